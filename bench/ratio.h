@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+/// Speed is only ever stated as a ratio to a baseline that was measured in the same run.
+namespace bench {
+
+/// The median wall time of `work` over `rounds`, in seconds. `prepare` runs untimed before each.
+double seconds(const std::function<void()> &work, int rounds = 9,
+               const std::function<void()> &prepare = {});
+
+/// Each prints one line: the figure, its target, and whether it was met.
+void reportAtMost(const QString &what, double figure, double target, const char *unit = "x");
+void reportAtLeast(const QString &what, double figure, double target, const char *unit = "x");
+
+/// Defined by each benchmark. It runs in the tests' environment; `arguments` are the program's.
+void run(const QStringList &arguments);
+
+} // namespace bench

@@ -1,0 +1,34 @@
+# Flags are the same for every target, so that they can all share the precompiled headers.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CMAKE_CXX_COMPILE_OPTIONS_PIE "")
+
+# Designated initialisers leave out what has a default, which -Wextra would object to.
+add_compile_options(-fPIC -pthread -Wall -Wextra -Wno-missing-field-initializers
+                    -Wnon-virtual-dtor -Woverloaded-virtual)
+# GLib's headers use `signals` as a name; Q_SIGNALS and Q_EMIT stand for Qt's keywords.
+add_compile_definitions(QT_NO_KEYWORDS)
+
+if(QUORBELA_WERROR)
+    add_compile_options(-Werror)
+endif()
+if(QUORBELA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_program(CCACHE ccache)
+if(CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_DEPEND=1 ${CCACHE})
+endif()
+find_program(MOLD mold)
+if(MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+
+#include <optional>
+
+class QPainter;
+
+namespace platform {
+
+/// Something to show: one of our drawings, which is sharp at any size, or a raster image.
+/// A cheap value.
+class Picture {
+public:
+    Picture() = default;
+    /// The image's device pixel ratio is its scale.
+    Picture(QImage image);
+
+    /// The drawing resources/pictures/NAME.svg; null when there is none. A raster suffix and "@2x"
+    /// are ignored, so "menu.png" and "menu" are the same. A library keeps its drawings in a
+    /// folder: "feedback/bubble".
+    static Picture named(const QString &name);
+
+    bool isNull() const;
+    /// The natural size in points.
+    QSizeF size() const;
+    /// The drawing's name without suffix; empty for a raster image.
+    const QString &name() const { return m_name; }
+
+    /// The pixels: a drawing at the screen's scale, a raster image as it is. Any thread.
+    QImage toImage() const;
+    /// Stretches the picture over `target`. Main thread.
+    void paint(QPainter &painter, const QRectF &target) const;
+
+    bool operator==(const Picture &other) const;
+
+private:
+    QImage render(QSize pixels) const;
+
+    QString m_name;
+    QImage m_image;
+};
+
+/// Decodes PNG, JPEG, GIF, WebP, BMP or TIFF and turns it upright. Null for anything else, for
+/// damaged bytes and for an enormous image. Any thread.
+QImage decodeImage(const QByteArray &bytes);
+
+QByteArray encodePng(const QImage &image);
+/// `quality` is from 0 to 1. Transparent pixels become white.
+QByteArray encodeJpeg(const QImage &image, double quality);
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <optional>
+
+/// The application's folders, and files that are never left half written. Folders are 0700 and
+/// files 0600. Any thread.
+namespace platform {
+
+/// The codes of this domain are `errno` values.
+inline const QString kFileErrorDomain = QStringLiteral("FileErrorDomain");
+
+/// $XDG_DATA_HOME and $XDG_CONFIG_HOME, or what stands for them when they are not set.
+QString xdgDataHome();
+QString xdgConfigHome();
+
+/// Each is created when asked for, and has no trailing slash.
+QString dataDirectory();
+QString documentsDirectory();
+QString cachesDirectory();
+/// Inside the caches, so that it is as private as they are.
+QString temporaryDirectory();
+
+/// Creates the folder with its parents.
+[[nodiscard]] Result<void> makeDirectory(const QString &path);
+
+/// Fails for a missing file (ENOENT), for anything but a regular file, and above `maxBytes`.
+Result<QByteArray> readFile(const QString &path, qint64 maxBytes = 256 << 20);
+
+enum class Durability {
+    /// On the disk when the call returns.
+    Synced,
+    /// Survives the process, but not a power cut: for what can be fetched or made again.
+    Cached
+};
+
+/// Replaces the file atomically, creating its folder. On failure the old file is whole.
+[[nodiscard]] Result<void> writeFile(const QString &path, const QByteArray &bytes,
+                                     Durability durability = Durability::Synced);
+
+/// Renames a damaged file to a free name ending in ".damaged", and logs that.
+void moveAside(const QString &path);
+
+/// Whether `name` can be appended to a folder's path without leaving that folder.
+bool isPathComponent(const QString &name);
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+/// Keyed archives, in the layout that companion applications read. They hold the values of a
+/// property list, `RawUrl`, `ArchivedObject`, null (a `QVariant` holding `nullptr`) and absence
+/// (an invalid `QVariant`). Any thread.
+namespace platform {
+
+/// An object of a named class.
+struct ArchivedObject {
+    /// The class and then its ancestors; "NSObject" is implied.
+    QStringList classes;
+    /// Members that are stored as references, as objects are.
+    QVariantMap fields;
+    /// Members that are stored in place: plain numbers, booleans and bytes.
+    QVariantMap scalars;
+
+    QString className() const { return classes.value(0); }
+    /// The member of either sort; invalid when there is none.
+    QVariant value(const QString &key) const { return fields.value(key, scalars.value(key)); }
+
+    bool operator==(const ArchivedObject &) const = default;
+};
+
+/// The archive of `root` under the top-level key `key`. Nothing if it holds a value of any other
+/// type.
+std::optional<QByteArray> archive(const QVariant &root, const QString &key = "root");
+
+/// The value under the top-level key `key`. Nothing for an archive that is damaged or cyclic, or
+/// that holds an object of a class outside `acceptedClasses`. Texts, data, numbers, dates, URLs and
+/// collections are always accepted.
+std::optional<QVariant> unarchive(const QByteArray &bytes, const QStringList &acceptedClasses = {},
+                                  const QString &key = "root");
+
+} // namespace platform
+
+Q_DECLARE_METATYPE(platform::ArchivedObject)
