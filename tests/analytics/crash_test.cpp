@@ -1,6 +1,7 @@
 #include "log_service.h"
 
 #include "platform/storage/files.h"
+#include "platform/storage/user_defaults.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -25,27 +26,28 @@ void throwUncaught() {
 
 class Crashes : public ClientTest {
 protected:
-    /// The exit status of a launch with crash reports on that ends in `crash`.
+    /// The exit status of a launch with crash reports on, as they are by default, that ends in
+    /// `crash`.
     static int crashIn(const std::function<void()> &crash) {
         return support::inEarlierLaunch([&] {
             const rlimit noCore{};
             setrlimit(RLIMIT_CORE, &noCore);
-            Analytics::setCrashReportEnabled(true);
-            launch();
+            Analytics::startWithAppkey(kAppKey);
+            activate();
             crash();
         });
     }
 
     /// Starts again, and returns the upload of what the crash left.
-    service::LogEntry relaunch() {
+    backend::LogEntry relaunch() {
         launch();
         return lastUpload().entry;
     }
 
-    static QStringList errorsOf(const service::LogEntry &entry) {
+    static QStringList errorsOf(const backend::LogEntry &entry) {
         QStringList texts;
-        for (const service::InstantMsg &message : entry.instant_msgs) {
-            for (const service::Error &error : message.errors)
+        for (const backend::InstantMsg &message : entry.instant_msgs) {
+            for (const backend::Error &error : message.errors)
                 texts << QString::fromStdString(error.context);
         }
         return texts;
@@ -119,16 +121,19 @@ TEST_F(Crashes, ThoseOfAnotherVersionAreDropped) {
 }
 
 TEST_F(Crashes, NothingIsRecordedOnceReportsAreOff) {
-    ASSERT_EQ(kKilledBy + SIGABRT, crashIn([] {
-                  Analytics::setCrashReportEnabled(false);
-                  throwUncaught();
-              }));
-    ASSERT_EQ(kKilledBy + SIGFPE, crashIn([] {
-                  Analytics::setCrashReportEnabled(false);
-                  std::raise(SIGFPE);
-              }));
+    const int thrown = crashIn([] {
+        Analytics::setCrashReportEnabled(false);
+        throwUncaught();
+    });
+    const int signalled = crashIn([] {
+        Analytics::setCrashReportEnabled(false);
+        std::raise(SIGFPE);
+    });
+    EXPECT_EQ(thrown, kKilledBy + SIGABRT);
+    EXPECT_EQ(signalled, kKilledBy + SIGFPE);
     launch();
-    EXPECT_TRUE(errorsOf(nextEntry()).isEmpty());
+    EXPECT_EQ(uploadCount(), 0);
+    EXPECT_FALSE(platform::UserDefaults::standard().contains("RDAppVersion"));
 }
 
 } // namespace

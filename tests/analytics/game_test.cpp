@@ -100,7 +100,7 @@ TEST_F(Games, MoneyIsCountedInHundredths) {
 TEST_F(Games, RecordsNeverReachTheWire) {
     Game::startLevel("1");
     support::setNetwork("wifi");
-    const service::InstantMsg message = nextEntry().instant_msgs.at(0);
+    const backend::InstantMsg message = nextEntry().instant_msgs.at(0);
     EXPECT_TRUE(message.__isset.events && message.events.empty());
     EXPECT_FALSE(message.__isset.game_events);
 }

@@ -113,7 +113,7 @@ TEST_F(Gate, BackingOffSendsLessAndLessOften) {
         const auto entry = lastUpload().entry;
         EXPECT_TRUE(entry.__isset.instant_msgs && entry.instant_msgs.empty());
         std::vector<qint64> sent;
-        for (const service::Session &session : entry.sessions)
+        for (const backend::Session &session : entry.sessions)
             sent.push_back(session.duration);
         EXPECT_EQ(sent, durations);
     }

@@ -24,7 +24,7 @@ TEST_F(Imprints, AreMergedAndEchoed) {
     steer({{"b", "2"}, {"c", "3"}});
     steer({{"a", "1"}, {"b", std::nullopt}});
 
-    service::Imprint forged = imprintOf({{"c", "4"}});
+    backend::Imprint forged = imprintOf({{"c", "4"}});
     forged.property["c"].value = "5";
     m_primary.answer("/app_logs", replyOf(1, forged));
     nextEntry();

@@ -56,7 +56,7 @@ std::string md5Of(const std::string &text) {
 } // namespace
 
 Upload openEnvelope(const QByteArray &bytes) {
-    const auto envelope = decoded<service::Envelope>(bytes);
+    const auto envelope = decoded<backend::Envelope>(bytes);
     EXPECT_EQ(envelope.checksum, md5Of(envelope.signature + std::to_string(envelope.serial_num) +
                                        std::to_string(envelope.ts_secs) +
                                        std::to_string(envelope.length) + envelope.guid));
@@ -67,15 +67,15 @@ Upload openEnvelope(const QByteArray &bytes) {
     EXPECT_TRUE(entity.startsWith("\x78\x9c"));
     const QByteArray entry = platform::decompress(entity).value();
     EXPECT_EQ(entry.size(), envelope.length);
-    return {envelope, decoded<service::LogEntry>(entry)};
+    return {envelope, decoded<backend::LogEntry>(entry)};
 }
 
-service::Imprint imprintOf(const ImprintChanges &changes) {
-    service::Imprint imprint;
+backend::Imprint imprintOf(const ImprintChanges &changes) {
+    backend::Imprint imprint;
     imprint.__set_property({});
     std::string checked;
     for (const auto &[key, value] : changes) {
-        service::ImprintValue &property = imprint.property[key];
+        backend::ImprintValue &property = imprint.property[key];
         if (value)
             property.__set_value(*value);
         property.__set_ts(42);
@@ -87,8 +87,8 @@ service::Imprint imprintOf(const ImprintChanges &changes) {
     return imprint;
 }
 
-support::LoopbackService::Reply replyOf(int code, const std::optional<service::Imprint> &imprint) {
-    service::Response response;
+support::LoopbackService::Reply replyOf(int code, const std::optional<backend::Imprint> &imprint) {
+    backend::Response response;
     response.__set_resp_code(code);
     if (imprint)
         response.__set_imprint(*imprint);
@@ -108,10 +108,10 @@ ClientTest::ClientTest() {
     support::set("analytics/secondary", m_secondary.url());
     m_primary.answer("/app_logs", replyOf(1));
     m_secondary.answer("/app_logs", replyOf(1));
-    Analytics::setCrashReportEnabled(false);
 }
 
 void ClientTest::launch(ReportPolicy policy) {
+    Analytics::setCrashReportEnabled(false);
     Analytics::startWithAppkey(kAppKey, policy);
     activate();
 }
@@ -132,7 +132,7 @@ void ClientTest::finishWork() {
     EXPECT_TRUE(support::waitUntil([] { return !AnalyticsJob::sharedInstance().jobRunning(); }));
 }
 
-service::LogEntry ClientTest::nextEntry() {
+backend::LogEntry ClientTest::nextEntry() {
     resign();
     const qsizetype before = uploadCount();
     activate();
@@ -154,16 +154,16 @@ QStringList ClientTest::waitingEnvelopes() {
     return QDir(folder()).entryList({"*_envelope.log"}, QDir::Files, QDir::Name);
 }
 
-std::vector<service::Event> eventsOf(const service::LogEntry &entry) {
-    std::vector<service::Event> events;
-    for (const service::InstantMsg &message : entry.instant_msgs)
+std::vector<backend::Event> eventsOf(const backend::LogEntry &entry) {
+    std::vector<backend::Event> events;
+    for (const backend::InstantMsg &message : entry.instant_msgs)
         events.insert(events.end(), message.events.begin(), message.events.end());
     return events;
 }
 
-std::string eventNames(const service::LogEntry &entry) {
+std::string eventNames(const backend::LogEntry &entry) {
     std::string names;
-    for (const service::Event &event : eventsOf(entry))
+    for (const backend::Event &event : eventsOf(entry))
         names += (names.empty() ? "" : ",") + event.name;
     return names;
 }

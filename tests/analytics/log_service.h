@@ -15,8 +15,8 @@ constexpr qint64 kStartSeconds = 1'800'000'000;
 constexpr double kHour = 3600;
 
 struct Upload {
-    service::Envelope envelope;
-    service::LogEntry entry;
+    backend::Envelope envelope;
+    backend::LogEntry entry;
 };
 
 /// Decodes, decrypts and unpacks an envelope as the service does. A wrong length or checksum fails
@@ -27,16 +27,17 @@ Upload openEnvelope(const QByteArray &bytes);
 using ImprintChanges = std::map<std::string, std::optional<std::string>>;
 
 /// The keys must be in lower case.
-service::Imprint imprintOf(const ImprintChanges &changes);
+backend::Imprint imprintOf(const ImprintChanges &changes);
 support::LoopbackService::Reply replyOf(int code,
-                                        const std::optional<service::Imprint> &imprint = {});
+                                        const std::optional<backend::Imprint> &imprint = {});
 
-/// A client at a fixed date, and two hosts of a log service that accept everything.
+/// A client at a fixed date, and two hosts of a log service that accept everything. Until
+/// it is launched nothing has read the home, so an earlier launch may still write there.
 class ClientTest : public testing::Test {
 protected:
     ClientTest();
 
-    /// Starts the client in an active application, and waits for any upload.
+    /// Starts the client without crash reports in an active application, and waits for any upload.
     static void launch(ReportPolicy policy = ReportPolicy::AtLaunch);
     static void resign();
     static void activate();
@@ -44,7 +45,7 @@ protected:
     static void finishWork();
 
     /// Ends the session, begins another, and returns the upload that this causes.
-    service::LogEntry nextEntry();
+    backend::LogEntry nextEntry();
     /// Has the service send these properties with its answer to the next session's upload.
     void steer(const ImprintChanges &changes);
 
@@ -61,8 +62,8 @@ protected:
 };
 
 /// Those of all of the entry's messages.
-std::vector<service::Event> eventsOf(const service::LogEntry &entry);
+std::vector<backend::Event> eventsOf(const backend::LogEntry &entry);
 /// Their names, between commas.
-std::string eventNames(const service::LogEntry &entry);
+std::string eventNames(const backend::LogEntry &entry);
 
 } // namespace analytics

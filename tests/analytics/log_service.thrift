@@ -1,6 +1,6 @@
 // The log service's side of the protocol. Every field is optional, so that a test sees what was
 // left out.
-namespace cpp service
+namespace cpp backend
 
 struct Envelope {
   1: optional string version, 2: optional string address, 3: optional string signature,

@@ -129,7 +129,7 @@ TEST_F(Events, AreLoggedOnlyWhileTheSwitchIsOn) {
 
     Analytics::setLogEnabled(true);
     Analytics::event("e", "l", 5ms);
-    Analytics::event("k", {{"a", "b"}}, 6ms);
+    Analytics::event("k", QVariantMap{{"a", "b"}}, 6ms);
     support::advance(2);
     const QString id = QString::fromStdString(nextEntry().sessions.at(0).id);
     EXPECT_EQ(
@@ -154,7 +154,7 @@ TEST_F(Sessions, CarryTheirPagesAndTheLocationOnce) {
     Analytics::endLogPageView("read");
     Analytics::endLogPageView("glimpsed");
 
-    const service::Session first = nextEntry().sessions.at(0);
+    const backend::Session first = nextEntry().sessions.at(0);
     EXPECT_EQ(first.start_time, kStartSeconds * 1000);
     EXPECT_EQ(first.end_time, kStartSeconds * 1000 + 2750);
     EXPECT_EQ(first.duration, 2750);
@@ -167,7 +167,7 @@ TEST_F(Sessions, CarryTheirPagesAndTheLocationOnce) {
     EXPECT_EQ(first.locations.at(0).ts, kStartSeconds * 1000);
 
     support::advance(9000);
-    const service::Session second = nextEntry().sessions.at(0);
+    const backend::Session second = nextEntry().sessions.at(0);
     EXPECT_NE(second.id, first.id);
     EXPECT_EQ(second.duration, 3'600'000);
     EXPECT_FALSE(second.__isset.pages || second.__isset.locations);

@@ -30,7 +30,7 @@ QByteArray fromHex(const std::string &text) {
 }
 
 TEST_F(Start, FirstLaunchReportsTheInstallation) {
-    Analytics::setAppVersion("1.2 β");
+    Analytics::setAppVersion("1.2%41");
     Analytics::setWrapperType("engine", "4");
     launch(ReportPolicy(5));
 
@@ -40,8 +40,9 @@ TEST_F(Start, FirstLaunchReportsTheInstallation) {
     EXPECT_EQ(request.headers.value("Msg-Type"), "envelope");
     EXPECT_EQ(request.headers.value("Content-Type"), "envelope");
     EXPECT_EQ(request.headers.value("X-Rudor-UTC"), "1800000000000");
+    // The server undoes one round of percent coding.
     EXPECT_EQ(request.headers.value("X-Rudor-Sdk"),
-              "iOS/3.6.6 The%20Host/1.2%20%CE%B2 Quorbela1,1/9.3 " +
+              "iOS/3.6.6 The Host/1.2%41 Quorbela1,1/9.3 " +
                   platform::md5(kAppKey.toUtf8()).toHex().toUpper());
 
     const auto [envelope, entry] = lastUpload();
@@ -50,10 +51,11 @@ TEST_F(Start, FirstLaunchReportsTheInstallation) {
     EXPECT_EQ(envelope.serial_num, 1);
     EXPECT_EQ(envelope.ts_secs, kStartSeconds);
     EXPECT_TRUE(envelope.__isset.codex && envelope.codex == 0);
-    EXPECT_EQ(testing::PrintToString(entry.app_info),
-              "AppInfo(key=0123456789abcdef01234567, version=1.2 β, package_name=com.example.host, "
-              "sdk_type=1, sdk_version=3.6.6, channel=App Store, wrapper_type=engine, "
-              "wrapper_version=4)");
+    EXPECT_EQ(
+        testing::PrintToString(entry.app_info),
+        "AppInfo(key=0123456789abcdef01234567, version=1.2%41, package_name=com.example.host, "
+        "sdk_type=1, sdk_version=3.6.6, channel=App Store, wrapper_type=engine, "
+        "wrapper_version=4)");
     EXPECT_EQ(testing::PrintToString(entry.device_info),
               "DeviceInfo(device_id=" +
                   defaults().value("SharedUDID").toMap()["SharedUDID"].toString().toStdString() +
