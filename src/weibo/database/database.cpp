@@ -172,6 +172,11 @@ const WBStatement *WBDatabase::cachedStatementForQuery(const QString &sql) const
     return m_cachedStatements.value(sql).get();
 }
 
+void WBDatabase::clearCachedStatements() {
+    m_cachedStatements.clear();
+    m_recentStatement = nullptr;
+}
+
 void WBDatabase::closeOpenResultSets() {
     while (hasOpenResultSets())
         m_openResultSets.back()->close();

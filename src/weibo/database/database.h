@@ -109,7 +109,7 @@ public:
     void setShouldCacheStatements(bool caches);
     /// Null if there is none.
     const WBStatement *cachedStatementForQuery(const QString &sql) const;
-    void clearCachedStatements() { m_cachedStatements.clear(); }
+    void clearCachedStatements();
 
     bool hasOpenResultSets() const { return !m_openResultSets.empty(); }
     void closeOpenResultSets();
@@ -125,6 +125,7 @@ private:
     void report(const QString &line) const;
     platform::Result<Statement> boundStatement(Kind kind, const QString &sql,
                                                WBArguments arguments);
+    const Statement &lookUpStatement(const QString &sql);
     platform::Result<Statement> prepare(Kind kind, const QString &sql);
     platform::Result<void> bind(Kind kind, WBStatement &statement, WBArguments arguments);
     platform::Result<void> run(WBStatement &statement);
@@ -138,6 +139,8 @@ private:
     bool m_inTransaction = false;
     bool m_cachesStatements = false;
     QHash<QString, Statement> m_cachedStatements;
+    /// What the cache answered last, which a loop asks for again.
+    Statement m_recentStatement;
     std::vector<WBResultSet *> m_openResultSets;
 };
 

@@ -100,16 +100,21 @@ Result<WBDatabase::Statement> WBDatabase::boundStatement(Kind kind, const QStrin
                       (kind == Kind::Query ? " executeQuery: " : " executeUpdate: ") + sql);
     }
     // A cached statement that an open result set is stepping cannot serve a second caller.
-    const auto cached = m_cachedStatements.constFind(sql);
-    const bool isCached = cached != m_cachedStatements.cend();
-    auto statement = isCached && !(*cached)->isInUse() ? *cached : prepare(kind, sql);
+    const Statement &cached = lookUpStatement(sql);
+    auto statement = cached && !cached->isInUse() ? cached : prepare(kind, sql);
     if (!statement)
         return statement;
     if (const auto bound = bind(kind, **statement, arguments); !bound)
         return platform::failure(bound.error());
-    if (m_cachesStatements && !isCached)
+    if (m_cachesStatements && !cached)
         m_cachedStatements.insert(sql, *statement);
     return statement;
+}
+
+const WBDatabase::Statement &WBDatabase::lookUpStatement(const QString &sql) {
+    if (!m_recentStatement || !m_recentStatement->query().isSharedWith(sql))
+        m_recentStatement = m_cachedStatements.value(sql);
+    return m_recentStatement;
 }
 
 Result<WBDatabase::Statement> WBDatabase::prepare(Kind kind, const QString &sql) {
@@ -128,7 +133,7 @@ Result<WBDatabase::Statement> WBDatabase::prepare(Kind kind, const QString &sql)
 }
 
 Result<void> WBDatabase::bind(Kind kind, WBStatement &statement, WBArguments arguments) {
-    const int wanted = sqlite3_bind_parameter_count(statement.statement());
+    const int wanted = statement.parameterCount();
     int bound = 0;
     if (arguments.named) {
         for (const auto &[key, value] : arguments.named->asKeyValueRange()) {

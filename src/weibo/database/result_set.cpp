@@ -24,13 +24,13 @@ void logStepFailure(int code, const QString &message) {
 } // namespace
 
 WBResultSet::WBResultSet(std::shared_ptr<WBStatement> statement, WBDatabase &parent)
-    : m_statement(std::move(statement)), m_parent(&parent), m_query(m_statement->query()) {
+    : m_statement(std::move(statement)), m_parent(&parent) {
     m_statement->beginUse();
     parent.m_openResultSets.push_back(this);
 }
 
 WBResultSet::~WBResultSet() {
-    close();
+    release();
 }
 
 bool WBResultSet::next() {
@@ -52,6 +52,11 @@ bool WBResultSet::hasAnotherRow() const {
 }
 
 void WBResultSet::close() {
+    m_query = query();
+    release();
+}
+
+void WBResultSet::release() {
     if (!m_parent)
         return;
     m_statement->reset();

@@ -30,7 +30,7 @@ public:
     bool hasAnotherRow() const;
     void close();
 
-    const QString &query() const { return m_query; }
+    const QString &query() const { return m_statement ? m_statement->query() : m_query; }
     /// Null once closed.
     const WBStatement *statement() const { return m_statement.get(); }
 
@@ -69,12 +69,14 @@ public:
 
 private:
     sqlite3_stmt *handle() const { return m_statement ? m_statement->statement() : nullptr; }
+    void release();
     int indexOf(const Column &column) const;
     bool requireRow() const;
 
     std::shared_ptr<WBStatement> m_statement;
     /// Null once closed.
     WBDatabase *m_parent;
+    /// Taken over from the statement at closing.
     QString m_query;
     mutable QHash<QString, int> m_columnIndexes;
 };

@@ -40,6 +40,7 @@ public:
     sqlite3_stmt *statement() const { return m_statement; }
     const QString &query() const { return m_query; }
     qint64 useCount() const { return m_useCount; }
+    int parameterCount() const { return int(m_boundBytes.size()); }
     QString description() const;
 
     /// Parameters count from 1. Returns SQLite's code.
@@ -53,7 +54,7 @@ public:
     void close();
 
 private:
-    const QByteArray &keep(QByteArray bytes, int parameter);
+    int bindText(const QString &text, int parameter);
 
     sqlite3_stmt *m_statement;
     QString m_query;
