@@ -112,7 +112,7 @@ Result<WBDatabase::Statement> WBDatabase::boundStatement(Kind kind, const QStrin
 }
 
 const WBDatabase::Statement &WBDatabase::lookUpStatement(const QString &sql) {
-    if (!m_recentStatement || !m_recentStatement->query().isSharedWith(sql))
+    if (!m_recentStatement || m_recentStatement->query() != sql)
         m_recentStatement = m_cachedStatements.value(sql);
     return m_recentStatement;
 }
