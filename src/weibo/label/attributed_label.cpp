@@ -1,10 +1,11 @@
 #include "weibo/label/attributed_label.h"
 
-#include <QApplication>
+#include "platform/views/view.h"
+
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -53,8 +54,11 @@ bool reportByKind(const WBAttributedLabel::Delegate &delegate, const TextLink &l
 
 } // namespace
 
-WBAttributedLabel::WBAttributedLabel(QWidget *parent) : QLabel(parent) {
+WBAttributedLabel::WBAttributedLabel(QWidget *parent)
+    : QLabel(parent), m_tap(new views::TapRecognizer(this, [this] { handleTap(); })) {
     setTextFormat(Qt::PlainText);
+    setFont(views::font(17));
+    m_tap->shouldReceiveTouch = [this] { return linkAtPoint(m_tap->location(this)).has_value(); };
 }
 
 void WBAttributedLabel::setAppearance(const Appearance &appearance) {
@@ -177,23 +181,8 @@ std::optional<TextLink> WBAttributedLabel::linkAtPoint(QPointF point) const {
     return index ? linkAtCharacterIndex(*index) : std::nullopt;
 }
 
-void WBAttributedLabel::mousePressEvent(QMouseEvent *event) {
-    const bool onLink = event->button() == Qt::LeftButton && linkAtPoint(event->position());
-    m_pressPoint = onLink ? std::optional(event->globalPosition()) : std::nullopt;
-    event->setAccepted(onLink);
-}
-
-void WBAttributedLabel::mouseMoveEvent(QMouseEvent *event) {
-    if (m_pressPoint && (event->globalPosition() - *m_pressPoint).manhattanLength() >
-                            QApplication::startDragDistance())
-        m_pressPoint.reset();
-    event->setAccepted(m_pressPoint.has_value());
-}
-
-void WBAttributedLabel::mouseReleaseEvent(QMouseEvent *event) {
-    const bool tapped = std::exchange(m_pressPoint, std::nullopt).has_value();
-    event->setAccepted(tapped);
-    const auto link = tapped ? linkAtPoint(event->position()) : std::nullopt;
+void WBAttributedLabel::handleTap() {
+    const auto link = linkAtPoint(m_tap->location(this));
     if (!link)
         return;
     const Delegate receiver = delegate; // It may replace itself, or destroy the label.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/views/gesture.h"
 #include "weibo/label/text_frame.h"
 #include "weibo/label/text_link.h"
 
@@ -9,8 +10,8 @@
 
 namespace weibo {
 
-/// A label for attributed text, ranges of which are links that can be tapped. A press anywhere
-/// else goes to the widget behind it. `QLabel::text()` is the plain string. Main thread.
+/// A label for attributed text, ranges of which are links that can be tapped. A tap anywhere
+/// else goes to the view behind it. `QLabel::text()` is the plain string. Main thread.
 class WBAttributedLabel : public QLabel {
     Q_OBJECT
 
@@ -94,6 +95,8 @@ public:
     std::optional<qsizetype> characterIndexAtPoint(QPointF point) const;
     std::optional<TextLink> linkAtPoint(QPointF point) const;
 
+    views::TapRecognizer *tapGestureRecognizer() const { return m_tap; }
+
     /// Where the lines go within `bounds`; the first is at its top.
     QRectF textRectForBounds(const QRectF &bounds) const;
     /// A side of 0 is no limit.
@@ -108,15 +111,13 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     TextAttributes labelAttributes() const;
     AttributedText textShrunkToFit(double width) const;
     const TextFrame &shownFrame(double width) const;
     void setNeedsLayout();
+    void handleTap();
     void drawText(QPainter &painter) const;
     void drawTextWithShadow(QPainter &painter) const;
 
@@ -127,8 +128,7 @@ private:
     std::vector<TextLink> m_links;
     /// The text as it is drawn and hit: shrunk and highlighted. Made when first needed.
     mutable std::optional<TextFrame> m_frame;
-    /// Where a press on a link began, for as long as it may become a tap.
-    std::optional<QPointF> m_pressPoint;
+    views::TapRecognizer *m_tap;
 };
 
 } // namespace weibo

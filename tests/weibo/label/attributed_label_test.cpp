@@ -1,10 +1,9 @@
 #include "weibo/label/attributed_label.h"
 
 #include "support/environment.h"
+#include "support/screen.h"
 
-#include <QApplication>
 #include <QFontDatabase>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -37,19 +36,6 @@ protected:
 
     QPointF cell(double column, double row = 0) const {
         return {(column + 0.5) * advance, (row + 0.5) * lineHeight};
-    }
-
-    /// Whether the label took the event.
-    bool send(QEvent::Type type, QPointF point) {
-        QMouseEvent event(type, point, point, Qt::LeftButton, Qt::LeftButton, {});
-        QApplication::sendEvent(&label, &event);
-        return event.isAccepted();
-    }
-
-    bool tap(QPointF point) {
-        const bool taken = send(QEvent::MouseButtonPress, point);
-        send(QEvent::MouseButtonRelease, point);
-        return taken;
     }
 
     QImage picture() {
@@ -127,32 +113,31 @@ TEST_F(WeiboLabel, TapsReachTheMostSpecificCallThatIsSet) {
     label.addLinkToDate({QDateTime::fromSecsSinceEpoch(2), QTimeZone::utc(), 60}, {4, 1});
 
     QStringList calls;
+    support::showRoot();
+    auto *behind = views::add<views::View>(&views::Window::shared(), {0, 100, 300, 200});
+    new views::TapRecognizer(behind, [&] { calls << "behind"; });
+    label.setParent(behind);
+    label.show();
     const auto tapAll = [&] {
         calls.clear();
         for (int column = 0; column < 6; ++column)
-            EXPECT_EQ(tap(cell(column)), column < 5);
+            support::tapAt(behind->pos() + cell(column).toPoint());
         return calls.join(' ');
     };
-    EXPECT_EQ(tapAll(), "");
+    EXPECT_EQ(tapAll(), "behind");
     auto &delegate = label.delegate;
     delegate.didSelectLinkWithTextCheckingResult = [&](auto &) { calls << "any"; };
     delegate.didSelectLinkWithDate = [&](auto &date) {
         calls << QString::number(date.toSecsSinceEpoch());
     };
-    EXPECT_EQ(tapAll(), "any any any 1 2");
+    EXPECT_EQ(tapAll(), "any any any 1 2 behind");
     delegate.didSelectLinkWithURL = [&](auto &url) { calls << url.text(); };
     delegate.didSelectLinkWithAddress = [&](auto &address) { calls << address["city"]; };
     delegate.didSelectLinkWithPhoneNumber = [&](auto &number) { calls << number; };
     delegate.didSelectLinkWithDateInTimeZone = [&](auto &, auto &, double duration) {
         calls << QString::number(duration);
     };
-    EXPECT_EQ(tapAll(), "first: 北京 110 1 60");
-
-    calls.clear();
-    send(QEvent::MouseButtonPress, cell(0));
-    send(QEvent::MouseMove, cell(4));
-    send(QEvent::MouseButtonRelease, cell(4));
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(tapAll(), "first: 北京 110 1 60 behind");
 }
 
 TEST_F(WeiboLabel, PlacesShortTextVertically) {
