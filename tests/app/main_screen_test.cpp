@@ -81,17 +81,22 @@ TEST_F(MainScreen, AnInstalledNetworkIsSwitchedAndStaysSoAfterARestart) {
 
                   tap(kOff);
                   tap("安装");
-                  EXPECT_THAT(browser.opened, ElementsAre("http://profiles.quorbela.invalid/ssid.php?ssid=HomeNet&sign=f78a0ab311f60ace582cb84b40ccc44d"));
+                  EXPECT_THAT(
+                      browser.opened,
+                      ElementsAre("http://profiles.quorbela.invalid/"
+                                  "ssid.php?ssid=HomeNet&sign=f78a0ab311f60ace582cb84b40ccc44d"));
                   tap(kOff);
                   advance(0.9);
                   EXPECT_TRUE(shows("广告过滤开启成功"));
                   screenshot("switched");
                   advance(0.1);
                   EXPECT_EQ(views::Alert::current(), nullptr);
-              }), 0);
+              }),
+              0);
 
     launchToMainScreen();
     tap(kOn);
+    finishAnimations();
     EXPECT_TRUE(shows("广告过滤已关闭"));
     advance(1);
     set("device/ssid", "homenet");
@@ -115,12 +120,15 @@ TEST_F(MainScreen, WithoutANamedWifiNetworkNothingIsOpenedOrStored) {
 TEST_F(MainScreen, TheProfileServiceDecodesTheTextThatWasSigned) {
     LoopbackService service;
     set("app/profile_service", service.url());
-    for (const auto &[ssid, sign] : {std::pair{"Cafe & Bar+1#%41", "359ee3438c9d76c9d57b17a86d6b321b"}, {"咖啡厅", "f146c263a095f8f65745e51d4f1c58bb"}}) {
+    for (const auto &[ssid, sign] :
+         {std::pair{"Cafe & Bar+1#%41", "359ee3438c9d76c9d57b17a86d6b321b"},
+          {"咖啡厅", "f146c263a095f8f65745e51d4f1c58bb"}}) {
         set("device/ssid", ssid);
         const int count = int(service.requests().size());
         platform::sendHttp({.url = profileAddress(currentNetwork().value()).text()}, nullptr, {});
         ASSERT_TRUE(service.waitForRequests(count + 1, "/ssid.php"));
-        EXPECT_EQ(service.requests().last().query, (QMap<QString, QString>{{"ssid", ssid}, {"sign", sign}}));
+        EXPECT_EQ(service.requests().last().query,
+                  (QMap<QString, QString>{{"ssid", ssid}, {"sign", sign}}));
     }
 }
 
@@ -170,7 +178,8 @@ TEST_F(MainScreen, TheCountCarriesOnThroughTheGuideAndARestart) {
                   EXPECT_EQ(figure(), "12345");
                   advance(300);
                   platform::terminateApplication();
-              }), 0);
+              }),
+              0);
     launchToMainScreen();
     EXPECT_EQ(figure(), "12347");
     advance(300);
@@ -181,14 +190,16 @@ TEST_F(MainScreen, ASkinAndAPhotoSurviveARestart) {
     QImage photo(40, 40, QImage::Format_RGB32);
     photo.fill(Qt::green);
     ASSERT_EQ(inEarlierLaunch([&] {
-                  ASSERT_TRUE(platform::writeFile(homePath("Pictures/me.png"), platform::encodePng(photo)));
+                  ASSERT_TRUE(
+                      platform::writeFile(homePath("Pictures/me.png"), platform::encodePng(photo)));
                   launchToMainScreen();
                   openMenuRow("皮肤中心");
                   tap("皮肤5");
                   tap("返回");
                   for (const QString text : {"头像", "照片库", "me.png", "选取"})
                       tap(text);
-              }), 0);
+              }),
+              0);
     launchToMainScreen();
     EXPECT_EQ(mainView()->bgView->picture().name(), "background5");
     openMenuRow("皮肤中心");
@@ -201,7 +212,8 @@ TEST_F(MainScreen, ASkinAndAPhotoSurviveARestart) {
 TEST_F(MainScreen, DamagedFilesAreMovedAsideAndTheRestIsKept) {
     const QStringList names = {"Model.sqlite", "text.data", "background3.jpg", "userPhoto.jpg"};
     for (const QString &name : names)
-        ASSERT_TRUE(platform::writeFile(platform::documentsDirectory() + '/' + name, QByteArray(2000, 'x')));
+        ASSERT_TRUE(platform::writeFile(platform::documentsDirectory() + '/' + name,
+                                        QByteArray(2000, 'x')));
     UserDefaults::standard().set("NUMBERVALUE", "137");
     UserDefaults::standard().set("change", true);
     UserDefaults::standard().set("BGImageName", "background3.jpg");
@@ -213,7 +225,8 @@ TEST_F(MainScreen, DamagedFilesAreMovedAsideAndTheRestIsKept) {
     EXPECT_TRUE(shows(kOn));
     tap("菜单");
     for (const QString &name : names)
-        EXPECT_TRUE(platform::readFile(platform::documentsDirectory() + '/' + name + ".damaged")) << name.toStdString();
+        EXPECT_TRUE(platform::readFile(platform::documentsDirectory() + '/' + name + ".damaged"))
+            << name.toStdString();
 }
 
 TEST(Registry, KeepsDuplicatesDeletesBySsidAndRetriesAFailedSave) {
@@ -229,7 +242,8 @@ TEST(Registry, KeepsDuplicatesDeletesBySsidAndRetriesAFailedSave) {
         EXPECT_FALSE(registry.addWifi({"d", "4"}));
     }
     EXPECT_TRUE(registry.saveContext());
-    EXPECT_THAT(WifiSave(path).loadAllWifiModel(), ElementsAre(Wifi{"c", "3"}, Wifi{"c", "3"}, Wifi{"d", "4"}));
+    EXPECT_THAT(WifiSave(path).loadAllWifiModel(),
+                ElementsAre(Wifi{"c", "3"}, Wifi{"c", "3"}, Wifi{"d", "4"}));
 }
 
 } // namespace

@@ -13,7 +13,8 @@ namespace {
 using namespace support;
 using testing::ElementsAre;
 
-/// Saves a picture of the screen, and fails for any label that is cut and any picture that is missing.
+/// Saves a picture of the screen, and fails for any label that is cut and any picture that is
+/// missing.
 void inspect(const QString &name) {
     finishAnimations();
     views::Window &window = views::Window::shared();
@@ -22,7 +23,8 @@ void inspect(const QString &name) {
         views::TextStyle unlimited = label->textStyle();
         unlimited.lines = 0;
         if (label->isVisible()) {
-            EXPECT_LE(views::textSize(label->text(), unlimited, label->width()).height(), label->height() + 2)
+            EXPECT_LE(views::textSize(label->text(), unlimited, label->width()).height(),
+                      label->height() + 2)
                 << label->text().toStdString();
         }
     }
@@ -50,7 +52,11 @@ TEST_P(EveryScreen, OpensShowsAllItsTextAndCloses) {
     for (const QString &question : questions) {
         tap(question);
         inspect(QString("help%1").arg(questions.indexOf(question)));
-        const QWidget *page = delegate.window().topViewController()->view()->findChild<views::ScrollView *>()->content();
+        const QWidget *page = delegate.window()
+                                  .topViewController()
+                                  ->view()
+                                  ->findChild<views::ScrollView *>()
+                                  ->content();
         EXPECT_TRUE(page->rect().contains(page->childrenRect()));
         tap("返回");
     }
@@ -58,7 +64,8 @@ TEST_P(EveryScreen, OpensShowsAllItsTextAndCloses) {
 
     tap("菜单");
     inspect("menu");
-    for (const auto &[row, name] : {std::pair{"皮肤中心", "skins"}, {"设置中心", "settings"}, {"关于我们", "about"}}) {
+    for (const auto &[row, name] :
+         {std::pair{"皮肤中心", "skins"}, {"设置中心", "settings"}, {"关于我们", "about"}}) {
         openMenuRow(row);
         inspect(name);
         tap("返回");
@@ -92,8 +99,9 @@ TEST_F(Screens, RedSpansCoverExactlyTheirWords) {
         for (const QTextLayout::FormatRange &span : label->spans())
             red.append(label->text().mid(span.start, span.length));
     }
-    EXPECT_THAT(red, ElementsAre("Wi-fi", "Wi-fi", "Wi-fi", "开启无广告模式", "安装", "锁屏密码", "Wi-fi密码",
-                                 "直接点击下一步", "重启Wi-fi", "重启Wi-fi", "重启Wi-fi", "“开启无广告模式”"));
+    EXPECT_THAT(red, ElementsAre("Wi-fi", "Wi-fi", "Wi-fi", "开启无广告模式", "安装", "锁屏密码",
+                                 "Wi-fi密码", "直接点击下一步", "重启Wi-fi", "重启Wi-fi",
+                                 "重启Wi-fi", "“开启无广告模式”"));
 }
 
 TEST_F(Screens, TheAboutPageOpensTheSiteAndNeedsQQForTheGroups) {
@@ -108,8 +116,9 @@ TEST_F(Screens, TheAboutPageOpensTheSiteAndNeedsQQForTheGroups) {
 
     const Companion qq({"mqqapi"});
     tap("加入群");
-    EXPECT_THAT(qq.opened, ElementsAre("mqqapi://card/show_pslcard?src_type=internal&version=1&uin=abc"
-                                       "&card_type=group&source=external"));
+    EXPECT_THAT(qq.opened,
+                ElementsAre("mqqapi://card/show_pslcard?src_type=internal&version=1&uin=abc"
+                            "&card_type=group&source=external"));
 }
 
 TEST_F(Screens, TakingAPhotoWithoutACameraSaysSo) {
@@ -123,7 +132,9 @@ TEST_F(Screens, TakingAPhotoWithoutACameraSaysSo) {
 
 TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
     LoopbackService forum;
-    forum.answer("/forum.php/", {.body = "<a href=/slow style='display:block;height:600px'>topic</a>", .contentType = "text/html"});
+    forum.answer("/forum.php/",
+                 {.body = "<a href=/slow style='display:block;height:600px'>topic</a>",
+                  .contentType = "text/html"});
     forum.answer("/slow", {.fault = LoopbackService::Fault::Stall});
     set("app/forum", forum.url());
     launchToMainScreen();

@@ -26,8 +26,9 @@ namespace {
 using testing::ElementsAre;
 
 TEST(Settings, LaterSourcesWinAndEachRefusalNamesItsKey) {
-    ASSERT_TRUE(writeFile(xdgConfigHome() + "/quorbela/settings.ini",
-                          "[device]\nssid = \" a, b \"\nidiom = tablet\n[app]\nsite = http://h:8080/\n"));
+    ASSERT_TRUE(
+        writeFile(xdgConfigHome() + "/quorbela/settings.ini",
+                  "[device]\nssid = \" a, b \"\nidiom = tablet\n[app]\nsite = http://h:8080/\n"));
     const auto command = applyCommandLine({"--set", "device/idiom=phone", "QQ41DC00CA://a=b"});
     ASSERT_TRUE(command);
     EXPECT_EQ(command->url, "QQ41DC00CA://a=b");
@@ -52,7 +53,8 @@ TEST(Settings, TheExampleIsValidAndPointsNowhere) {
     EXPECT_TRUE(loaded) << loaded.error().description().toStdString();
     for (const QString &line : QString(example).split('\n')) {
         if (!line.startsWith(';') && line.contains("= http")) {
-            EXPECT_TRUE(RawUrl(line.section("= ", 1)).host().endsWith(".invalid")) << line.toStdString();
+            EXPECT_TRUE(RawUrl(line.section("= ", 1)).host().endsWith(".invalid"))
+                << line.toStdString();
         }
     }
 }
@@ -96,8 +98,10 @@ TEST(Text, ReadsPrefixesAndCutsOnWholeCharacters) {
     EXPECT_EQ(percentEncode("a b+/咖", "/"), "a%20b%2B/%E5%92%96");
     for (const QString broken : {"%", "%4", "%zz", "%FF"})
         EXPECT_EQ(percentDecode(broken), std::nullopt);
-    EXPECT_EQ(decodeQuery("a=1&a=x%3D+y=&b&&c=", Plus::Space), (QMap<QString, QString>{{"a", "x= y="}, {"c", ""}}));
-    EXPECT_EQ(toJson(parseJson(R"({"id":9007199254740993,"n":null})").value()), R"({"id":9007199254740993,"n":null})");
+    EXPECT_EQ(decodeQuery("a=1&a=x%3D+y=&b&&c=", Plus::Space),
+              (QMap<QString, QString>{{"a", "x= y="}, {"c", ""}}));
+    EXPECT_EQ(toJson(parseJson(R"({"id":9007199254740993,"n":null})").value()),
+              R"({"id":9007199254740993,"n":null})");
 }
 
 TEST(Compression, ReadsBothWrappersWithinALimit) {
@@ -130,7 +134,8 @@ TEST(Lifecycle, QuittingPassesEachStateAndFinishesWhatIsQueued) {
     QObject observer;
     QStringList events;
     SerialQueue queue("test");
-    for (const QString &name : {kDidBecomeActive, kWillResignActive, kDidEnterBackground, kWillEnterForeground, kWillTerminate})
+    for (const QString &name : {kDidBecomeActive, kWillResignActive, kDidEnterBackground,
+                                kWillEnterForeground, kWillTerminate})
         observe(name, &observer, [&](const Notification &posted) { events.append(posted.name); });
     setApplicationState(ApplicationState::Background);
     setApplicationState(ApplicationState::Active);
@@ -138,16 +143,23 @@ TEST(Lifecycle, QuittingPassesEachStateAndFinishesWhatIsQueued) {
         queue.post([&] { callLater([&] { events.append("queued"); }); });
     });
     terminateApplication();
-    EXPECT_THAT(events, ElementsAre(kDidEnterBackground, kWillEnterForeground, kDidBecomeActive,
-                                    kWillResignActive, kDidEnterBackground, "queued", kWillTerminate));
+    EXPECT_THAT(events,
+                ElementsAre(kDidEnterBackground, kWillEnterForeground, kDidBecomeActive,
+                            kWillResignActive, kDidEnterBackground, "queued", kWillTerminate));
 }
 
 TEST(Reachability, TurnsFlagsIntoAStatus) {
     using enum NetworkStatus;
-    for (const auto &[flags, status] : {std::pair{0, NotReachable}, {2, Wifi}, {2 | 4, NotReachable},
-                                        {2 | 4 | 8, Wifi}, {2 | 4 | 32, Wifi}, {2 | 4 | 8 | 16, NotReachable},
-                                        {2 | 4 | 0x40000, Cellular}, {0x40000, NotReachable}})
-        EXPECT_EQ(Reachability::networkStatusForFlags(ReachabilityFlags::fromInt(flags)), status) << flags;
+    for (const auto &[flags, status] : {std::pair{0, NotReachable},
+                                        {2, Wifi},
+                                        {2 | 4, NotReachable},
+                                        {2 | 4 | 8, Wifi},
+                                        {2 | 4 | 32, Wifi},
+                                        {2 | 4 | 8 | 16, NotReachable},
+                                        {2 | 4 | 0x40000, Cellular},
+                                        {0x40000, NotReachable}})
+        EXPECT_EQ(Reachability::networkStatusForFlags(ReachabilityFlags::fromInt(flags)), status)
+            << flags;
     EXPECT_EQ(Reachability::forLocalWiFi().currentReachabilityStatus(), Wifi);
     support::setNetwork("cellular");
     EXPECT_EQ(Reachability::forLocalWiFi().currentReachabilityStatus(), NotReachable);

@@ -26,21 +26,24 @@ using namespace support;
 class PrivateBus : public Daemon {
 public:
     explicit PrivateBus(const char *variable)
-        : Daemon("dbus-daemon", {"--nofork", "--print-address", "--config-file=" + writeConfiguration()}) {
+        : Daemon("dbus-daemon",
+                 {"--nofork", "--print-address", "--config-file=" + writeConfiguration()}) {
         qputenv(variable, m_address);
     }
 
     QDBusConnection connection() const { return QDBusConnection::connectToBus(m_address, "test"); }
 
     bool waitFor(const QString &service) const {
-        return waitUntil([&] { return connection().interface()->isServiceRegistered(service).value(); });
+        return waitUntil(
+            [&] { return connection().interface()->isServiceRegistered(service).value(); });
     }
 
 private:
     static QString writeConfiguration() {
-        const QString text = "<busconfig><listen>unix:path=%1</listen><policy context='default'>"
-                             "<allow own='*'/><allow send_destination='*'/><allow receive_sender='*'/>"
-                             "</policy></busconfig>";
+        const QString text =
+            "<busconfig><listen>unix:path=%1</listen><policy context='default'>"
+            "<allow own='*'/><allow send_destination='*'/><allow receive_sender='*'/>"
+            "</policy></busconfig>";
         EXPECT_TRUE(writeFile(homePath("bus.conf"), text.arg(homePath("run/bus")).toUtf8()));
         return homePath("bus.conf");
     }
@@ -51,7 +54,8 @@ private:
 TEST(Desktop, NetworkManagerGivesTheLastAccessPointsBytesAndItsChanges) {
     const QString service = "org.freedesktop.NetworkManager";
     const PrivateBus bus("DBUS_SYSTEM_BUS_ADDRESS");
-    const Daemon manager("/usr/bin/python3", {"-m", "dbusmock", "--system", "--template", "networkmanager"});
+    const Daemon manager("/usr/bin/python3",
+                         {"-m", "dbusmock", "--system", "--template", "networkmanager"});
     ASSERT_TRUE(bus.waitFor(service));
     const auto call = [&](const QString &path, const QString &interface, const QString &method,
                           const QVariantList &arguments) {
@@ -62,21 +66,30 @@ TEST(Desktop, NetworkManagerGivesTheLastAccessPointsBytesAndItsChanges) {
         return reply.arguments().value(0).toString();
     };
     const auto mock = std::bind_front(call, "/org/freedesktop", "org.freedesktop.DBus.Mock");
-    const auto change = [&](const QString &path, const QString &interface, const QString &name, const QVariant &value) {
-        call(path, "org.freedesktop.DBus.Properties", "Set", {service + interface, name, QVariant::fromValue(QDBusVariant(value))});
+    const auto change = [&](const QString &path, const QString &interface, const QString &name,
+                            const QVariant &value) {
+        call(path, "org.freedesktop.DBus.Properties", "Set",
+             {service + interface, name, QVariant::fromValue(QDBusVariant(value))});
     };
     QStringList devices;
-    for (const auto &[name, ssid] : {std::pair{"wlan0", "First"}, {"wlan1", "\xFF" "Cafe"}}) {
+    for (const auto &[name, ssid] : {std::pair{"wlan0", "First"},
+                                     {"wlan1", "\xFF"
+                                               "Cafe"}}) {
         devices.append(mock("AddWiFiDevice", QVariantList{name, name, 100}));
-        const QString point = mock("AddAccessPoint", QVariantList{devices.last(), QString(name) + "ap", "x", "00:23:F8:7E:12:BB", 2U, 2425U, 5400U, QVariant::fromValue(uchar(80)), 0U});
+        const QString point =
+            mock("AddAccessPoint",
+                 QVariantList{devices.last(), QString(name) + "ap", "x", "00:23:F8:7E:12:BB", 2U,
+                              2425U, 5400U, QVariant::fromValue(uchar(80)), 0U});
         change(point, ".AccessPoint", "Ssid", QByteArray(ssid));
         call(devices.last(), "org.freedesktop.DBus.Mock", "AddProperty",
-             {service + ".Device.Wireless", "ActiveAccessPoint", QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(point))))});
+             {service + ".Device.Wireless", "ActiveAccessPoint",
+              QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(point))))});
     }
 
     set("device/network", "auto");
     ASSERT_TRUE(currentWifi());
-    EXPECT_EQ(currentWifi()->ssid, "\xFF" "Cafe");
+    EXPECT_EQ(currentWifi()->ssid, "\xFF"
+                                   "Cafe");
     Reachability internet = Reachability::forInternetConnection();
     EXPECT_EQ(internet.currentReachabilityStatus(), NetworkStatus::Wifi);
 

@@ -33,10 +33,12 @@ SoundServer::SoundServer()
     : Daemon("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
                             "--log-level=info", "--log-target=stderr",
                             "--load=module-sine-source frequency=440", "--load=module-null-sink",
-                            "--load=module-native-protocol-unix auth-anonymous=1 socket=" + homePath("run/pulse.socket")}) {
+                            "--load=module-native-protocol-unix auth-anonymous=1 socket=" +
+                                homePath("run/pulse.socket")}) {
     QByteArray log;
-    EXPECT_TRUE(waitUntil([&] { return log.append(readAllStandardError()).contains("startup complete"); }))
-        << log.toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return log.append(readAllStandardError()).contains("startup complete");
+    })) << log.toStdString();
     qputenv("PULSE_SERVER", "unix:" + homePath("run/pulse.socket").toUtf8());
 }
 

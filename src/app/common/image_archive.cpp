@@ -25,7 +25,8 @@ Picture savedImage(const QString &name) {
     const platform::Result<QByteArray> bytes = platform::readFile(pathOf(name));
     if (!bytes)
         return {};
-    const auto object = platform::unarchive(*bytes, {kClass}).value_or(QVariant()).value<ArchivedObject>();
+    const auto object =
+        platform::unarchive(*bytes, {kClass}).value_or(QVariant()).value<ArchivedObject>();
     const Picture picture = object.fields.contains(kNameField)
                                 ? Picture::named(object.value(kNameField).toString())
                                 : platform::decodeImage(object.value(kDataField).toByteArray());
@@ -44,7 +45,8 @@ void saveImage(const Picture &picture, const QString &name) {
         object.fields.insert(kDataField, platform::encodePng(picture.toImage()));
     else
         object.fields.insert(kNameField, picture.name());
-    const auto saved = platform::writeFile(pathOf(name), *platform::archive(QVariant::fromValue(object)));
+    const auto saved =
+        platform::writeFile(pathOf(name), *platform::archive(QVariant::fromValue(object)));
     if (!saved)
         platform::log("quorbela: cannot save " + saved.error().description());
 }

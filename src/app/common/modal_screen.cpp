@@ -14,9 +14,9 @@ void ModalScreen::viewDidLoad() {
     bar->titleLabel()->setTextStyle({.font = views::font(16), .alignment = Qt::AlignHCenter});
     bar->setColors(mainBlueColor, Qt::white);
     bar->setTitle(m_title);
-    bar->setLeftItem(views::NavigationBar::pictureItem(
-        platform::Picture::named("back.png"), "返回", this,
-        [this] { dismiss(m_closing == Closing::Animated); }));
+    bar->setLeftItem(
+        views::NavigationBar::pictureItem(platform::Picture::named("back.png"), "返回", this,
+                                          [this] { dismiss(m_closing == Closing::Animated); }));
     viewForIPhone();
 }
 

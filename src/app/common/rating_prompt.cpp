@@ -16,8 +16,9 @@ void openStoreReviewPage(int button) {
 } // namespace
 
 void showRatingPrompt() {
-    auto *prompt = new ui::PopupAlertView(std::nullopt, "我师娘喊你去评分！\n 求评分，感觉自己萌萌哒！",
-                                          "下次再说", "评分走起", openStoreReviewPage);
+    auto *prompt =
+        new ui::PopupAlertView(std::nullopt, "我师娘喊你去评分！\n 求评分，感觉自己萌萌哒！",
+                               "下次再说", "评分走起", openStoreReviewPage);
     prompt->animationStyle = ui::PopupAlertView::AnimationStyle::FromTop;
     prompt->showAlertView();
 }

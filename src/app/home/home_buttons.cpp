@@ -40,7 +40,8 @@ void DIYButton::resizeEvent(QResizeEvent *) {
 
 ImageLabelButton::ImageLabelButton(const QString &picture, const QString &caption)
     : image(add<ImageView>(this, {}, Picture::named(picture))),
-      label(add<Label>(this, {}, caption, TextStyle{views::font(12), Qt::white, Qt::AlignHCenter})) {
+      label(
+          add<Label>(this, {}, caption, TextStyle{views::font(12), Qt::white, Qt::AlignHCenter})) {
     setAccessibleName(caption);
     connect(this, &QAbstractButton::pressed, image, [this] { setAlpha(image, 0.5); });
     connect(this, &QAbstractButton::released, image, [this] { setAlpha(image, 1); });

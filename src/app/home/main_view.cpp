@@ -17,14 +17,17 @@ MainView::MainView() {
         return QRectF(QPointF(w - size.width(), 2 * y - size.height()) / 2, size);
     };
     const auto disc = [&](const QString &picture, double diameter) {
-        return add<ImageView>(this, centered(0.375 * h, {diameter, diameter}), Picture::named(picture));
+        return add<ImageView>(this, centered(0.375 * h, {diameter, diameter}),
+                              Picture::named(picture));
     };
     const auto label = [&](const QRectF &frame, const QString &text, QFont font, QColor color) {
         return add<Label>(this, frame, text, TextStyle{font, color, Qt::AlignHCenter});
     };
     const auto bottomButton = [&](int ninth, const QString &picture, const QString &caption) {
         auto *button = add<ImageLabelButton>(this, {}, picture, caption);
-        button->setFrame({ninth * w / 9, h - 100, w / 9, w / 9});
+        // On a tablet the button is so large that it has to move up for its caption.
+        const double side = w / 9;
+        button->setFrame({ninth * side, h - std::max(100.0, 1.25 * side + 30), side, side});
         button->label->setTextColor(kLightGrayColor);
         return button;
     };
@@ -33,10 +36,12 @@ MainView::MainView() {
     // The margin around the picture makes the button easier to hit.
     menu = add<Button>(this, QRectF(15, w / 11, 22, 22).adjusted(-10, -10, 10, 10),
                        Picture::named("menu.png"), QString("菜单"));
-    name = label({0, w / 11 - 2, w, 26}, "Quorbela广告防火墙", views::font(20), whiteGrayColor_1(0.8F));
+    name = label({0, w / 11 - 2, w, 26}, "Quorbela广告防火墙", views::font(20),
+                 whiteGrayColor_1(0.8F));
     logoView = disc("ball.png", 0.25 * h);
     figureLabel = label({0.3 * w, 0.34 * h - 5, 0.4 * w, 50}, {}, boldFont(38), Qt::red);
-    timeLabel = label({0.3 * w, 0.34 * h + 43, 0.4 * w, 19}, "拦截次数", views::font(14), mainBlueColor);
+    timeLabel =
+        label({0.3 * w, 0.34 * h + 43, 0.4 * w, 19}, "拦截次数", views::font(14), mainBlueColor);
     huanView = disc("huan0.png", 0.25 * h);
     circleView = disc("circle.png", 0.25 * h + 5);
 

@@ -38,13 +38,15 @@ void MainViewController::viewDidLoad() {
         drawer->setShowsShadow(false);
     initWithMainView();
 
-    const auto on = [this](const HomeNotification &change, std::function<void(const QVariant &)> handler) {
+    const auto on = [this](const HomeNotification &change,
+                           std::function<void(const QVariant &)> handler) {
         platform::observe(change.name, this, [key = change.key, handler](const auto &notification) {
             handler(notification.userInfo.value(key));
         });
     };
     on(kSwitchTextChange, [this](const QVariant &text) { changeText(text.toString()); });
-    on(kFigureChange, [this](const QVariant &figure) { m_counter->show(platform::integerOf(figure)); });
+    on(kFigureChange,
+       [this](const QVariant &figure) { m_counter->show(platform::integerOf(figure)); });
     on(kBackgroundChange, [this](const QVariant &name) { changeBGView(name.toString()); });
 }
 

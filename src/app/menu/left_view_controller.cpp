@@ -34,7 +34,8 @@ void LeftViewController::viewDidLoad() {
 
     const double w = screenBounds().width();
     const double h = screenBounds().height();
-    add<ImageView>(view(), screenBounds(), platform::Picture::named("bg.jpg"), ContentMode::AspectFill);
+    add<ImageView>(view(), screenBounds(), platform::Picture::named("bg.jpg"),
+                   ContentMode::AspectFill);
     m_headerView = add<HeaderView>(view(), {0, 0, w, 0.25 * h});
     m_headerView->photoView->onTap(this, [this] { changeUserPhoto(); });
 
@@ -43,9 +44,11 @@ void LeftViewController::viewDidLoad() {
     list->setSeparatorColor(whiteGrayColor_1(0.6F));
     list->setSource({.rowCount = [](int) { return int(kRows.size()); },
                      .rowHeight = [h](IndexPath) { return 0.07 * h; },
-                     .makeCell = [](IndexPath path, QSize size) {
-                         return new LeftViewCell(kRows[path.row].icon, kRows[path.row].title, size);
-                     }});
+                     .makeCell =
+                         [](IndexPath path, QSize size) {
+                             return new LeftViewCell(kRows[path.row].icon, kRows[path.row].title,
+                                                     size);
+                         }});
     connect(list, &ListView::rowSelected, this,
             [this](IndexPath path) { (this->*kRows[path.row].action)(); });
 }

@@ -15,7 +15,8 @@ using platform::Picture;
 
 HeaderView::HeaderView()
     : photoView(add<Button>(this, {0, 0, 80, 80}, Picture(), QString("头像"))),
-      userPhoto(add<ImageView>(photoView, photoView->rect(), getImageWithSavePhotoName(kPhotoName))) {
+      userPhoto(
+          add<ImageView>(photoView, photoView->rect(), getImageWithSavePhotoName(kPhotoName))) {
     userPhoto->setBackdrop({.cornerRadius = userPhoto->width() / 2.0});
 }
 
@@ -24,7 +25,8 @@ void HeaderView::resizeEvent(QResizeEvent *) {
     setCenterY(photoView, height() / 2.0);
 }
 
-LeftViewCell::LeftViewCell(const QString &icon, const QString &title, QSize size) : ListCell(title) {
+LeftViewCell::LeftViewCell(const QString &icon, const QString &title, QSize size)
+    : ListCell(title) {
     showsDisclosure = true;
     // Rows grow with the screen, and their content stays in the middle.
     const double top = (size.height() - 30) / 2.0;

@@ -36,8 +36,9 @@ std::optional<Wifi> currentNetwork() {
 }
 
 platform::RawUrl profileAddress(const Wifi &network) {
-    return platform::RawUrl(platform::serviceAddress("app/profile_service", "/ssid.php") + '?' +
-                            platform::encodeQuery({{"ssid", network.ssid}, {"sign", network.sign}}));
+    return platform::RawUrl(
+        platform::serviceAddress("app/profile_service", "/ssid.php") + '?' +
+        platform::encodeQuery({{"ssid", network.ssid}, {"sign", network.sign}}));
 }
 
 void startNotifier(platform::Reachability &reachability) {

@@ -19,7 +19,8 @@ std::optional<Wifi> currentNetwork();
 /// Where the profile service serves the network's configuration profile.
 platform::RawUrl profileAddress(const Wifi &network);
 
-inline const QString kReachabilityChanged = QStringLiteral("kNetworkReachabilityChangedNotification");
+inline const QString kReachabilityChanged =
+    QStringLiteral("kNetworkReachabilityChangedNotification");
 
 /// Makes `reachability` post `kReachabilityChanged`, as its sender, until its notifier is stopped.
 /// It must not be moved meanwhile.

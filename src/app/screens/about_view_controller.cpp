@@ -47,9 +47,11 @@ void AUViewController::viewForIPhone() {
     constexpr double top = kBarHeight;
     view()->setBackgroundColor(Qt::white);
     add<ImageView>(view(), {(w - 100) / 2, top + 20, 100, 100}, Picture::named("quorbela.png"));
-    add<Label>(view(), {0, top + 123, w, 24}, "Quorbela广告防火墙", TextStyle{boldFont(17), Qt::black, Qt::AlignHCenter});
+    add<Label>(view(), {0, top + 123, w, 24}, "Quorbela广告防火墙",
+               TextStyle{boldFont(17), Qt::black, Qt::AlignHCenter});
     add<ImageView>(view(), {(w - 100) / 2, top + 185, 100, 100}, Picture::named("weixinerweima"));
-    add<Label>(view(), {0, top + 285, w, 12}, "[ 扫一扫，添加微信号 ]", TextStyle{font(8), kGrayColor, Qt::AlignHCenter});
+    add<Label>(view(), {0, top + 285, w, 12}, "[ 扫一扫，添加微信号 ]",
+               TextStyle{font(8), kGrayColor, Qt::AlignHCenter});
 
     addSiteRow({50, top + 297, w - 100, 20});
     addGroupRow({50, top + 322, w - 100, 20}, "官方QQ群：" + setting("app/official_group"));

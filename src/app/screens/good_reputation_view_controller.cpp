@@ -38,8 +38,10 @@ private:
 };
 
 void addInvitation(QWidget *form, const QRectF &frame) {
-    add<ImageView>(form, frame, Picture::named("feedback.png"))->setBackdrop({.cornerRadius = kCornerRadius});
-    add<Label>(form, frame, " 满意?不满意,请给我们一个评分吧!", TextStyle{.color = Qt::white, .lines = 0});
+    add<ImageView>(form, frame, Picture::named("feedback.png"))
+        ->setBackdrop({.cornerRadius = kCornerRadius});
+    add<Label>(form, frame, " 满意?不满意,请给我们一个评分吧!",
+               TextStyle{.color = Qt::white, .lines = 0});
 }
 
 Button *addSubmitButton(QWidget *form, const QRectF &frame, const QString &picture) {
@@ -58,10 +60,11 @@ void GoodReputationViewController::viewForIPhone() {
     const double h = screenBounds().height();
     addInvitation(view(), {0.1 * w, 0.15 * h, 0.8 * w, 80});
     add<ScoreField>(view(), {0.1 * w, 0.3 * h, 0.8 * w, 0.3 * h});
-    addSubmitButton(view(), {0.1 * w, 0.6 * h + 60, 0.8 * w, 40}, "feedback.png")->onTap(this, [this] {
-        endEditing(view());
-        showNotice("提交成功", "感谢您的评价!~O(∩_∩)O~", "确定");
-    });
+    addSubmitButton(view(), {0.1 * w, 0.6 * h + 60, 0.8 * w, 40}, "feedback.png")
+        ->onTap(this, [this] {
+            endEditing(view());
+            showNotice("提交成功", "感谢您的评价!~O(∩_∩)O~", "确定");
+        });
     new TapRecognizer(view(), [this] { endEditing(view()); });
 }
 
@@ -73,7 +76,8 @@ ScoreView::ScoreView(double width) : View({Qt::white}) {
 
 LTView::LTView(const QSizeF &size)
     : imageView(add<ImageView>(this, {0, 0, size.height(), size.height()})),
-      textLabel(add<Label>(this, {size.height() + 5, 0, size.width() - size.height() - 5, size.height()})) {
+      textLabel(add<Label>(
+          this, {size.height() + 5, 0, size.width() - size.height() - 5, size.height()})) {
     resize(size.toSize());
 }
 

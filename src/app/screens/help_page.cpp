@@ -56,11 +56,14 @@ void HelpPage::viewForIPhone() {
     scrollView->pagingEnabled = true;
 
     QWidget *page = scrollView->content();
-    add<Label>(page, {5, 0, w - 10, kBarHeight}, content.question, TextStyle{.font = font(16), .lines = 2});
+    add<Label>(page, {5, 0, w - 10, kBarHeight}, content.question,
+               TextStyle{.font = font(16), .lines = 2});
     add<View>(page, {5, kBarHeight, w - 10, 1}, Backdrop{kLightGrayColor});
     double y = kBarHeight + 1 + kGap;
     for (const auto &element : content.body)
-        y += std::visit([&](const auto &each) { return addElement(page, y, each); }, element)->height() + kGap;
+        y += std::visit([&](const auto &each) { return addElement(page, y, each); }, element)
+                 ->height() +
+             kGap;
     scrollView->setContentSize({w, std::max(content.screens * h, y)});
 }
 

@@ -14,20 +14,15 @@ HelpContent installationSteps() {
             5.4,
             {Text{"Quorbela广告防火墙只支持[Wi-fi]下使用，请先连接[Wi-fi]"},
              Text{"连接[Wi-fi]后，点击“[开启无广告模式]”按钮，确认安装描述文件"},
-             Picture{"installprofile"},
-             Text{"自动弹出设置界面，点击[安装]按钮，进行安装描述文件"},
+             Picture{"installprofile"}, Text{"自动弹出设置界面，点击[安装]按钮，进行安装描述文件"},
              Picture{"install", 0.5},
              Text{"输入您的手机的[锁屏密码]，如果您的手机没有锁屏密码，则直接跳过此步骤"},
-             Picture{"mobile", 0.4},
-             Text{"输入您的[Wi-fi密码]，或者[直接点击下一步]"},
-             Picture{"wifi", 0.4},
-             Text{"等待安装完成"},
-             Picture{"complete", 0.5},
+             Picture{"mobile", 0.4}, Text{"输入您的[Wi-fi密码]，或者[直接点击下一步]"},
+             Picture{"wifi", 0.4}, Text{"等待安装完成"}, Picture{"complete", 0.5},
              Text{"安装完成后，进入设置界面-[重启Wi-fi]，也可以从您的手机上划弹出框里[重启Wi-fi]"},
              Picture{"重启WiFi.jpg"},
              Text{"[重启Wi-fi]后，点击[“开启无广告模式”]按钮，即可正常过滤广告"},
-             Picture{"关闭状态.jpg"},
-             Picture{"开启状态.jpg"}}};
+             Picture{"关闭状态.jpg"}, Picture{"开启状态.jpg"}}};
 }
 
 HelpContent olderVideoApplication() {
@@ -40,7 +35,8 @@ HelpContent olderVideoApplication() {
                           "6、关闭 App Store 的自动更新，以保留旧版本。";
     return {"怎样去除腾讯视频广告",
             1,
-            {Text{"Quorbela广告防火墙目前还不能去除腾讯视频的广告，现在介绍一个折中的办法提供给用户使用，"
+            {Text{"Quorbela广告防火墙目前还不能去除腾讯视频的广告，现在介绍一个折中的办法提供给用户"
+                  "使用，"
                   "而且不用越狱。此外，我们会尽快找出更简便的方案解决问题。",
                   views::kDarkGrayColor},
              Text{steps.arg(platform::serviceAddress("app/site")), views::kDarkGrayColor}}};
@@ -53,7 +49,8 @@ HelpContent helpContent(HelpTopic topic) {
     case HelpTopic::Repair:
         return {"点击安装按钮后,安装过程未完成的问题修复",
                 5.05,
-                {Text{"点击安装按钮之后，如果[遇到WiFi网络断开、WiFi连不上网络、安装描述文件的过程未执行完毕等情况]，"
+                {Text{"点击安装按钮之后，如果["
+                      "遇到WiFi网络断开、WiFi连不上网络、安装描述文件的过程未执行完毕等情况]，"
                       "请回到[Quorbela广告防火墙进入左边栏点击问题修复]后，再重新安装。"
                       "如果不点击问题修复，否则我们将无法提供服务！具体操作参照下图所示："},
                  Picture{"netoff.jpg"}, Picture{"cancel.jpg"}, Picture{"leftrepair.jpg"},
@@ -64,17 +61,18 @@ HelpContent helpContent(HelpTopic topic) {
                 {Text{"1 如果[更换了Wi-fi]，需要重新安装描述文件"},
                  Text{"2 请先[开启Quorbela广告防火墙]，然后开启视频软件"}, Picture{"videoad.jpg"}}};
     case HelpTopic::Net:
-        return {"网络为什么无法连接",
-                2.2,
-                {Text{"方法1 ：请重启手机Wi-fi"},
-                 Text{"方法2 ：[请删除描述文件]，删除后再重新打开Quorbela广告防火墙，重新安装描述文件"},
-                 Text{"打开设置-通用-设备管理（描述文件）-点击并删除", Qt::red}, Picture{"通用.jpg"},
-                 Picture{"描述文件.jpg"}}};
+        return {
+            "网络为什么无法连接",
+            2.2,
+            {Text{"方法1 ：请重启手机Wi-fi"},
+             Text{"方法2 ：[请删除描述文件]，删除后再重新打开Quorbela广告防火墙，重新安装描述文件"},
+             Text{"打开设置-通用-设备管理（描述文件）-点击并删除", Qt::red}, Picture{"通用.jpg"},
+             Picture{"描述文件.jpg"}}};
     case HelpTopic::Install:
         return {"描述文件为什么一直提示安装",
                 2.1,
-                {Text{"如果安装过描述文件后，仍继续提示安装[请重启手机Wi-fi]"}, Picture{"installmain.PNG"},
-                 Picture{"重启WiFi.jpg"}}};
+                {Text{"如果安装过描述文件后，仍继续提示安装[请重启手机Wi-fi]"},
+                 Picture{"installmain.PNG"}, Picture{"重启WiFi.jpg"}}};
     case HelpTopic::Wifi:
         return {"装描述文件后，为什么Wi-Fi连接不上了",
                 2.1,

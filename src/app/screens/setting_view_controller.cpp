@@ -10,7 +10,8 @@ using namespace views;
 SettingViewController::SettingViewController() : ModalScreen("设   置", Closing::Animated) {}
 
 void SettingViewController::viewForIPhone() {
-    auto *reset = add<Button>(view(), {0, kBarHeight, screenBounds().width(), 40}, QString("拦截次数清零"));
+    auto *reset =
+        add<Button>(view(), {0, kBarHeight, screenBounds().width(), 40}, QString("拦截次数清零"));
     reset->setTitleColor(Qt::black);
     reset->setBackdrop({Qt::white});
     reset->onTap(this, [this] { intercept(); });

@@ -29,12 +29,13 @@ void SkinViewController::viewForIPhone() {
     const QSizeF size((screenBounds().width() - 60) / 3, 0.25 * screenBounds().height());
     for (int number = 1; number <= kSkinCount; ++number) {
         const auto [row, column] = std::div(number - 1, 3);
-        const QPointF corner(10 + column * (size.width() + 20), kBarHeight + 20 + row * (size.height() + 20));
+        const QPointF corner(10 + column * (size.width() + 20),
+                             kBarHeight + 20 + row * (size.height() + 20));
         m_tiles.append(add<SkinButton>(view(), {corner, size}, number));
         m_tiles.last()->onTap(this, [this, number] { changeSkin(number); });
     }
-    m_selectImageView = add<ImageView>(m_tiles.first(), {size.width() - 30, size.height() - 30, 30, 30},
-                                       Picture::named("select"));
+    m_selectImageView = add<ImageView>(
+        m_tiles.first(), {size.width() - 30, size.height() - 30, 30, 30}, Picture::named("select"));
     m_selectImageView->setAccessibleName("已选择");
 }
 

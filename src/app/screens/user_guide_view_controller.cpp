@@ -30,13 +30,15 @@ void UserGuideViewController::viewDidLoad() {
     scrollView->showsScrollIndicator = false;
 
     for (int index = 0; index < kPages; ++index) {
-        auto *page = add<ImageView>(scrollView->content(), {0, index * h, w, h},
-                                    Picture::named(QString("%1.jpg").arg(index)), ContentMode::AspectFill);
+        auto *page =
+            add<ImageView>(scrollView->content(), {0, index * h, w, h},
+                           Picture::named(QString("%1.jpg").arg(index)), ContentMode::AspectFill);
         setInteractive(page, true);
         if (index + 1 < kPages) {
             addSkipButtonAndArrow(page);
         } else {
-            add<Button>(page, {(w - 150) / 2, h - 100, 150, 33}, Picture::named("立即体验.png"), QString("立即体验"))
+            add<Button>(page, {(w - 150) / 2, h - 100, 150, 33}, Picture::named("立即体验.png"),
+                        QString("立即体验"))
                 ->onTap(this, [this] { startToUse(); });
         }
     }

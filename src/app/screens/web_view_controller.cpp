@@ -27,7 +27,9 @@ void WebViewController::viewForIPhone() {
         navigationBar()->raise();
     };
     m_webView->didFinishLoad = [this] { ProgressHUD::hideHUDForView(view(), true); };
-    m_webView->didFailLoad = [this](const platform::Error &) { ProgressHUD::hideHUDForView(view(), true); };
+    m_webView->didFailLoad = [this](const platform::Error &) {
+        ProgressHUD::hideHUDForView(view(), true);
+    };
     m_webView->load({.url = platform::serviceAddress("app/forum", "/forum.php/")});
 }
 
