@@ -55,9 +55,9 @@ DrawerVisualStateBlock DrawerVisualState::swingingDoorVisualStateBlock() {
         // A transform works about the view's middle, so the hinge is first brought there.
         const QTransform hinge = shift(-sign * container.maximumDrawerWidth(side) / 2);
         if (percent > 1) {
-            const double edge = sign * (width - container.maximumDrawerWidth(side) / 2);
             return setTransform(container, side,
-                                hinge * QTransform::fromScale(percent, 1) * shift(edge));
+                                hinge * shift(sign * width / 2) *
+                                    QTransform::fromScale(percent, 1));
         }
         const double angle = sign * (percent - 1) * std::numbers::pi / 2;
         const QTransform swing(std::cos(angle), 0, kPerspective * std::sin(angle), 0, 1, 0, 0, 0,
