@@ -1,6 +1,5 @@
 #include "wechat/metrics/helper.h"
 
-#include "deviceid/shared_udid.h"
 #include "platform/bundle.h"
 #include "platform/clock.h"
 #include "platform/data/text.h"
@@ -41,7 +40,7 @@ Text companyValue(const QString &key) {
 QString deviceId() {
     if (const Text saved = getSharedUDID())
         return *saved;
-    const QString id = deviceid::SharedUDID::value();
+    const QString id = WXMetricsSharedUDID().value();
     saveSharedUDID(id);
     return id;
 }

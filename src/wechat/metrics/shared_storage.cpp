@@ -9,6 +9,11 @@
 
 namespace wechat::metrics {
 
+deviceid::SharedUDID &WXMetricsSharedUDID() {
+    static auto *identifier = new deviceid::SharedUDID;
+    return *identifier;
+}
+
 namespace WXMetricsKeyChain {
 
 platform::Result<QVariant> load(const QString &name) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "deviceid/shared_udid.h"
 #include "platform/error.h"
 #include "wechat/text.h"
 
 /// The values that outlast the application, or that its maker's other applications read.
 namespace wechat::metrics {
+
+/// The module's view of the identifier that the device's applications share.
+deviceid::SharedUDID &WXMetricsSharedUDID();
 
 /// Keychain items that each hold one archived value. Any thread.
 namespace WXMetricsKeyChain {
