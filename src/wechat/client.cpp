@@ -101,7 +101,7 @@ bool sendReq(const BaseReq &request) {
     return record.ReqToData(request) && sendRecord(record, "sendreq/?");
 }
 
-bool sendAuthReq(const SendAuthReq &request, platform::ViewController *viewController,
+bool sendAuthReq(const SendAuthReq &request, views::ViewController *viewController,
                  WeChatClientDelegate *delegate) {
     if (isWXAppInstalled())
         return sendReq(request);

@@ -3,7 +3,7 @@
 #include "platform/net/raw_url.h"
 #include "wechat/messages.h"
 
-namespace platform {
+namespace views {
 class ViewController;
 }
 
@@ -31,7 +31,7 @@ bool sendReq(const BaseReq &request);
 /// Logs in through WeChat or, when that is missing, through its web pages, which are presented from
 /// `viewController`. `delegate` is told only if the user leaves those pages; every other outcome
 /// comes through `handleOpenURL`.
-bool sendAuthReq(const SendAuthReq &request, platform::ViewController *viewController,
+bool sendAuthReq(const SendAuthReq &request, views::ViewController *viewController,
                  WeChatClientDelegate *delegate);
 
 /// Answers a request that came through `onReq`.
