@@ -44,8 +44,8 @@ void reporting() {
         for (int i = 0; i < 100; ++i)
             WXMetrics::trackCustomKeyValueEvent("tap", QVariantMap{{"n", i}});
     });
-    bench::reportAtMost("Reads and writes by the caller of 100 reports", calls - ioCallsOf([] {}), 0,
-                        "");
+    bench::reportAtMost("Reads and writes by the caller of 100 reports", calls - ioCallsOf([] {}),
+                        0, "");
     support::settle();
 }
 

@@ -222,7 +222,8 @@ TEST_F(Client, CommandsBeyondTheirLimitsOpenNothing) {
             command<OpenWebviewReq>([&](auto &r) { r.url = x(10240); }),
             command<CreateChatRoomReq>([&](auto &r) { r.groupId = "g", r.chatRoomName = x(512); }),
             command<CreateChatRoomReq>([&](auto &r) { r.groupId = r.chatRoomNickName = x(512); }),
-            command<JoinChatRoomReq>([&](auto &r) { r.groupId = "g", r.chatRoomNickName = x(1024); }),
+            command<JoinChatRoomReq>(
+                [&](auto &r) { r.groupId = "g", r.chatRoomNickName = x(1024); }),
             command<JumpToBizProfileReq>([&](auto &r) { r.username = "u", r.extMsg = x(2048); }),
             command<AddCardToWXCardPackageReq>([&](auto &r) { r.cardAry.fill({"c"}, 40 + over); })};
         for (const Text &opened : commands)

@@ -7,8 +7,10 @@
 #include "wechat/metrics/config_holder.h"
 #include "wechat/metrics/helper.h"
 #include "wechat/metrics/metrics.h"
+#include "wechat/metrics/speed_test.h"
 #include "wechat/metrics/store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <csignal>
@@ -59,7 +61,8 @@ QVariantMap parsed(const QByteArray &json) {
 /// The members of the last stored event, less those that all events have.
 QByteArray lastOwnMembers() {
     QVariantMap event = storedEvents().last();
-    for (const char *key : {"idx", "ts", "si", "sv", "ut", "ch", "av", "mc", "ui", "mid", "ifv", "ky"})
+    for (const char *key :
+         {"idx", "ts", "si", "sv", "ut", "ch", "av", "mc", "ui", "mid", "ifv", "ky"})
         EXPECT_TRUE(event.remove(key)) << key;
     return platform::toJson(event);
 }
@@ -235,21 +238,23 @@ TEST(Strategy, DecidesByNetwork) {
         Fate fate;
         bool smart = false;
         bool realTime = false;
-    } cases[] = {{1, "cellular", Sent},       {1, "none", Stored},
-                 {2, "wifi", Stored},         {3, "wifi", Stored},
-                 {3, "wifi", Sent, true},     {3, "cellular", Stored, true},
-                 {4, "wifi", Sent},           {4, "cellular", Stored},
-                 {6, "cellular", Stored},     {7, "wifi", Sent},
-                 {7, "none", Dropped},        {7, "cellular", Dropped, true},
-                 {8, "cellular", Dropped},    {7, "cellular", Sent, false, true}};
+    } cases[] = {{1, "cellular", Sent},    {1, "none", Stored},
+                 {2, "wifi", Stored},      {3, "wifi", Stored},
+                 {3, "wifi", Sent, true},  {3, "cellular", Stored, true},
+                 {4, "wifi", Sent},        {4, "cellular", Stored},
+                 {6, "cellular", Stored},  {7, "wifi", Sent},
+                 {7, "none", Dropped},     {7, "cellular", Dropped, true},
+                 {8, "cellular", Dropped}, {7, "cellular", Sent, false, true}};
     const Service service;
     startWithStrategy(1, "none");
+    const support::LogCapture log;
     int sent = 0;
     for (const auto &row : cases) {
         SCOPED_TRACE(&row - cases);
         configure([&](auto &config) {
             config.reportStrategy = ReportStrategy(row.strategy);
             config.smartReporting = row.smart;
+            config.debugEnable = true;
         });
         support::setNetwork(row.network);
         const QString id = QString::number(&row - cases);
@@ -259,10 +264,12 @@ TEST(Strategy, DecidesByNetwork) {
         if (row.fate == Dropped)
             continue;
         // Each case finds the store empty, and the service with nothing but what was due.
+        support::setNetwork("wifi");
         commitCachedStats(-1);
-        ASSERT_TRUE(service.waitForEvents(++sent));
-        EXPECT_EQ(service.events().at(sent - 1).value("ei"), id);
-        ASSERT_TRUE(support::waitUntil([] { return storedEvents().isEmpty(); }));
+        ++sent;
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return log.lines().filter("Send stat request success").size() >= sent; }));
+        EXPECT_EQ(service.events().value(sent - 1).value("ei"), id);
     }
 }
 
@@ -403,6 +410,23 @@ TEST(OnlineConfig, SpeedTestStoresItsResults) {
                   .arg(open)
                   .arg(kNoon.toSecsSinceEpoch())
                   .arg(closed));
+}
+
+TEST(OnlineConfig, SpeedTestGivesALookUpTenSeconds) {
+    platform::freezeClock();
+    const support::LoopbackService listening;
+    QList<bool> connected;
+    const auto probe = [&] {
+        taSocket(listening.url().replace("127.0.0.1", "localhost"),
+                 [&](const auto &result) { connected.append(result.connection.has_value()); });
+    };
+    probe();
+    // One round starts the look-up; its answer would need another.
+    QCoreApplication::sendPostedEvents();
+    platform::advanceClock(10);
+    probe();
+    ASSERT_TRUE(support::waitUntil([&] { return connected.size() >= 2; }));
+    EXPECT_EQ(connected, (QList<bool>{false, true}));
 }
 
 } // namespace

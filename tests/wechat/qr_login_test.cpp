@@ -66,7 +66,8 @@ TEST_F(QrLogin, PollsEveryTwoSecondsUntilTheUserConfirms) {
     ASSERT_TRUE(start());
     EXPECT_FALSE(start());
     for (int i = 1; i < states.size(); ++i) {
-        ASSERT_TRUE(support::waitUntil([&] { return log.lines().filter("wx_errcode").size() == i; }));
+        ASSERT_TRUE(
+            support::waitUntil([&] { return log.lines().filter("wx_errcode").size() == i; }));
         answer(states[i]);
         support::advance(1.5);
         EXPECT_EQ(m_service.requests(kPollPath).size(), i);

@@ -105,11 +105,21 @@ TEST(Record, EachLimitIsExact) {
         {32768,
          [&](auto n) { return WXMediaMessage{.thumbData = thumbnail(n), .mediaObject = page}; }},
         {10240, object([](auto x) { return WXMusicObject{x}; })},
-        {10240, object([](auto x) { return WXMusicObject{"u", x}; })},
-        {10240, object([](auto x) { return WXMusicObject{"u", {}, x}; })},
-        {10240, object([](auto x) { return WXMusicObject{"u", {}, {}, x}; })},
-        {2048, object([](auto x) { return WXAppExtendObject{{}, x}; })},
-        {64, object([](auto x) { return WXFileObject{x, "d"}; })},
+        {10240, object([](auto x) {
+             return WXMusicObject{"u", x};
+         })},
+        {10240, object([](auto x) {
+             return WXMusicObject{"u", {}, x};
+         })},
+        {10240, object([](auto x) {
+             return WXMusicObject{"u", {}, {}, x};
+         })},
+        {2048, object([](auto x) {
+             return WXAppExtendObject{{}, x};
+         })},
+        {64, object([](auto x) {
+             return WXFileObject{x, "d"};
+         })},
         {10485760, object([](auto x) { return WXEmoticonObject{x.toLatin1()}; })}};
     for (const auto &[limit, make] : limits) {
         EXPECT_TRUE(encoded(share(make(limit)))) << limit;
@@ -159,7 +169,8 @@ TEST(Record, ResponsesHaveTheirCommands) {
         expected.insert({{"returnFromApp", "0"}, {"result", "1"}, {"sdkver", "1.6.2"}});
         EXPECT_EQ(record.propertList(), expected);
     };
-    check(with<SendAuthResp>([](auto &r) { r.state = "s"; }), {{"command", "2030"}, {"state", "s"}});
+    check(with<SendAuthResp>([](auto &r) { r.state = "s"; }),
+          {{"command", "2030"}, {"state", "s"}});
     check(ShowMessageFromWXResp(), {{"command", "1070"}});
     check(with<SendMessageToWXResp>([](auto &r) { r.country = "CN"; }),
           {{"command", "2020"}, {"country", "CN"}});
@@ -211,8 +222,8 @@ TEST(AppRecords, SurviveAnArchive) {
     const AppSettingItem item{"id", std::nullopt, 0xFFFFFFFF, true};
     EXPECT_TRUE(throughArchive(item) == item);
 
-    AppRegisterInfo info{1ull << 40, true, true, true, "a", "b", "c", "d", "e",  "f",
-                         "g",        "h",  "i",  true, "j", "k", 1,   2,   3,    "l",
+    AppRegisterInfo info{1ull << 40, true, true, true, "a",  "b", "c", "d",        "e", "f",
+                         "g",        "h",  "i",  true, "j",  "k", 1,   2,          3,   "l",
                          "m",        4,    5,    true, true, "n", "o", 0x80000001, 7};
     EXPECT_EQ(info.encode().value("needUpdateWaterMark"), true);
     EXPECT_EQ(info.description(), "{ name:a appid:d}");

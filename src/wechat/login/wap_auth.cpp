@@ -78,8 +78,8 @@ bool WapAuthHandler::handleWapOAuthOpenUrl(const platform::RawUrl &url) {
     const QString prefix = m_appId + "://wapoauth?";
     if (!m_page || !url.text().startsWith(prefix) || url.text() == prefix)
         return false;
-    m_page->refresh(pageAddress("/connect/smsauthorize") + "?appid=" + m_appId + "&redirect_uri=" +
-                    m_appId + "%3A%2F%2Foauth&response_type=code&scope=" +
+    m_page->refresh(pageAddress("/connect/smsauthorize") + "?appid=" + m_appId +
+                    "&redirect_uri=" + m_appId + "%3A%2F%2Foauth&response_type=code&scope=" +
                     orEmpty(m_request.scope) + "&state=" + orEmpty(m_request.state) +
                     "&uid=" + QString::number(m_uid) + "&" + url.text().mid(prefix.size()));
     return true;

@@ -94,10 +94,15 @@ QString WXMetricsReachability::currentReachabilityString() const {
 }
 
 QString WXMetricsReachability::currentReachabilityFlags() const {
-    constexpr std::pair<platform::ReachabilityFlag, char> kLetters[] = {
-        {IsCellular, 'W'},          {Reachable, 'R'},            {ConnectionRequired, 'c'},
-        {TransientConnection, 't'}, {InterventionRequired, 'i'}, {ConnectionOnTraffic, 'C'},
-        {ConnectionOnDemand, 'D'},  {IsLocalAddress, 'l'},       {IsDirect, 'd'}};
+    constexpr std::pair<platform::ReachabilityFlag, char> kLetters[] = {{IsCellular, 'W'},
+                                                                        {Reachable, 'R'},
+                                                                        {ConnectionRequired, 'c'},
+                                                                        {TransientConnection, 't'},
+                                                                        {InterventionRequired, 'i'},
+                                                                        {ConnectionOnTraffic, 'C'},
+                                                                        {ConnectionOnDemand, 'D'},
+                                                                        {IsLocalAddress, 'l'},
+                                                                        {IsDirect, 'd'}};
     const Flags flags = reachabilityFlags();
     QString text;
     for (const auto &[flag, letter] : kLetters)

@@ -24,8 +24,9 @@ constexpr int kDefaultPort = 80;
 class Probe : public QObject {
 public:
     Probe(const platform::RawUrl &url, std::function<void(const WXMetricsTestSpeed &)> done)
-        : QObject(QCoreApplication::instance()),
-          m_result{url.host(), url.port().value_or(kDefaultPort)}, m_done(std::move(done)) {
+        : QObject(QCoreApplication::instance()), m_result{url.host(),
+                                                          url.port().value_or(kDefaultPort)},
+          m_done(std::move(done)) {
         platform::callLater(this, [this] { lookUp(); });
     }
 
@@ -118,12 +119,11 @@ QString WXMetricsTestSpeed::toJsonString() const {
 }
 
 QString WXMetricsTestSpeed::description() const {
-    const QString outcome =
-        connection ? QString("rip:%1 , st:0 , ts:%2 , tm:%3 ")
-                         .arg(connection->rip)
-                         .arg(connection->ts)
-                         .arg(connection->tm)
-                   : QString("rip:(null) , st:-1 , ts:(null) , tm:(null) ");
+    const QString outcome = connection ? QString("rip:%1 , st:0 , ts:%2 , tm:%3 ")
+                                             .arg(connection->rip)
+                                             .arg(connection->ts)
+                                             .arg(connection->tm)
+                                       : QString("rip:(null) , st:-1 , ts:(null) , tm:(null) ");
     return "MetricsTestSpeed info is dm:" + dm + " , pt:" + QString::number(pt) + " , " + outcome;
 }
 

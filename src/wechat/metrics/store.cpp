@@ -43,9 +43,9 @@ void WXMetricsStore::insert(const WXMetricsEvent &event, bool hasTrySent) {
     const Text text = event.reportableText();
     if (!text)
         return;
-    WXMetricsDebugLog((hasTrySent ? "Send failed, then store event:"
-                                  : "Environment setting, then store event:") +
-                      *text);
+    WXMetricsDebugLog(
+        (hasTrySent ? "Send failed, then store event:" : "Environment setting, then store event:") +
+        *text);
     if (m_numStoredEvents >= WXMetricsConfig::getInstance()->maxStoreEventCount) {
         WXMetricsDebugLog("Too many events stored in db, erase oldest event");
         m_database.execute("delete from events where ts in (select min(ts) from events)");
@@ -61,7 +61,8 @@ void WXMetricsStore::insert(const WXMetricsEvent &event, bool hasTrySent) {
 }
 
 quint32 WXMetricsStore::getStoredEventsNum() {
-    const auto rows = m_database.execute("select count(*) from events where status = ?", {kWaiting});
+    const auto rows =
+        m_database.execute("select count(*) from events where status = ?", {kWaiting});
     const quint32 count = rows ? rows->value(0).value(0).toUInt() : 0;
     WXMetricsDebugLog(QString::number(count) + " unsent events.");
     return count;
@@ -73,10 +74,10 @@ void WXMetricsStore::recount() {
 }
 
 QList<WXMetricsStoreEvent> WXMetricsStore::loadCachedEvents() {
-    const auto rows = m_database.execute(
-        "select event_id, content, send_count, ts from events where status = ? "
-        "order by ts, event_id limit ?",
-        {kWaiting, WXMetricsConfig::getInstance()->maxLoadEventCount});
+    const auto rows =
+        m_database.execute("select event_id, content, send_count, ts from events where status = ? "
+                           "order by ts, event_id limit ?",
+                           {kWaiting, WXMetricsConfig::getInstance()->maxLoadEventCount});
     Batch batch;
     for (const auto &row : rows.value_or(Database::Rows())) {
         batch.append({row[0].toLongLong(), row[1].toString(), EventStatus::Waiting, row[2].toUInt(),
