@@ -6,6 +6,7 @@
 #include "platform/notifications.h"
 #include "platform/serial_queue.h"
 #include "platform/settings.h"
+#include "platform/views/animation.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -132,6 +133,7 @@ void settle() {
 void advance(double seconds) {
     settle();
     platform::advanceClock(seconds);
+    views::renderAnimationFrame();
     settle();
 }
 
