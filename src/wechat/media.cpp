@@ -96,11 +96,10 @@ WXMediaInternalMessage flatten(const WXMediaMessage &message) {
 }
 
 std::optional<WXMediaMessage> unflatten(const WXMediaInternalMessage &flat) {
-    WXMediaMessage message{flat.title,      flat.description,   flat.thumbData, flat.mediaTagName,
-                           flat.messageExt, flat.messageAction, objectOf(flat)};
-    if (std::holds_alternative<std::monostate>(message.mediaObject))
+    if (flat.objectType < ObjectType::Image || flat.objectType > ObjectType::Emoticon)
         return std::nullopt;
-    return message;
+    return WXMediaMessage{flat.title,      flat.description,   flat.thumbData, flat.mediaTagName,
+                          flat.messageExt, flat.messageAction, objectOf(flat)};
 }
 
 } // namespace wechat
