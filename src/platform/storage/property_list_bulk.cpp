@@ -4,6 +4,9 @@
 
 #include <QtEndian>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace platform {
 namespace {
 
@@ -31,6 +34,15 @@ void appendNumber(QByteArray &bytes, Number number) {
     bytes.append(reinterpret_cast<const char *>(&big), sizeof big);
 }
 
+// Faulting fresh memory in page by page costs several times the copy that fills it.
+void reserveInHugePages(QByteArray &bytes, qsizetype size) {
+    bytes.reserve(size);
+    void *start = bytes.data();
+    auto length = size_t(size);
+    if (std::align(getpagesize(), 1, start, length))
+        madvise(start, length, MADV_HUGEPAGE);
+}
+
 } // namespace
 
 QByteArray BulkData::standIn(const QByteArray &bytes) {
@@ -55,7 +67,7 @@ QByteArray BulkData::restore(QByteArray written) const {
     for (const Entry &entry : m_entries)
         size += kBulkHeader.size() + sizeof(quint32) + entry.bytes.size();
     written.truncate(table);
-    written.reserve(size);
+    reserveInHugePages(written, size);
 
     for (const auto &[token, bytes] : m_entries) {
         const qsizetype at = written.indexOf(token);
