@@ -22,6 +22,8 @@ constexpr int kDefaultPort = 80;
 
 /// The test of one host. It belongs to the application until it has finished.
 class Probe : public QObject {
+    Q_OBJECT
+
 public:
     Probe(const platform::RawUrl &url, std::function<void(const WXMetricsTestSpeed &)> done)
         : QObject(QCoreApplication::instance()), m_result{url.host(),
@@ -40,12 +42,15 @@ private:
         if (m_result.dm.isEmpty() || platform::isPlaceholderHost(m_result.dm))
             return finish();
         m_deadline.start(kLookUpLimit, [this] { finish(); });
-        QHostInfo::lookupHost(m_result.dm, this, [this](const QHostInfo &host) {
-            if (!m_deadline.isActive())
-                return;
-            m_deadline.stop();
-            connectToFirst(host.addresses());
-        });
+        // Qt 6.4 leaks a function object given here, so the slot goes by its name.
+        QHostInfo::lookupHost(m_result.dm, this, SLOT(lookedUp(QHostInfo)));
+    }
+
+    Q_SLOT void lookedUp(const QHostInfo &host) {
+        if (!m_deadline.isActive())
+            return;
+        m_deadline.stop();
+        connectToFirst(host.addresses());
     }
 
     void connectToFirst(const QList<QHostAddress> &addresses) {
@@ -143,3 +148,5 @@ void speedTest(const QString &targets, std::function<void()> done) {
 }
 
 } // namespace wechat::metrics
+
+#include "speed_test.moc"
