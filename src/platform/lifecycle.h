@@ -10,7 +10,8 @@ inline const QString kWillResignActive = QStringLiteral("ApplicationWillResignAc
 inline const QString kDidEnterBackground = QStringLiteral("ApplicationDidEnterBackground");
 inline const QString kWillEnterForeground = QStringLiteral("ApplicationWillEnterForeground");
 inline const QString kWillTerminate = QStringLiteral("ApplicationWillTerminate");
-inline const QString kDidReceiveMemoryWarning = QStringLiteral("ApplicationDidReceiveMemoryWarning");
+inline const QString kDidReceiveMemoryWarning =
+    QStringLiteral("ApplicationDidReceiveMemoryWarning");
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 

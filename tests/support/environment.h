@@ -13,13 +13,10 @@
 /// in a temporary home, no D-Bus, and a Wi-Fi network without a name.
 namespace support {
 
-/// Sets that world up, and removes the home again. Make one before the application object.
-class Environment {
-public:
-    Environment();
-    ~Environment();
-    Q_DISABLE_COPY_MOVE(Environment)
-};
+/// Sets that world up. Call it before the application object is made.
+void enterEnvironment();
+/// Removes the home and ends the process. As in the application, the singletons are not destroyed.
+[[noreturn]] void exitWith(int status);
 
 /// `relative` inside the temporary home.
 QString homePath(const QString &relative = {});

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-/// Property lists. Their values are `QString`, `QByteArray`, `bool`, `qint64` (`quint64` above its
-/// range), `double`, `QDateTime`, `Uid`, `QVariantList` and `QVariantMap`; writing also takes the
+/// Property lists. Their values are `QString`, `QByteArray`, `bool`, `qint64`,
+/// `double`, `QDateTime`, `Uid`, `QVariantList` and `QVariantMap`; writing also takes the
 /// narrower numbers and `QStringList`. Any thread.
 namespace platform {
 
@@ -22,17 +22,18 @@ enum class PropertyListFormat { Binary, Xml };
 std::optional<QVariant> parsePropertyList(const QByteArray &bytes);
 
 /// Nothing if the value holds anything that a property list cannot, such as a null.
-std::optional<QByteArray> serializePropertyList(
-    const QVariant &value, PropertyListFormat format = PropertyListFormat::Binary);
+std::optional<QByteArray>
+serializePropertyList(const QVariant &value,
+                      PropertyListFormat format = PropertyListFormat::Binary);
 
 /// Nothing for a missing file. One that is damaged, or whose root is not of the type `root`, is
 /// moved aside and reads as missing.
 std::optional<QVariant> readPropertyList(const QString &path, QMetaType::Type root);
 
 /// Replaces the file atomically.
-[[nodiscard]] Result<void> writePropertyList(
-    const QString &path, const QVariant &value,
-    PropertyListFormat format = PropertyListFormat::Binary);
+[[nodiscard]] Result<void>
+writePropertyList(const QString &path, const QVariant &value,
+                  PropertyListFormat format = PropertyListFormat::Binary);
 
 } // namespace platform
 

@@ -1,0 +1,127 @@
+#include "platform/picture.h"
+
+#include "platform/device.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
+#include <mutex>
+
+namespace platform {
+namespace {
+
+QString drawingPath(const QString &name) {
+    return ":/pictures/" + name + ".svg";
+}
+
+QByteArray encode(const QImage &image, const char *format, int quality) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, format, quality) ? buffer.data() : QByteArray();
+}
+
+} // namespace
+
+Picture::Picture(QImage image) : m_image(std::move(image)) {}
+
+Picture Picture::named(const QString &name) {
+    static const QRegularExpression suffix("(@[23]x)?(\\.(png|jpe?g))?$",
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString bare = name.left(suffix.match(name).capturedStart());
+    Picture picture;
+    if (QFile::exists(drawingPath(bare)))
+        picture.m_name = bare;
+    return picture;
+}
+
+bool Picture::isNull() const {
+    return m_name.isEmpty() && m_image.isNull();
+}
+
+QSizeF Picture::size() const {
+    if (m_name.isEmpty())
+        return m_image.deviceIndependentSize();
+    static std::mutex mutex;
+    static auto *sizes = new QHash<QString, QSize>;
+    const std::lock_guard lock(mutex);
+    if (!sizes->contains(m_name))
+        sizes->insert(m_name, QSvgRenderer(drawingPath(m_name)).defaultSize());
+    return sizes->value(m_name);
+}
+
+QImage Picture::toImage() const {
+    if (m_name.isEmpty())
+        return m_image;
+    QImage image = render((size() * screenScale()).toSize());
+    image.setDevicePixelRatio(screenScale());
+    return image;
+}
+
+QImage Picture::render(QSize pixels) const {
+    if (m_name.isEmpty())
+        return m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer(drawingPath(m_name)).render(&painter);
+    painter.end();
+    return image;
+}
+
+void Picture::paint(QPainter &painter, const QRectF &target) const {
+    const QSize pixels = (target.size() * painter.device()->devicePixelRatio()).toSize();
+    if (isNull() || pixels.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The painter's own filter is good for enlarging, but drops pixels when it shrinks.
+    if (m_name.isEmpty() && pixels.width() >= m_image.width())
+        return painter.drawImage(target, m_image);
+
+    const QString source = m_name.isEmpty() ? QString::number(m_image.cacheKey()) : m_name;
+    const QString key = QString("%1x%2 ").arg(pixels.width()).arg(pixels.height()) + source;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(render(pixels));
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(target, pixmap, pixmap.rect());
+}
+
+bool Picture::operator==(const Picture &other) const {
+    return m_name == other.m_name && m_image == other.m_image;
+}
+
+QImage decodeImage(const QByteArray &bytes) {
+    static const QByteArrayList kRasterFormats = {"png",  "jpeg", "jpg",  "gif",
+                                                  "webp", "bmp",  "tiff", "tif"};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!kRasterFormats.contains(reader.format()))
+        return {};
+    // The reader refuses what would take more than its allocation limit.
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QByteArray encodePng(const QImage &image) {
+    return encode(image, "PNG", -1);
+}
+
+QByteArray encodeJpeg(const QImage &image, double quality) {
+    const int percent = qRound(std::clamp(quality, 0.0, 1.0) * 100);
+    if (!image.hasAlphaChannel())
+        return encode(image, "JPEG", percent);
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(flat.rect(), image);
+    return encode(flat, "JPEG", percent);
+}
+
+} // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/storage/files.h"
+
+#include "platform/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+tl::unexpected<Error> fileFailure(const QString &path, int code) {
+    return failure(kFileErrorDomain, code, path + ": " + qt_error_string(code));
+}
+
+QString xdgHome(const char *variable, const QString &fallback) {
+    const QString given = qEnvironmentVariable(variable);
+    return given.startsWith('/') ? QDir::cleanPath(given) : QDir::homePath() + fallback;
+}
+
+// A folder that cannot be made is reported by the write that needs it.
+QString made(const QString &path) {
+    std::ignore = makeDirectory(path);
+    return path;
+}
+
+bool writeAll(int file, QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        const ssize_t written = write(file, bytes.data(), bytes.size());
+        if (written < 0 && errno != EINTR)
+            return false;
+        bytes = bytes.sliced(std::max<ssize_t>(written, 0));
+    }
+    return true;
+}
+
+void syncFolder(const QString &path) {
+    const int folder = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    fsync(folder);
+    close(folder);
+}
+
+} // namespace
+
+QString xdgDataHome() {
+    return xdgHome("XDG_DATA_HOME", "/.local/share");
+}
+
+QString xdgConfigHome() {
+    return xdgHome("XDG_CONFIG_HOME", "/.config");
+}
+
+QString dataDirectory() {
+    return made(xdgDataHome() + "/quorbela");
+}
+
+QString documentsDirectory() {
+    return made(xdgDataHome() + "/quorbela/Documents");
+}
+
+QString cachesDirectory() {
+    return made(xdgHome("XDG_CACHE_HOME", "/.cache") + "/quorbela");
+}
+
+QString temporaryDirectory() {
+    return made(cachesDirectory() + "/tmp");
+}
+
+Result<void> makeDirectory(const QString &path) {
+    const QFileInfo info(QDir::cleanPath(path));
+    if (info.isDir())
+        return {};
+    if (const Result<void> parent = makeDirectory(info.absolutePath()); !parent)
+        return parent;
+    if (mkdir(QFile::encodeName(path).constData(), 0700) == 0)
+        return {};
+    const int code = errno;
+    // Another thread may have made it meanwhile.
+    if (QFileInfo(path).isDir())
+        return {};
+    return fileFailure(path, code);
+}
+
+Result<QByteArray> readFile(const QString &path, qint64 maxBytes) {
+    // Without O_NONBLOCK a pipe in the file's place would hold the caller for ever.
+    const int file = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return fileFailure(path, errno);
+    const auto closer = qScopeGuard([file] { close(file); });
+
+    struct stat status = {};
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+        return fileFailure(path, EINVAL);
+    if (status.st_size > maxBytes)
+        return fileFailure(path, EFBIG);
+
+    QByteArray bytes(status.st_size, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = read(file, bytes.data() + filled, bytes.size() - filled);
+        if (count == 0)
+            break;
+        if (count < 0 && errno != EINTR)
+            return fileFailure(path, errno);
+        filled += std::max<ssize_t>(count, 0);
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+Result<void> writeFile(const QString &path, const QByteArray &bytes, Durability durability) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const Result<void> ready = makeDirectory(folder); !ready)
+        return ready;
+
+    // The draft is hidden, so that whoever lists the folder never takes it for a finished file.
+    QByteArray draft = QFile::encodeName(folder) + "/.draft-XXXXXX";
+    const int file = mkostemp(draft.data(), O_CLOEXEC);
+    if (file < 0)
+        return fileFailure(path, errno);
+    const bool synced = durability == Durability::Synced;
+    const bool replaced = writeAll(file, bytes) && (!synced || fsync(file) == 0) &&
+                          rename(draft.constData(), QFile::encodeName(path).constData()) == 0;
+    const int code = errno;
+    close(file);
+    if (!replaced) {
+        unlink(draft.constData());
+        return fileFailure(path, code);
+    }
+    if (synced)
+        syncFolder(folder);
+    return {};
+}
+
+void moveAside(const QString &path) {
+    QString aside = path + ".damaged";
+    for (int number = 2; QFile::exists(aside); ++number)
+        aside = path + '.' + QString::number(number) + ".damaged";
+    if (QDir().rename(path, aside))
+        log("quorbela: " + path + " is damaged and was moved to " + aside);
+}
+
+bool isPathComponent(const QString &name) {
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
+           !name.contains(QChar(0));
+}
+
+} // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/views/image_view.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace views {
+
+using platform::Picture;
+
+QRectF contentRect(const QSizeF &size, const QRectF &bounds, ContentMode mode) {
+    if (mode == ContentMode::Stretch || size.isEmpty())
+        return bounds;
+    QRectF rect({0, 0}, size);
+    if (mode != ContentMode::Center)
+        rect.setSize(size.scaled(bounds.size(), mode == ContentMode::AspectFit
+                                                    ? Qt::KeepAspectRatio
+                                                    : Qt::KeepAspectRatioByExpanding));
+    rect.moveCenter(bounds.center());
+    // On whole points a picture is copied instead of filtered, which is sharper and quicker.
+    return QRect(rect.topLeft().toPoint(), rect.size().toSize());
+}
+
+ImageView::ImageView(const Picture &picture, ContentMode mode, QWidget *parent)
+    : View({}, parent), m_picture(picture), m_mode(mode) {
+    setInteractive(this, false);
+}
+
+void ImageView::setPicture(const Picture &picture) {
+    m_picture = picture;
+    update();
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    m_mode = mode;
+    update();
+}
+
+void ImageView::setHighlightedPicture(const Picture &picture) {
+    m_highlightedPicture = picture;
+    update();
+}
+
+void ImageView::setHighlighted(bool highlighted) {
+    m_highlighted = highlighted;
+    update();
+}
+
+void ImageView::startAnimating(const QList<Picture> &frames, double duration) {
+    stopAnimating();
+    m_frames = frames;
+    if (frames.isEmpty())
+        return;
+    const double perFrame = duration > 0 ? duration / double(frames.size()) : 1.0 / 30;
+    m_animation = animateForever(this, [this, perFrame](double seconds) {
+        const auto frame = qsizetype(std::fmod(seconds / perFrame, double(m_frames.size())));
+        if (std::exchange(m_frame, frame) != frame)
+            update();
+    });
+}
+
+void ImageView::stopAnimating() {
+    m_animation.stop();
+    m_frame = 0;
+    update();
+}
+
+const Picture &ImageView::shownPicture() const {
+    if (isAnimating())
+        return m_frames[m_frame];
+    return m_highlighted && !m_highlightedPicture.isNull() ? m_highlightedPicture : m_picture;
+}
+
+void ImageView::paintEvent(QPaintEvent *event) {
+    View::paintEvent(event);
+    const Picture &picture = shownPicture();
+    const QRectF target = contentRect(picture.size(), rect(), m_mode);
+    QPainter painter(this);
+    if (backdrop().cornerRadius <= 0)
+        return picture.paint(painter, target);
+
+    // A clip path would leave the corners jagged, so the picture is drawn into their shape.
+    QImage rounded(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    rounded.setDevicePixelRatio(devicePixelRatio());
+    rounded.fill(Qt::transparent);
+    QImage content = rounded;
+    QPainter layer(&content);
+    picture.paint(layer, target);
+    layer.end();
+    layer.begin(&rounded);
+    Backdrop{Qt::black, backdrop().cornerRadius}.paint(layer, rect());
+    layer.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    layer.drawImage(0, 0, content);
+    layer.end();
+    painter.drawImage(0, 0, rounded);
+}
+
+} // namespace views

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/picture.h"
+#include "platform/views/animation.h"
+#include "platform/views/view.h"
+
+namespace views {
+
+enum class ContentMode { Stretch, AspectFit, AspectFill, Center };
+
+/// Where a picture of `size` goes in `bounds`.
+QRectF contentRect(const QSizeF &size, const QRectF &bounds, ContentMode mode);
+
+/// Shows a picture over its backdrop, cut to the backdrop's corners. It lets the mouse through
+/// until it is made interactive.
+class ImageView : public View {
+    Q_OBJECT
+
+public:
+    explicit ImageView(const platform::Picture &picture = {},
+                       ContentMode mode = ContentMode::Stretch, QWidget *parent = nullptr);
+
+    const platform::Picture &picture() const { return m_picture; }
+    void setPicture(const platform::Picture &picture);
+    void setContentMode(ContentMode mode);
+
+    /// Shown instead of the picture while the view is highlighted.
+    const platform::Picture &highlightedPicture() const { return m_highlightedPicture; }
+    void setHighlightedPicture(const platform::Picture &picture);
+    void setHighlighted(bool highlighted);
+
+    /// Shows `frames` in turn, all within each `duration`, instead of the picture. A duration of 0
+    /// gives each frame a thirtieth of a second.
+    void startAnimating(const QList<platform::Picture> &frames, double duration);
+    void stopAnimating();
+    bool isAnimating() const { return m_animation.isRunning(); }
+    const QList<platform::Picture> &frames() const { return m_frames; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const platform::Picture &shownPicture() const;
+
+    platform::Picture m_picture;
+    platform::Picture m_highlightedPicture;
+    ContentMode m_mode;
+    bool m_highlighted = false;
+    QList<platform::Picture> m_frames;
+    qsizetype m_frame = 0;
+    Animation m_animation;
+};
+
+} // namespace views

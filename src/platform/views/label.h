@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/views/view.h"
+
+#include <QLabel>
+#include <QTextLayout>
+
+namespace views {
+
+struct TextStyle {
+    QFont font = views::font(17);
+    QColor color = Qt::black;
+    /// Centred vertically unless it says otherwise.
+    Qt::Alignment alignment = Qt::AlignLeft;
+    /// 0 for as many as the text needs. What does not fit ends in an ellipsis.
+    int lines = 1;
+};
+
+/// Text that is always shown as it is, never as markup. It lets the mouse through.
+class Label : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit Label(const QString &text = {}, const TextStyle &style = {},
+                   QWidget *parent = nullptr);
+
+    const TextStyle &textStyle() const { return m_style; }
+    void setTextStyle(const TextStyle &style);
+    void setTextColor(const QColor &color);
+    void setBackdrop(const Backdrop &backdrop);
+
+    /// Stretches of the text with a look of their own.
+    const QList<QTextLayout::FormatRange> &spans() const { return m_spans; }
+    void setSpans(const QList<QTextLayout::FormatRange> &spans);
+
+    /// The size that the text takes when it may be `width` wide.
+    QSizeF sizeThatFits(double width) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TextStyle m_style;
+    Backdrop m_backdrop;
+    QList<QTextLayout::FormatRange> m_spans;
+};
+
+/// The size that a `Label` of this style needs for `text` within `width`, without making one.
+QSizeF textSize(const QString &text, const TextStyle &style, double width = 1e6);
+
+} // namespace views
