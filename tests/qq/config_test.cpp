@@ -19,7 +19,9 @@ QString configPath() {
 }
 
 QVariantMap savedConfig() {
-    return platform::readPropertyList(configPath(), QMetaType::QVariantMap).value_or(QVariant()).toMap();
+    return platform::readPropertyList(configPath(), QMetaType::QVariantMap)
+        .value_or(QVariant())
+        .toMap();
 }
 
 TEST_F(Configuration, IsFetchedForEachSessionAndAgainOnlyWhenOld) {
@@ -104,11 +106,11 @@ TEST_F(Reports, KeepTheirFieldsInOrderAndEscapeTheirValues) {
 }
 
 TEST_F(Reports, FeedAStatisticsLibraryUntilTheServerSwitchesThemOff) {
-    TCDataReport::setStatisticsLibrary(std::make_shared<StatisticsLibrary>(StatisticsLibrary{
-        .setChannel = [&](const QString &channel) { events << channel; },
-        .setStatEnable = [&](bool on) { events << (on ? "on" : "off"); },
-        .startWithAppkey = [&](const QString &key) { events << key.mid(3); },
-        .reportQQ = [&](const QString &account) { events << account; }}));
+    TCDataReport::setStatisticsLibrary(std::make_shared<StatisticsLibrary>(
+        StatisticsLibrary{.setChannel = [&](const QString &channel) { events << channel; },
+                          .setStatEnable = [&](bool on) { events << (on ? "on" : "off"); },
+                          .startWithAppkey = [&](const QString &key) { events << key.mid(3); },
+                          .reportQQ = [&](const QString &account) { events << account; }}));
     server.answer(kPolicyPath, {.body = R"({"Common_ta_enable":0})"});
     makeSession();
     TCDataReport::metricsSetAccount("before");

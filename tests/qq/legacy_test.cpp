@@ -57,12 +57,14 @@ TEST_F(Legacy, ARefusedRequestIsAnsweredOnTheGeneralPasteboard) {
     const QString type = "900150983cd24fb0d6963f7d28e17f72";
     EXPECT_EQ(qqApp.opened,
               QStringList{"tencentapi.qzone.reqContent://kTecentReqContent/kTencentRespContent"
-                          "?kPastboardName=@general&kPastboardType=" + type + "&sdkv=2.9.3"});
-    const auto answer = platform::unarchive(Pasteboard::general().data(type).value(),
-                                            {"TencentApiResp", "TencentApiReq", "TencentTextMessageObjV1"},
-                                            "object")
-                            .value()
-                            .value<ArchivedObject>();
+                          "?kPastboardName=@general&kPastboardType=" +
+                          type + "&sdkv=2.9.3"});
+    const auto answer =
+        platform::unarchive(Pasteboard::general().data(type).value(),
+                            {"TencentApiResp", "TencentApiReq", "TencentTextMessageObjV1"},
+                            "object")
+            .value()
+            .value<ArchivedObject>();
     EXPECT_EQ(answer.value("nRetCode"), -1);
     EXPECT_EQ(answer.value("objReq").value<ArchivedObject>().value("nSeq"), 42);
 }
@@ -136,7 +138,8 @@ TEST(ObjectStore, NeverReplacesAnObjectAndReallyRemoves) {
     const QVariantMap dictionary{{"k", "v"}};
     EXPECT_EQ(store.addObjectInPastboard(*store.addObjectInDataMgr(dictionary)),
               "com.tencent.qqapi.dataNSDictionary_0");
-    EXPECT_EQ(dictionaryOn(Pasteboard::general(), "com.tencent.qqapi.dataNSDictionary_0"), dictionary);
+    EXPECT_EQ(dictionaryOn(Pasteboard::general(), "com.tencent.qqapi.dataNSDictionary_0"),
+              dictionary);
     store.removeAllObject();
     EXPECT_FALSE(store.objByKey("NSString_1").isValid());
 }

@@ -32,18 +32,26 @@ TEST_F(OpenApiCalls, EachOperationHasItsPathMethodAndAnswer) {
         const char *method, *path;
         bool converts = false;
     } cases[] = {
-        {plain(&QQOAuth::getUserInfo), &Delegate::getUserInfoResponse, "GET", "/user/get_simple_userinfo"},
-        {plain(&QQOAuth::getListAlbum), &Delegate::getListAlbumResponse, "GET", "/photo/list_album"},
-        {&QQOAuth::getListPhotoWithParams, &Delegate::getListPhotoResponse, "GET", "/photo/list_photo"},
+        {plain(&QQOAuth::getUserInfo), &Delegate::getUserInfoResponse, "GET",
+         "/user/get_simple_userinfo"},
+        {plain(&QQOAuth::getListAlbum), &Delegate::getListAlbumResponse, "GET",
+         "/photo/list_album"},
+        {&QQOAuth::getListPhotoWithParams, &Delegate::getListPhotoResponse, "GET",
+         "/photo/list_photo"},
         {&QQOAuth::addShareWithParams, &Delegate::addShareResponse, "POST", "/share/add_share"},
         {&QQOAuth::uploadPicWithParams, &Delegate::uploadPicResponse, "POST", "/photo/upload_pic"},
         {&QQOAuth::addAlbumWithParams, &Delegate::addAlbumResponse, "POST", "/photo/add_album"},
-        {&QQOAuth::addOneBlogWithParams, &Delegate::addOneBlogResponse, "POST", "/blog/add_one_blog"},
-        {&QQOAuth::checkPageFansWithParams, &Delegate::checkPageFansResponse, "GET", "/user/check_page_fans"},
+        {&QQOAuth::addOneBlogWithParams, &Delegate::addOneBlogResponse, "POST",
+         "/blog/add_one_blog"},
+        {&QQOAuth::checkPageFansWithParams, &Delegate::checkPageFansResponse, "GET",
+         "/user/check_page_fans"},
         {&QQOAuth::addTopicWithParams, &Delegate::addTopicResponse, "POST", "/shuoshuo/add_topic"},
-        {plain(&QQOAuth::getVipInfo), &Delegate::getVipInfoResponse, "GET", "/user/get_vip_info", true},
-        {plain(&QQOAuth::getVipRichInfo), &Delegate::getVipRichInfoResponse, "GET", "/user/get_vip_rich_info", true},
-        {&QQOAuth::matchNickTips, &Delegate::matchNickTipsResponse, "GET", "/friends/match_nick_tips_weibo", true},
+        {plain(&QQOAuth::getVipInfo), &Delegate::getVipInfoResponse, "GET", "/user/get_vip_info",
+         true},
+        {plain(&QQOAuth::getVipRichInfo), &Delegate::getVipRichInfoResponse, "GET",
+         "/user/get_vip_rich_info", true},
+        {&QQOAuth::matchNickTips, &Delegate::matchNickTipsResponse, "GET",
+         "/friends/match_nick_tips_weibo", true},
         {&QQOAuth::getIntimateFriends, &Delegate::getIntimateFriendsResponse, "GET",
          "/friends/get_intimate_friends_weibo", true}};
     QQOAuth loggedOut(kAppId, delegate);
@@ -59,7 +67,8 @@ TEST_F(OpenApiCalls, EachOperationHasItsPathMethodAndAnswer) {
         EXPECT_EQ(response.detailRetCode, c.converts ? 4 : 0);
         const Request request = awaitRequest(c.path);
         EXPECT_EQ(request.method, c.method);
-        EXPECT_EQ((request.method == "GET" ? request.query : request.form())["access_token"], "TOKEN");
+        EXPECT_EQ((request.method == "GET" ? request.query : request.form())["access_token"],
+                  "TOKEN");
         (*delegate).*c.answer = nullptr;
     }
 }
@@ -73,7 +82,8 @@ TEST_F(OpenApiCalls, AnAccountKeyTakesThePlaceOfTheToken) {
     nextResponse();
     EXPECT_EQ(session->userNick, "<a'\n");
     const Query expected{{"skey", "S"}, {"uin", "U"}, {"access_token", "(absent)"}};
-    EXPECT_EQ(restrictedTo(expected, awaitRequest("/api/user/get_simple_userinfo").query), expected);
+    EXPECT_EQ(restrictedTo(expected, awaitRequest("/api/user/get_simple_userinfo").query),
+              expected);
 }
 
 TEST_F(OpenApiCalls, TheDelegateMayWithholdAnAnswerThatLacksAPermission) {
@@ -114,8 +124,8 @@ TEST_F(OpenApiCalls, CancellingByUserDataStopsOneCall) {
 
 TEST_F(OpenApiCalls, ADescribedRequestIsSentOnceAndIsSilentOnceCancelled) {
     server.answer("/t/add_t", {.body = R"({"ret":100014})"});
-    const auto callback = std::make_shared<TCAPIRequestDelegate>(
-        TCAPIRequestDelegate{[&](TCAPIRequest &, const APIResponse &answer) { responses << answer; }});
+    const auto callback = std::make_shared<TCAPIRequestDelegate>(TCAPIRequestDelegate{
+        [&](TCAPIRequest &, const APIResponse &answer) { responses << answer; }});
     const auto cancelled = session->cgiRequestWithURL(server.url("/t/add_t"), "get", {}, callback);
     ASSERT_TRUE(cancelled);
     cancelled->cancel();
@@ -135,12 +145,14 @@ TEST_F(OpenApiCalls, ADescribedRequestIsSentOnceAndIsSilentOnceCancelled) {
 TEST_F(OpenApiCalls, AGenericRequestNamesItsPathInAParameter) {
     EXPECT_FALSE(session->requestWithParams({}, {}));
     ASSERT_TRUE(session->requestWithParams({{"method", "any/path"}}, {}));
-    EXPECT_EQ(awaitRequest("/any/path").target,
-              "/any/path?access_token=TOKEN&format=json&oauth_consumer_key=1104937162&openid=OPENID");
+    EXPECT_EQ(
+        awaitRequest("/any/path").target,
+        "/any/path?access_token=TOKEN&format=json&oauth_consumer_key=1104937162&openid=OPENID");
 }
 
 TEST_F(OpenApiCalls, ATokenFromElsewhereIsCompletedByItsOpenId) {
-    const char *answers[] = {"callback( {\"openid\":\"FOUND\"} );\n", "callback(", R"({"error":1})"};
+    const char *answers[] = {"callback( {\"openid\":\"FOUND\"} );\n", "callback(",
+                             R"({"error":1})"};
     for (const char *answer : answers) {
         server.answer("/oauth2.0/m_me", {.body = answer});
         const qsizetype before = events.size();

@@ -30,12 +30,15 @@ QVariantMap dictionaryOn(const Pasteboard &board, const QString &type) {
 
 QQWorld::QQWorld() : delegate(std::make_shared<TencentSessionDelegate>()) {
     platform::freezeClock();
-    for (const char *key : {"open_api", "open_api_plain", "qzone_pages", "connect_cgi", "share_cgi",
-                            "presence", "error_pages", "action_report", "app_support", "speed_report"})
+    for (const char *key :
+         {"open_api", "open_api_plain", "qzone_pages", "connect_cgi", "share_cgi", "presence",
+          "error_pages", "action_report", "app_support", "speed_report"})
         support::set(QString("qq/") + key, server.url());
 
     delegate->tencentDidLogin = [this] { events << "login"; };
-    delegate->tencentDidNotLogin = [this](bool gaveUp) { events << (gaveUp ? "cancelled" : "failed"); };
+    delegate->tencentDidNotLogin = [this](bool gaveUp) {
+        events << (gaveUp ? "cancelled" : "failed");
+    };
     delegate->tencentDidNotNetWork = [this] { events << "no network"; };
     delegate->tencentDidLogout = [this] { events << "logout"; };
     delegate->tencentDidUpdate = [this](QQOAuth &) { events << "updated"; };

@@ -8,7 +8,8 @@ namespace {
 class Requests : public QQWorld {
 protected:
     Request send(const QString &method, const QVariantMap &params, const QString &path = "/x") {
-        const auto request = TencentRequest::getRequestWithParams(params, method, {}, server.url(path));
+        const auto request =
+            TencentRequest::getRequestWithParams(params, method, {}, server.url(path));
         request->connect();
         EXPECT_TRUE(waitUntil([&] { return !request->loading(); }));
         return server.requests().last();
@@ -42,32 +43,37 @@ TEST_F(Requests, SendFilesAfterTextsUnderOneHarmlessName) {
         send("POST", {{"a", QByteArray("BYTES")}, {"filename", "a\"\r\n.jpg"}, {"z", "text"}});
     const QByteArray boundary = "--3i2ndDfv2rTHiSisAbouNdArYfORhtTPEefj3q2f";
     EXPECT_EQ(request.body,
-              boundary + "\r\nContent-Disposition: form-data; name=\"z\"\r\n\r\ntext\r\n" + boundary +
+              boundary + "\r\nContent-Disposition: form-data; name=\"z\"\r\n\r\ntext\r\n" +
+                  boundary +
                   "\r\nContent-Disposition: form-data; name=\"a\"; filename=\"a.jpg\"\r\n"
                   "Content-Type: image/jpeg\r\n\r\nBYTES\r\n" +
                   boundary + "--\r\n");
-    EXPECT_TRUE(send("POST", {{"p", QImage::fromData(png({2, 2}))}})
-                    .body.contains("filename=\"picture\"\r\nContent-Type: image/jpeg\r\n\r\n\xFF\xD8"));
+    EXPECT_TRUE(
+        send("POST", {{"p", QImage::fromData(png({2, 2}))}})
+            .body.contains("filename=\"picture\"\r\nContent-Type: image/jpeg\r\n\r\n\xFF\xD8"));
 }
 
 TEST(Answers, StateTheirErrorsInAFixedOrder) {
-    const std::pair<const char *, int> errors[] = {{"false", 10000},
-                                                   {R"({"error":1,"error_code":5})", 10000},
-                                                   {R"({"error_code":"100013","error_msg":""})", 100013},
-                                                   {R"({"ret":0,"error_msg":"x"})", 10000},
-                                                   {R"({"error_reason":"x"})", 10000}};
+    const std::pair<const char *, int> errors[] = {
+        {"false", 10000},
+        {R"({"error":1,"error_code":5})", 10000},
+        {R"({"error_code":"100013","error_msg":""})", 100013},
+        {R"({"ret":0,"error_msg":"x"})", 10000},
+        {R"({"error_reason":"x"})", 10000}};
     for (const auto &[body, code] : errors) {
         const auto result = TencentRequest::parseJsonResponse(body);
         ASSERT_FALSE(result) << body;
         EXPECT_EQ(result.error().code, code) << body;
     }
-    EXPECT_EQ(TencentRequest::parseJsonResponse("true")->toMap(), QVariantMap({{"result", "true"}}));
+    EXPECT_EQ(TencentRequest::parseJsonResponse("true")->toMap(),
+              QVariantMap({{"result", "true"}}));
     EXPECT_EQ(TencentRequest::parseJsonResponse(R"(["error"])")->toList().size(), 1);
     EXPECT_FALSE(TencentRequest::parseJsonResponse("<html>")->isValid());
 }
 
 TEST_F(Requests, ReportTheirStepsUntilTheyAreCancelled) {
-    server.answer("/x", {.body = "[1,2,3,44]", .fault = support::LoopbackService::Fault::StallHalfway});
+    server.answer("/x",
+                  {.body = "[1,2,3,44]", .fault = support::LoopbackService::Fault::StallHalfway});
     const auto steps = std::make_shared<TencentRequestDelegate>(TencentRequestDelegate{
         .requestLoading = [&](auto &) { events << "loading"; },
         .didReceiveResponse = [&](auto &, const auto &) { events << "head"; },

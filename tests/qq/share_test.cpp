@@ -20,7 +20,8 @@ int share(ObjectPointer object) {
 }
 
 int shareToQZone(ObjectPointer object) {
-    return int(QQShareClient::SendReqToQZone(SendMessageToQQReq::reqWithContent(std::move(object))));
+    return int(
+        QQShareClient::SendReqToQZone(SendMessageToQQReq::reqWithContent(std::move(object))));
 }
 
 template <typename T, typename Change>
@@ -38,7 +39,8 @@ std::shared_ptr<QQApiNewsObject> news() {
 }
 
 ObjectPointer image(qsizetype bytes = 1, qsizetype previewBytes = 0) {
-    return QQApiImageObject::objectWithData(QByteArray(bytes, 'D'), QByteArray(previewBytes, 'P'), {}, {});
+    return QQApiImageObject::objectWithData(QByteArray(bytes, 'D'), QByteArray(previewBytes, 'P'),
+                                            {}, {});
 }
 
 class Share : public QQWorld {
@@ -97,7 +99,8 @@ TEST_F(Share, UsesANamedPasteboardForAnOlderQQ) {
     qqApp.schemes = {"mqq", "mqqapi"};
     EXPECT_EQ(share(image(3)), 0);
     EXPECT_FALSE(qqApp.opened[0].contains("generalpastboard"));
-    EXPECT_EQ(dictionaryOn(Pasteboard::named(kLargeData), kLargeData)["file_data"], QByteArray("DDD"));
+    EXPECT_EQ(dictionaryOn(Pasteboard::named(kLargeData), kLargeData)["file_data"],
+              QByteArray("DDD"));
     EXPECT_FALSE(Pasteboard::general().data(kLargeData));
 }
 
@@ -114,7 +117,7 @@ TEST_F(Share, EachKindHasItsOwnAddressAndKeys) {
         const char *address;
         Query keys;
     } cases[] = {
-        {QQApiTextObject::objectWithText("???>>>"),
+        {QQApiTextObject::objectWithText("???" ">>>"),
          "mqqapi://share/to_fri",
          {{"file_type", "text"}, {"file_data", "Pz8/Pj4+"}, {"objectlocation", "(absent)"}}},
         {QQApiExtendObject::objectWithData(data, {}, {}, {}), "mqqapi:", {{"file_type", "file"}}},
@@ -132,7 +135,8 @@ TEST_F(Share, EachKindHasItsOwnAddressAndKeys) {
         {QQApiVideoForQZoneObject::objectWithAssetURL("a", {}),
          "mqqapi:",
          {{"file_type", "qzone"}, {"video_assetURL", "YQ=="}, {"objectlocation", "(absent)"}}},
-        {changed(QQApiAudioObject::objectWithURL(kLink, "t"), [](auto &a) { a.flashURL = RawUrl("a"); }),
+        {changed(QQApiAudioObject::objectWithURL(kLink, "t"),
+                 [](auto &a) { a.flashURL = RawUrl("a"); }),
          "mqqapi:",
          {{"file_type", "audio"}, {"flashurl", "YQ=="}}},
         {QQApiURLObject::objectWithURL(kLink, "t", {}, data, TargetContentType(9)),
@@ -147,7 +151,9 @@ TEST_F(Share, EachKindHasItsOwnAddressAndKeys) {
         {QQApiWPAObject::objectWithUin("5"),
          "mqqwpa://im/chat?",
          {{"chat_type", "wpa"}, {"uin", "5"}, {"callback_name", "QQ41DC00CA"}}},
-        {QQApiGroupChatObject::objectWithGroup("6"), "mqqwpa:", {{"chat_type", "group"}, {"uin", "6"}}},
+        {QQApiGroupChatObject::objectWithGroup("6"),
+         "mqqwpa:",
+         {{"chat_type", "group"}, {"uin", "6"}}},
         {changed(QQApiAddFriendObject::objecWithOpenID("O"), [](auto &f) { f.remark = "a"; }),
          "mqqopensdkfriend://friend/addfriend?",
          {{"addfriend_to_openid", "O"}, {"addfriend_remark", "YQ=="}, {"src_type", "app"}}},
@@ -163,7 +169,8 @@ TEST_F(Share, EachKindHasItsOwnAddressAndKeys) {
 
 TEST_F(Share, ContentAtItsLimitPassesAndBeyondItIsRefusedWithItsWords) {
     const auto titled = [](int title, int description) {
-        return QQApiNewsObject::objectWithURL(kLink, QString(title, 't'), QString(description, 'd'));
+        return QQApiNewsObject::objectWithURL(kLink, QString(title, 't'),
+                                              QString(description, 'd'));
     };
     const auto linked = [](int length) {
         return QQApiNewsObject::objectWithURL(RawUrl(QString(length, 'u')), "t");
@@ -193,7 +200,8 @@ TEST_F(Share, ContentAtItsLimitPassesAndBeyondItIsRefusedWithItsWords) {
         {common({"a"}, {}), "image data is nil"},
         {common({"a", "b"}, "P"), nullptr},
         {QQApiVideoForQZoneObject::objectWithAssetURL("", {}), nullptr},
-        {changed(std::make_shared<QQApiGroupTribeImageObject>(), [](auto &t) { t.bid = "0"; }), nullptr},
+        {changed(std::make_shared<QQApiGroupTribeImageObject>(), [](auto &t) { t.bid = "0"; }),
+         nullptr},
         {QQApiPayObject::objectWithOrderNo("", "I"), "PayID is nil"},
         {QQApiPayObject::objectWithOrderNo("N", {}), "PayAppInfo is nil"},
         {QQApiWPAObject::objectWithUin(""), "uin is nil"},
@@ -207,7 +215,8 @@ TEST_F(Share, ContentAtItsLimitPassesAndBeyondItIsRefusedWithItsWords) {
     }
 
     const auto toTribe = [&](int title, int description) {
-        return urlWithMessage({titled(title, description), MessageType::ShareToGroupTribe}).has_value();
+        return urlWithMessage({titled(title, description), MessageType::ShareToGroupTribe})
+            .has_value();
     };
     EXPECT_TRUE(toTribe(4, 700) && toTribe(25, 10));
     EXPECT_FALSE(toTribe(3, 10) || toTribe(26, 10) || toTribe(4, 9) || toTribe(4, 701));
@@ -225,8 +234,8 @@ TEST_F(Share, RefusalsComeInOrder) {
     qqApp.schemes = {"mqq", "mqqapi"};
     EXPECT_EQ(share(nullptr), 6);
     makeSession();
-    EXPECT_EQ(int(QQApi::sendMessage(
-                  std::make_shared<QQApiMessage>(QQApiMessage{nullptr, MessageType::ShareResponse}))),
+    EXPECT_EQ(int(QQApi::sendMessage(std::make_shared<QQApiMessage>(
+                  QQApiMessage{nullptr, MessageType::ShareResponse}))),
               3);
     EXPECT_EQ(share(nullptr), 4);
     EXPECT_EQ(int(QQShareClient::SendReqToQQGroupTribe(SendMessageToQQReq(news()))), 2);
@@ -252,7 +261,8 @@ TEST_F(Share, QZoneTakesLinksAndSendsTheRestToAChatUnlessTheWebShareIsAllowed) {
 }
 
 TEST_F(Share, QQCanAskToShowAndToPickContent) {
-    ASSERT_TRUE(QQObjectPasteboard(kLargeData).setObject(QVariantMap{{"file_data", QByteArray("D")}}));
+    ASSERT_TRUE(
+        QQObjectPasteboard(kLargeData).setObject(QVariantMap{{"file_data", QByteArray("D")}}));
     const auto ask = [&](const char *rest) {
         return QQShareClient::handleOpenURL(RawUrl(QString("QQ41DC00CA://") + rest), recorder());
     };
@@ -264,7 +274,8 @@ TEST_F(Share, QQCanAskToShowAndToPickContent) {
     ASSERT_TRUE(shown && shown->isExactly<QQApiVideoObject>());
     EXPECT_EQ(shown->as<QQApiVideoObject>()->url, kLink);
     EXPECT_TRUE(ask("request_from_qq/pick?a=1"));
-    for (const char *strange : {"", "request_from_qq/pick", "request_from_qq/x?a=1", "elsewhere?error=0"})
+    for (const char *strange :
+         {"", "request_from_qq/pick", "request_from_qq/x?a=1", "elsewhere?error=0"})
         EXPECT_FALSE(ask(strange)) << strange;
     EXPECT_EQ(events, QStringList({"request 2", "request 2", "request 0"}));
 
@@ -284,11 +295,13 @@ TEST_F(Share, OpensQQAndAGroupsCard) {
 TEST_F(Share, RegistrationReplacesItsOwnRecordAndKeepsTheOthers) {
     const QQArrayPasteboard board("com.tencent.mqq.api.registerAppPlugin", "QQPluginMetadata");
     board.clear();
-    ASSERT_TRUE(board.addObject(QVariant::fromValue(platform::ArchivedObject{.classes = {"Unknown"}})));
-    platform::setMainBundle({.identifier = "org.x",
-                             .name = "X",
-                             .version = "3",
-                             .iconFiles = {"missing.png", "qq/error.png", "qq/success.png", "qq/qqicon.png"}});
+    ASSERT_TRUE(
+        board.addObject(QVariant::fromValue(platform::ArchivedObject{.classes = {"Unknown"}})));
+    platform::setMainBundle(
+        {.identifier = "org.x",
+         .name = "X",
+         .version = "3",
+         .iconFiles = {"missing.png", "qq/error.png", "qq/success.png", "qq/qqicon.png"}});
     QQApi::registerPluginWithId("QQ1");
     QQApi::registerPluginWithId("QQ2");
 
@@ -298,7 +311,8 @@ TEST_F(Share, RegistrationReplacesItsOwnRecordAndKeepsTheOthers) {
     const auto own = records[1].value<platform::ArchivedObject>();
     EXPECT_EQ(own.value("scheme"), "QQ2");
     EXPECT_EQ(own.value("displayName"), "X");
-    EXPECT_EQ(own.value("iconFiles").toMap().keys(), QStringList({"qq/error.png", "qq/success.png"}));
+    EXPECT_EQ(own.value("iconFiles").toMap().keys(),
+              QStringList({"qq/error.png", "qq/success.png"}));
 }
 
 TEST(SharePasteboards, KeepAdItemsAndClearOnlyTheirOwnType) {
@@ -319,14 +333,18 @@ TEST(MessageArchive, KeepsOnlyTheKindsAndFieldsThatQQReads) {
     const RawUrl announcement("QQ1://x?NeedToGetData=true");
     const auto roundTrip = [&](ObjectPointer object) {
         EXPECT_TRUE(QQApiDatastore::setApiMessage({std::move(object), MessageType::ShareToQZone}));
-        return QQApiMessageAndUrlConverter::messageWithUrlUsedClipboard(announcement).value().object;
+        return QQApiMessageAndUrlConverter::messageWithUrlUsedClipboard(announcement)
+            .value()
+            .object;
     };
-    EXPECT_TRUE(roundTrip(std::make_shared<QQApiGroupTribeImageObject>())->isExactly<QQApiImageObject>());
+    EXPECT_TRUE(
+        roundTrip(std::make_shared<QQApiGroupTribeImageObject>())->isExactly<QQApiImageObject>());
     EXPECT_TRUE(roundTrip(std::make_shared<QQApiFileObject>())->isExactly<QQApiExtendObject>());
     EXPECT_TRUE(roundTrip(std::make_shared<QQApiPayObject>())->isExactly<QQApiObject>());
     EXPECT_FALSE(roundTrip(nullptr));
 
-    const ObjectPointer copy = roundTrip(changed(news(), [](auto &link) { link.previewImageURL = kLink; }));
+    const ObjectPointer copy =
+        roundTrip(changed(news(), [](auto &link) { link.previewImageURL = kLink; }));
     const auto *link = copy->as<QQApiNewsObject>();
     ASSERT_TRUE(link);
     EXPECT_EQ(link->url, kLink);
@@ -336,8 +354,8 @@ TEST(MessageArchive, KeepsOnlyTheKindsAndFieldsThatQQReads) {
 
     const QString name = "com.tencent.mqq.api.apiMessage";
     for (const QByteArray &bad :
-         {QByteArray("bplist00"),
-          *platform::archive(QVariant::fromValue(platform::ArchivedObject{.classes = {"Other"}}))}) {
+         {QByteArray("bplist00"), *platform::archive(QVariant::fromValue(
+                                      platform::ArchivedObject{.classes = {"Other"}}))}) {
         ASSERT_TRUE(Pasteboard::named(name).setData(name, bad));
         EXPECT_FALSE(QQApiDatastore::getApiMessage());
     }

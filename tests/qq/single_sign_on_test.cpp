@@ -29,10 +29,12 @@ TEST_F(SingleSignOn, GoesThroughTheGeneralPasteboardAndLeavesNoTokenBehind) {
     ASSERT_TRUE(session->authorize({"a", "b"}));
     EXPECT_EQ(qqApp.opened, QStringList{"mqqOpensdkSSoLogin://SSoLogin/tencent1104937162/" +
                                         kGeneralType + "?generalpastboard=1&sdkv=2.9.3"});
-    const Query expected{{"scope", "a,b"},      {"app_id", kAppId},         {"client_id", kAppId},
-                         {"sdkp", "i"},         {"response_type", "token"},
-                         {"bundleid", platform::mainBundle().identifier}};
-    EXPECT_EQ(restrictedTo(expected, toQuery(dictionaryOn(Pasteboard::general(), kGeneralType))), expected);
+    const Query expected{
+        {"scope", "a,b"},           {"app_id", kAppId},
+        {"client_id", kAppId},      {"sdkp", "i"},
+        {"response_type", "token"}, {"bundleid", platform::mainBundle().identifier}};
+    EXPECT_EQ(restrictedTo(expected, toQuery(dictionaryOn(Pasteboard::general(), kGeneralType))),
+              expected);
     EXPECT_EQ(QQOAuth::authorizeState(), AuthorizeState::WaitingForQQ);
     awaitRequest("/report/report", "nValue=10786");
 
@@ -45,7 +47,8 @@ TEST_F(SingleSignOn, GoesThroughTheGeneralPasteboardAndLeavesNoTokenBehind) {
     EXPECT_EQ(session->accessToken(), "SECRET");
     EXPECT_EQ(session->openId(), "OPENID");
     EXPECT_EQ(session->passData, QVariantMap({{"pay_token", "PAY"}}));
-    for (const QString &path : {platform::documentsDirectory() + "/QQApi.log", Pasteboard::general().path()})
+    for (const QString &path :
+         {platform::documentsDirectory() + "/QQApi.log", Pasteboard::general().path()})
         EXPECT_FALSE(platform::readFile(path).value().contains("SECRET"));
     EXPECT_FALSE(log.contains("SECRET"));
 }
@@ -165,10 +168,16 @@ TEST_F(SingleSignOn, DialogsGoToAQZoneThatCanShowThem) {
     EXPECT_FALSE(session->sendAppInvitationWithDescription("d", "p", "s"));
     loggedInSession();
     const auto expectCommand = [&](const QString &command, Query fields) {
-        EXPECT_EQ(qqApp.opened.last(), "mqzoneopensdkapi://qzapp/tencent1104937162/" + kGeneralType +
-                                           '/' + command + "?generalpastboard=1&sdkv=2.9.3");
-        fields.insert({{"appid", kAppId}, {"hopenid", "OPENID"}, {"keytype", "0x80"},
-                       {"keystr", "TOKEN"}, {"platform", "iosqz"}, {"picurl", "p"}, {"app_custom", "s"}});
+        EXPECT_EQ(qqApp.opened.last(), "mqzoneopensdkapi://qzapp/tencent1104937162/" +
+                                           kGeneralType + '/' + command +
+                                           "?generalpastboard=1&sdkv=2.9.3");
+        fields.insert({{"appid", kAppId},
+                       {"hopenid", "OPENID"},
+                       {"keytype", "0x80"},
+                       {"keystr", "TOKEN"},
+                       {"platform", "iosqz"},
+                       {"picurl", "p"},
+                       {"app_custom", "s"}});
         EXPECT_EQ(toQuery(dictionaryOn(Pasteboard::general(), kGeneralType)), fields);
     };
     ASSERT_TRUE(session->sendAppInvitationWithDescription(" d\n", "p", "s"));
@@ -176,8 +185,13 @@ TEST_F(SingleSignOn, DialogsGoToAQZoneThatCanShowThem) {
     ASSERT_TRUE(session->sendChallenge("r", "brag", "p", "m", "s"));
     expectCommand("AppChallenge", {{"receiver", "r"}, {"typeid", "52"}, {"sendmsg", "m"}});
     ASSERT_TRUE(session->sendGiftRequest({"r", "e", "x", 1, "request", "t", "m", "p", "s"}));
-    expectCommand("AppGiftRequest", {{"receiver", "r"}, {"typeid", "50"}, {"title", "t"}, {"sendmsg", "m"},
-                                     {"exclude", "e"}, {"specified", "x"}, {"only", "1"}});
+    expectCommand("AppGiftRequest", {{"receiver", "r"},
+                                     {"typeid", "50"},
+                                     {"title", "t"},
+                                     {"sendmsg", "m"},
+                                     {"exclude", "e"},
+                                     {"specified", "x"},
+                                     {"only", "1"}});
     qqApp.starts = false;
     EXPECT_FALSE(session->sendChallenge("r", "pk", "p", "m", "s"));
 }

@@ -28,9 +28,8 @@ protected:
 
 TEST_F(Tasks, AShareGoesOutWithItsPreviewIfThatIsAPictureThatFits) {
     const QByteArray picture = png({4, 4});
-    const std::pair<QByteArray, QVariant> cases[] = {{picture, picture},
-                                                     {R"({"error":1})", {}},
-                                                     {picture + QByteArray(1 << 20, 0), {}}};
+    const std::pair<QByteArray, QVariant> cases[] = {
+        {picture, picture}, {R"({"error":1})", {}}, {picture + QByteArray(1 << 20, 0), {}}};
     for (const auto &c : cases) {
         server.answer("/preview", {.body = c.first});
         qqApp.opened.clear();

@@ -38,22 +38,22 @@ TEST(Errors, ServerAndTransportCodesMapOntoTheClients) {
                                        {3, {100014, 100015, 100023, 100027, 100030}},
                                        {4, {100031}},
                                        {8, {-1, 100000, 100016, 100028, 100032}}};
-    const QMap<int, QList<int>> transport{
-        {1, {-999, 0, -1022, -1104, -1207, -3008}},
-        {5, {-1003, -1006, -1009, -1018, -1020}},
-        {6, {-1000, -1002}},
-        {7, {-1015, -1017}},
-        {9, {-1001}},
-        {10, {-1012, -1013, -1200, -1206, -2000}},
-        {11, {-1008, -1021, -1100, -1103, -3000, -3007}},
-        {12, {-1007, -1010, -1011, -1014}}};
+    const QMap<int, QList<int>> transport{{1, {-999, 0, -1022, -1104, -1207, -3008}},
+                                          {5, {-1003, -1006, -1009, -1018, -1020}},
+                                          {6, {-1000, -1002}},
+                                          {7, {-1015, -1017}},
+                                          {9, {-1001}},
+                                          {10, {-1012, -1013, -1200, -1206, -2000}},
+                                          {11, {-1008, -1021, -1100, -1103, -3000, -3007}},
+                                          {12, {-1007, -1010, -1011, -1014}}};
     for (const auto &[expected, codes] : server.asKeyValueRange()) {
         for (int code : codes)
             EXPECT_EQ(TCErrorUtil::openSDKErrorWithCommonServerCode(code)["ret"], expected) << code;
     }
     for (const auto &[expected, codes] : transport.asKeyValueRange()) {
         for (int code : codes)
-            EXPECT_EQ(TCErrorUtil::openSDKErrorFromOSError({"NSURLErrorDomain", code})["ret"], expected)
+            EXPECT_EQ(TCErrorUtil::openSDKErrorFromOSError({"NSURLErrorDomain", code})["ret"],
+                      expected)
                 << code;
     }
     EXPECT_EQ(TCErrorUtil::openSDKErrorFromOSError({"other", -1001})["ret"], 1);

@@ -41,10 +41,10 @@ constexpr CodeRange kServerCodes[] = {{0, 0, Success},
                                       {100031, 100031, NoPermission}};
 
 constexpr CodeRange kTransportCodes[] = {
-    {-1000, -1000, BadUrl},     {-1001, -1001, TimedOut}, {-1002, -1002, BadUrl},
-    {-1006, -1003, Network},    {-1007, -1007, Server},   {-1008, -1008, FileAccess},
-    {-1009, -1009, Network},    {-1011, -1010, Server},   {-1013, -1012, Security},
-    {-1014, -1014, Server},     {-1017, -1015, DataParse}, {-1020, -1018, Network},
+    {-1000, -1000, BadUrl},     {-1001, -1001, TimedOut},   {-1002, -1002, BadUrl},
+    {-1006, -1003, Network},    {-1007, -1007, Server},     {-1008, -1008, FileAccess},
+    {-1009, -1009, Network},    {-1011, -1010, Server},     {-1013, -1012, Security},
+    {-1014, -1014, Server},     {-1017, -1015, DataParse},  {-1020, -1018, Network},
     {-1021, -1021, FileAccess}, {-1103, -1100, FileAccess}, {-1206, -1200, Security},
     {-2000, -2000, Security},   {-3007, -3000, FileAccess}};
 

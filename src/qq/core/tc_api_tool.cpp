@@ -38,7 +38,8 @@ int hexDigit(QChar digit) {
 } // namespace
 
 std::optional<QVariantMap> getAppDefinePath() {
-    return platform::valueAs<QVariantMap>(platform::mainBundle().extras.value("tencentSDKResource"));
+    return platform::valueAs<QVariantMap>(
+        platform::mainBundle().extras.value("tencentSDKResource"));
 }
 
 bool isRegistSchemeInfoPlistFile(const QString &scheme) {

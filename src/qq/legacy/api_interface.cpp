@@ -48,9 +48,10 @@ QVariant takeFromPasteboard(const RawUrl &url) {
         return {};
     removePasteboardType(Pasteboard::general(), type);
 
-    const QStringList classes =
-        TencentBaseMessageObj::classNames() << "TencentApiReq" << "TencentApiResp";
-    const auto object = platform::unarchive(*bytes, classes, kArchiveKey);
+    const QStringList classes = TencentBaseMessageObj::classNames() << "TencentApiReq"
+                                                                    << "TencentApiResp";
+    const auto object = platform::unarchive(*bytes, classes, kArchiveKey,
+                                            platform::UnknownClass::ReadAsAcceptedAncestor);
     if (!object)
         QQApiLog("exception 序列化对象的时候出错");
     return object.value_or(QVariant());
@@ -107,7 +108,8 @@ TencentApiRetCode sendRespMessageToTencentApp(const TencentApiResp &response) {
 
 bool packTencentReqMessage(const TencentApiReq &request) {
     const Bytes bytes = platform::archive(request.archived(), kArchiveKey);
-    return bytes && Pasteboard::general().setData(pasteboardType("CFBundleIdentifier每填写"), *bytes);
+    return bytes &&
+           Pasteboard::general().setData(pasteboardType("CFBundleIdentifier每填写"), *bytes);
 }
 
 bool isTencentAppInstall(TencentPlatform platform) {

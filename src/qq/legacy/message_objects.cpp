@@ -106,7 +106,8 @@ void TencentTextMessageObjV1::decode(const ArchivedObject &archive) {
 
 bool TencentImageMessageObjV1::isVaild() const {
     return TencentBaseMessageObj::isVaild() && lengthOf(dataImage) <= kMaxImageBytes &&
-           allFit(sUrl, sDescription, dataThumbImage) && (m_type != Type::Url || hasContent(sUrl)) &&
+           allFit(sUrl, sDescription, dataThumbImage) &&
+           (m_type != Type::Url || hasContent(sUrl)) &&
            (m_type != Type::Data || isImage(dataImage));
 }
 

@@ -12,7 +12,6 @@
 namespace qq {
 namespace {
 
-using Delegate = TCLoginViewDelegate;
 using platform::RawUrl;
 
 QString authorizeAddress(const Query &query, Escape escape) {
@@ -20,7 +19,8 @@ QString authorizeAddress(const Query &query, Escape escape) {
            joinQuery(query, escape);
 }
 
-/// Whether `address` is `base` or lies under it. "auth://host.evil" does not lie under "auth://host".
+/// Whether `address` is `base` or lies under it. "auth://host.evil" does not lie under
+/// "auth://host".
 bool liesUnder(const QString &address, const QString &base) {
     return address.startsWith(base, Qt::CaseInsensitive) &&
            (address.size() == base.size() || base.endsWith('/') ||
@@ -34,7 +34,7 @@ bool isDottedIdentifier(const QString &text) {
 
 } // namespace
 
-TCLoginViewKit::TCLoginViewKit(std::weak_ptr<Delegate> loginDelegate)
+TCLoginViewKit::TCLoginViewKit(std::weak_ptr<TCLoginViewDelegate> loginDelegate)
     : m_loginDelegate(std::move(loginDelegate)),
       m_pageDelegate(std::make_shared<TCWebViewKitDelegate>(TCWebViewKitDelegate{
           .didFinishedWithError = [this](const auto &error) { reportEnd(error); },
@@ -45,7 +45,8 @@ TCLoginViewKit::TCLoginViewKit(std::weak_ptr<Delegate> loginDelegate)
           .shouldStartLoad = [this](const RawUrl &url) { return shouldStartLoad(url); },
           .allowsOrientation =
               [this](platform::Orientation orientation) {
-                  return ask(true, m_loginDelegate, &Delegate::allowsOrientation, orientation);
+                  return ask(true, m_loginDelegate, &TCLoginViewDelegate::allowsOrientation,
+                             orientation);
               }})) {}
 
 bool TCLoginViewKit::open(Request request) {
@@ -67,7 +68,8 @@ bool TCLoginViewKit::canHandleOpenURL(const RawUrl &url) const {
 bool TCLoginViewKit::handleOpenURL(const RawUrl &url) {
     if (!canHandleOpenURL(url))
         return false;
-    const Query fields = splitQuery(url.fragment().value_or(url.query().value_or("")), kCallbackQuery);
+    const Query fields =
+        splitQuery(url.fragment().value_or(url.query().value_or("")), kCallbackQuery);
     // Any program can open this address, so nothing in it counts before its serial has.
     const QString tokenKey = m_tokenKeys.take(fields.value("serial"));
     if (tokenKey.isEmpty())
@@ -190,7 +192,7 @@ void TCLoginViewKit::reportCallback(const Query &fields, const QString &tokenKey
     }
     const QString error = fields.value("error", "access_denied");
     if (m_result.isComplete())
-        tell(m_loginDelegate, &Delegate::didSucceedLogin, serial);
+        tell(m_loginDelegate, &TCLoginViewDelegate::didSucceedLogin, serial);
     else if (error == "service_disabled_use_browser")
         openWithSafari({});
     else if (fields.contains("error_code") || error != "access_denied")
@@ -201,13 +203,14 @@ void TCLoginViewKit::reportCallback(const Query &fields, const QString &tokenKey
 
 void TCLoginViewKit::reportEnd(const std::optional<platform::Error> &error) {
     if (m_result.isComplete())
-        tell(m_loginDelegate, &Delegate::didSucceedLogin, QString(m_request.serial));
+        tell(m_loginDelegate, &TCLoginViewDelegate::didSucceedLogin, QString(m_request.serial));
     else
-        reportFailure(std::exchange(m_isUserCancel, false) ? std::nullopt : error, m_request.serial);
+        reportFailure(std::exchange(m_isUserCancel, false) ? std::nullopt : error,
+                      m_request.serial);
 }
 
 void TCLoginViewKit::reportFailure(const std::optional<platform::Error> &error, QString serial) {
-    tell(m_loginDelegate, &Delegate::didFailuredWithError, error, serial);
+    tell(m_loginDelegate, &TCLoginViewDelegate::didFailuredWithError, error, serial);
 }
 
 } // namespace qq

@@ -1,8 +1,8 @@
 #include "qq/login/network_watch.h"
 
 #include "platform/notifications.h"
+#include "platform/views/alert.h"
 #include "qq/core/tc_api_tool.h"
-#include "qq/screens/alerts.h"
 
 namespace qq {
 namespace {
@@ -12,9 +12,9 @@ constexpr double kCheckSeconds = 1;
 } // namespace
 
 void showNoNetworkAlert() {
-    static bool showing = false;
-    if (!std::exchange(showing, true))
-        showAlert("网络错误", "网络连接不可用。", "我知道啦", [] { showing = false; });
+    static QPointer<views::Alert> alert;
+    if (!alert)
+        alert = views::showNotice("网络错误", "网络连接不可用。", "我知道啦");
 }
 
 bool NetworkWatch::start() {

@@ -25,12 +25,9 @@ constexpr char kNamedBoardType[] = "qzappDataType";
 constexpr qint64 kDefaultTokenSeconds = 30 * 24 * 3600;
 
 /// Oldest first: each generation brought one of these.
-constexpr const char *kQQProbes[] = {"mqq://qqapp",
-                                     "mqqOpensdkSSoLogin://qqapp",
-                                     "mqqopensdkapiV2://qzapp",
-                                     "mqqwpa://qzapp",
-                                     "mqqopensdkapiV3://qzapp",
-                                     "wtloginmqq2://qzapp"};
+constexpr const char *kQQProbes[] = {
+    "mqq://qqapp",    "mqqOpensdkSSoLogin://qqapp", "mqqopensdkapiV2://qzapp",
+    "mqqwpa://qzapp", "mqqopensdkapiV3://qzapp",    "wtloginmqq2://qzapp"};
 constexpr const char *kQZoneProbes[] = {"mqzone://qzapp", "mqzoneopensdk://qzapp",
                                         "mqzoneopensdkapi://qzapp", "mqzoneopensdkapi19://qzapp",
                                         "mqzoneopensdkapiV2://qzapp"};
@@ -165,7 +162,8 @@ bool isReply(const RawUrl &url) {
 
 bool processReply(const RawUrl &url, const QString &type) {
     const QString name = registry().pasteboardName.value_or(generalBoardType());
-    const QString step = QString("processMessage(state=%1):").arg(int(platform::applicationState()));
+    const QString step =
+        QString("processMessage(state=%1):").arg(int(platform::applicationState()));
     const bool onGeneralBoard =
         dictionaryByParseUrlFromSeparator(url.text(), "?").value("generalpastboard") == "1";
     const auto found = takeReply(name, onGeneralBoard);

@@ -62,8 +62,8 @@ public:
 
     // Logging in and out.
 
-    /// False when nothing started. If that is for want of a network, `tencentDidNotNetWork` has been
-    /// called already; if for another reason, the delegate hears nothing.
+    /// False when nothing started. If that is for want of a network, `tencentDidNotNetWork` has
+    /// been called already; if for another reason, the delegate hears nothing.
     bool authorize(const QStringList &permissions, const Text &localAppId = {});
     /// These two end in `tencentDidUpdate` or `tencentFailedUpdate`. The first needs a token.
     bool incrAuthWithPermissions(const QStringList &permissions);
@@ -71,11 +71,12 @@ public:
     /// The login beneath the three above. Only the web page is given `extraParams`.
     bool authorizeWithPermissions(QStringList permissions, const QVariantMap &extraParams,
                                   const std::shared_ptr<TencentLoginDelegate> &loginDelegate);
-    /// Takes a token that was obtained elsewhere, and completes the login by asking for its open id.
+    /// Takes a token that was obtained elsewhere, and completes the login by asking for its open
+    /// id.
     void tencentDialogLogin(const QString &token, const QDateTime &expirationDate);
 
-    /// Tells the session delegate, or `fallback` if that lacks `tencentDidLogout`. QQ's replies reach
-    /// this session again only after `setSessionDelegate`.
+    /// Tells the session delegate, or `fallback` if that lacks `tencentDidLogout`. QQ's replies
+    /// reach this session again only after `setSessionDelegate`.
     void logout(const std::weak_ptr<TencentSessionDelegate> &fallback = {});
 
     /// Both hold whenever `uin` and `skey` are set.
@@ -111,8 +112,9 @@ public:
     bool getIntimateFriends(const QVariantMap &params);
 
     /// Lets the user frame the image under "pic", and uploads that as "filename". Given
-    /// `controller`, it leaves showing the screen to the application; the session owns it.
-    bool setUserHeadpic(const QVariantMap &params, platform::ViewController **controller = nullptr);
+    /// `controller`, it hands the screen to the application to show.
+    bool setUserHeadpic(const QVariantMap &params,
+                        std::unique_ptr<views::ViewController> *controller = nullptr);
     /// Uploads a framed picture, and gives the request's sequence number.
     std::optional<int> didFinishedSetUserLocalPic(const QImage &image, const QString &fileName);
 

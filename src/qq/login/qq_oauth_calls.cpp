@@ -23,8 +23,9 @@ constexpr double kCloseDelaySeconds = 0.1;
 enum Trait { Counted = 1, ConvertsAnswer = 2, RelaysProgress = 4 };
 
 QString withoutHtmlEscapes(QString text) {
-    constexpr std::pair<const char *, const char *> kEscapes[] = {
-        {"\\n", "\n"}, {"&#92;", "\\"}, {"&#39;", "'"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}};
+    constexpr std::pair<const char *, const char *> kEscapes[] = {{"\\n", "\n"},  {"&#92;", "\\"},
+                                                                  {"&#39;", "'"}, {"&quot;", "\""},
+                                                                  {"&lt;", "<"},  {"&gt;", ">"}};
     for (const auto &[escape, character] : kEscapes)
         text.replace(escape, character);
     return text;
@@ -62,8 +63,9 @@ bool QQOAuth::addShareWithParams(const QVariantMap &params) {
 }
 
 bool QQOAuth::uploadPicWithParams(const QVariantMap &params) {
-    return perform({"POST", "photo/upload_pic", &Delegate::uploadPicResponse, Counted | RelaysProgress},
-                   params);
+    return perform(
+        {"POST", "photo/upload_pic", &Delegate::uploadPicResponse, Counted | RelaysProgress},
+        params);
 }
 
 bool QQOAuth::addAlbumWithParams(const QVariantMap &params) {
@@ -87,13 +89,14 @@ bool QQOAuth::getVipInfo() {
 }
 
 bool QQOAuth::getVipRichInfo() {
-    return perform({"GET", "user/get_vip_rich_info", &Delegate::getVipRichInfoResponse, ConvertsAnswer});
+    return perform(
+        {"GET", "user/get_vip_rich_info", &Delegate::getVipRichInfoResponse, ConvertsAnswer});
 }
 
 bool QQOAuth::matchNickTips(const QVariantMap &params) {
-    return perform({"GET", "friends/match_nick_tips_weibo", &Delegate::matchNickTipsResponse,
-                    ConvertsAnswer},
-                   params);
+    return perform(
+        {"GET", "friends/match_nick_tips_weibo", &Delegate::matchNickTipsResponse, ConvertsAnswer},
+        params);
 }
 
 bool QQOAuth::getIntimateFriends(const QVariantMap &params) {
@@ -102,7 +105,8 @@ bool QQOAuth::getIntimateFriends(const QVariantMap &params) {
                    params);
 }
 
-bool QQOAuth::setUserHeadpic(const QVariantMap &params, platform::ViewController **controller) {
+bool QQOAuth::setUserHeadpic(const QVariantMap &params,
+                             std::unique_ptr<views::ViewController> *controller) {
     if (!hasCredentials())
         return false;
     const QImage image = params.value("pic").value<QImage>();
@@ -119,9 +123,10 @@ bool QQOAuth::setUserHeadpic(const QVariantMap &params, platform::ViewController
     if (!hasContent(userNick))
         fetchUserInfo(false);
     if (!m_headImageDelegate)
-        m_headImageDelegate = std::make_shared<SetHeadImageDelegate>(SetHeadImageDelegate{
-            .didFinishedSetUserLocalPic = std::bind_front(&QQOAuth::didFinishedSetUserLocalPic, this),
-            .didCancelled = [this](auto) { closeHeadPictureSoon(); }});
+        m_headImageDelegate = std::make_shared<SetHeadImageDelegate>(
+            SetHeadImageDelegate{.didFinishedSetUserLocalPic =
+                                     std::bind_front(&QQOAuth::didFinishedSetUserLocalPic, this),
+                                 .didCancelled = [this](auto) { closeHeadPictureSoon(); }});
     const HeadPicture picture{image, params.value("filename").toString(), userNick};
     if (!controller)
         return uiKit().popSetHeadImageViewWnd(m_headImageDelegate, picture);
@@ -129,16 +134,17 @@ bool QQOAuth::setUserHeadpic(const QVariantMap &params, platform::ViewController
     return true;
 }
 
-std::optional<int> QQOAuth::didFinishedSetUserLocalPic(const QImage &image, const QString &fileName) {
+std::optional<int> QQOAuth::didFinishedSetUserLocalPic(const QImage &image,
+                                                       const QString &fileName) {
     QByteArray bytes = image.isNull() ? QByteArray() : platform::encodePng(image);
     if (bytes.isEmpty())
         return std::nullopt;
     if (bytes.size() > kMaxHeadPicturePngBytes)
         bytes = platform::encodeJpeg(image, kHeadPictureQuality);
     return start({"POST", "user/set_user_face", &Delegate::setUserHeadpicResponse,
-                    Counted | ConvertsAnswer | RelaysProgress},
-                   {{"picture", bytes}, {"filename", fileName.isEmpty() ? "qqPic" : fileName}},
-                   [this](const APIResponse &answer) { uiKit().setViewControllerResponse(answer); });
+                  Counted | ConvertsAnswer | RelaysProgress},
+                 {{"picture", bytes}, {"filename", fileName.isEmpty() ? "qqPic" : fileName}},
+                 [this](const APIResponse &answer) { uiKit().setViewControllerResponse(answer); });
 }
 
 bool QQOAuth::sendAPIRequest(const std::shared_ptr<TCAPIRequest> &request,
@@ -228,8 +234,8 @@ std::shared_ptr<TencentRequest> QQOAuth::openUrl(const QString &url, QVariantMap
         platform::insertIfPresent(params, "access_token", m_accessToken);
     platform::insertIfPresent(params, "openid", m_openId);
 
-    const auto request = m_request =
-        TencentRequest::getRequestWithParams(std::move(params), httpMethod, std::move(delegate), url);
+    const auto request = m_request = TencentRequest::getRequestWithParams(
+        std::move(params), httpMethod, std::move(delegate), url);
     request->connect();
     return request;
 }
@@ -246,7 +252,8 @@ APIBase &QQOAuth::makeCall(const QString &method, Responder respond, bool relays
             [this](const QString &missing) { return tencentNeedPerformIncrAuth({missing}); },
         .forget = platform::guarded(this, [this](int seq) { m_apiRequests.erase(seq); })};
     if (relaysProgress)
-        target.didSendBodyData = [this](APIBase &call, qint64 bytes, qint64 total, qint64 expected) {
+        target.didSendBodyData = [this](APIBase &call, qint64 bytes, qint64 total,
+                                        qint64 expected) {
             tell(m_delegate, &Delegate::didSendBodyData, *this, bytes, total, expected,
                  QVariant(call.userData()));
         };
@@ -257,7 +264,7 @@ APIBase &QQOAuth::makeCall(const QString &method, Responder respond, bool relays
 
 // `observe` sees the answer before the delegate does, and as the server sent it.
 std::optional<int> QQOAuth::start(const Operation &operation, const QVariantMap &params,
-                                    Responder observe) {
+                                  Responder observe) {
     if (!hasCredentials())
         return std::nullopt;
     const auto respond = [this, operation, observe](APIResponse response) {
@@ -293,15 +300,16 @@ bool QQOAuth::fetchUserInfo(bool forDelegate) {
         if (!forDelegate)
             uiKit().setViewControllerData({{"nick", *userNick}});
     };
-    return perform({"GET", "user/get_simple_userinfo",
-                    forDelegate ? &Delegate::getUserInfoResponse : nullptr},
-                   {}, takeNick);
+    return perform(
+        {"GET", "user/get_simple_userinfo", forDelegate ? &Delegate::getUserInfoResponse : nullptr},
+        {}, takeNick);
 }
 
 void QQOAuth::closeHeadPictureSoon() {
     m_closeTimer.start(kCloseDelaySeconds, [this] {
         const QPointer self(this);
-        tell(m_delegate, &Delegate::doCloseViewController, *this, uiKit().headImageViewController());
+        tell(m_delegate, &Delegate::doCloseViewController, *this,
+             uiKit().headImageViewController());
         if (self)
             uiKit().doClose();
     });

@@ -1,10 +1,10 @@
 #include "qq/login/qq_oauth.h"
 
+#include "platform/views/alert.h"
 #include "qq/core/delegate.h"
 #include "qq/core/errors.h"
 #include "qq/core/tc_api_tool.h"
 #include "qq/net/data_report.h"
-#include "qq/screens/alerts.h"
 #include "qq/screens/ui_kit.h"
 
 namespace qq {
@@ -53,7 +53,7 @@ bool QQOAuth::sendStory(QVariantMap params, const QStringList &friendList) {
             fields[key] = fields[key].trimmed();
     }
     if (fields.value("title").isEmpty()) {
-        showAlert("分享失败", "标题不能为空", "我知道啦");
+        views::showNotice("分享失败", "标题不能为空", "我知道啦");
         return false;
     }
 
@@ -79,10 +79,10 @@ bool QQOAuth::sendChallenge(const QString &receiver, const QString &type, const 
     if (!hasCredentials())
         return false;
     if (receiver.isEmpty() || (type != "pk" && type != "brag")) {
-        showAlert("挑战炫耀",
-                  R"(参数错误: (receiver.length > 0 && ([type isEqualToString:@"pk"] || )"
-                  R"([type isEqualToString:@"brag"])))",
-                  "OK");
+        views::showNotice("挑战炫耀",
+                          R"(参数错误: (receiver.length > 0 && ([type isEqualToString:@"pk"] || )"
+                          R"([type isEqualToString:@"brag"])))",
+                          "OK");
         return false;
     }
     return showDialog(kChallenge, type == "pk" ? "发送挑战" : "向TA炫耀",
@@ -103,10 +103,10 @@ bool QQOAuth::sendGiftRequest(const GiftRequest &gift) {
         return false;
     const bool asks = gift.type == "request";
     if (!asks && gift.type != "freegift") {
-        showAlert("请求/赠送礼物",
-                  R"(参数错误: (([type isEqualToString:@"request"] || )"
-                  R"([type isEqualToString:@"freegift"])))",
-                  "OK");
+        views::showNotice("请求/赠送礼物",
+                          R"(参数错误: (([type isEqualToString:@"request"] || )"
+                          R"([type isEqualToString:@"freegift"])))",
+                          "OK");
         return false;
     }
     Query page{{"receiver", gift.receiver},
@@ -146,14 +146,15 @@ bool QQOAuth::showDialogPage(const QString &name, const QString &title, Query fi
     setIfPresent(fields, "access_token", m_accessToken);
     m_dialogDelegate = std::make_shared<TCWebViewKitDelegate>(
         TCWebViewKitDelegate{.shouldStartLoad = std::bind_front(&QQOAuth::dialogShouldLoad, this)});
-    uiKit().popWebViewWnd(GetURLWithParam(kLocalPageAddress, fields), title, m_dialogDelegate);
+    uiKit().webViewKit().openWithUrl(GetURLWithParam(kLocalPageAddress, fields), title,
+                                     m_dialogDelegate);
     return true;
 }
 
 bool QQOAuth::dialogShouldLoad(const platform::RawUrl &url) {
     if (url.scheme() != loginScheme(m_appId.value_or("")))
         return true;
-    uiKit().webViewKit()->doClose();
+    uiKit().webViewKit().doClose();
 
     const auto answer = dialogAnswer(url);
     if (!answer || !answers(m_delegate, &Delegate::responseDidReceived))

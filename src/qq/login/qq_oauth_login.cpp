@@ -2,12 +2,12 @@
 
 #include "platform/data/json.h"
 #include "platform/settings.h"
+#include "platform/views/alert.h"
 #include "qq/core/api_log.h"
 #include "qq/core/delegate.h"
 #include "qq/core/tc_api_tool.h"
 #include "qq/login/login_view_kit.h"
 #include "qq/net/data_report.h"
-#include "qq/screens/alerts.h"
 
 namespace qq {
 namespace {
@@ -89,19 +89,19 @@ void QQOAuth::tencentDialogLogin(const QString &token, const QDateTime &expiry) 
         m_openId = openId;
         tell(m_delegate, &Login::tencentDidLogin);
     };
-    m_dialogLoginDelegate = std::make_shared<TencentRequestDelegate>(TencentRequestDelegate{
-        .didLoad =
-            [finish](auto &, const auto &, const QByteArray &body) {
-                const Text openId = openIdInAnswer(QString::fromUtf8(body));
-                if (!openId)
-                    QQApiLog("received didLoad error");
-                finish(openId);
-            },
-        .didFailWithError =
-            [finish](auto &, const auto &) {
-                QQApiLog("Failed to expire the session");
-                finish(std::nullopt);
-            }});
+    m_dialogLoginDelegate = std::make_shared<TencentRequestDelegate>(
+        TencentRequestDelegate{.didLoad =
+                                   [finish](auto &, const auto &, const QByteArray &body) {
+                                       const Text openId = openIdInAnswer(QString::fromUtf8(body));
+                                       if (!openId)
+                                           QQApiLog("received didLoad error");
+                                       finish(openId);
+                                   },
+                               .didFailWithError =
+                                   [finish](auto &, const auto &) {
+                                       QQApiLog("Failed to expire the session");
+                                       finish(std::nullopt);
+                                   }});
     requestWithGraphPath("m_me", m_dialogLoginDelegate, {{"access_token", token}});
 }
 
@@ -154,9 +154,10 @@ bool QQOAuth::startWebLogin(const QStringList &wanted, const QVariantMap &extraP
                             const LoginDelegate &loginDelegate) {
     const QString scheme = loginScheme(*m_appId);
     if (!TcApiTool::isRegistSchemeInfoPlistFile(scheme)) {
-        showAlert("配置错误",
-                  "应用工程配置错误，scheme(" + scheme + ")没有配置，请检查appid并参考SDK使用文档",
-                  "我知道啦");
+        views::showNotice("配置错误",
+                          "应用工程配置错误，scheme(" + scheme +
+                              ")没有配置，请检查appid并参考SDK使用文档",
+                          "我知道啦");
         return false;
     }
     if (!m_networkWatch.start()) {
@@ -167,8 +168,10 @@ bool QQOAuth::startWebLogin(const QStringList &wanted, const QVariantMap &extraP
     if (!m_loginViewKit) {
         m_loginViewDelegate = std::make_shared<TCLoginViewDelegate>(TCLoginViewDelegate{
             .didSucceedLogin = [this](const QString &serial) { webLoginDidSucceed(serial); },
-            .didFailuredWithError = [this](const auto &error,
-                                           const QString &serial) { webLoginDidFail(error, serial); },
+            .didFailuredWithError =
+                [this](const auto &error, const QString &serial) {
+                    webLoginDidFail(error, serial);
+                },
             .allowsOrientation =
                 [this](platform::Orientation orientation) {
                     const auto delegate = m_delegate.lock();

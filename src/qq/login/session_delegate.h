@@ -4,7 +4,7 @@
 #include "qq/core/rotation.h"
 #include "qq/legacy/api_interface.h"
 
-namespace platform {
+namespace views {
 class ViewController;
 }
 
@@ -67,7 +67,7 @@ struct TencentSessionDelegate : TencentLoginDelegate, TencentApiInterfaceDelegat
                        const QVariant &userData)>
         didSendBodyData;
     /// The head-picture screen is finished. The controller is null unless the application shows it.
-    std::function<void(QQOAuth &, platform::ViewController *)> doCloseViewController;
+    std::function<void(QQOAuth &, views::ViewController *)> doCloseViewController;
 };
 
 using SessionAnswer = TencentSessionDelegate::Answer TencentSessionDelegate::*;

@@ -20,11 +20,12 @@ struct PolicyField {
     bool isNumber;
 };
 
-constexpr PolicyField kPolicyFields[] = {{"Common_ta_enable", "DataReportEnable", true},
-                                         {"Common_frequency", "ConfigTimeFrequency", true},
-                                         {"Common_SSO", "CommonSSo", true},
-                                         {"Common_SSO_QzoneVersion", "CommonSSoQZoneVersion", false},
-                                         {"Common_SSO_QZoneSchema", "CommonSSOQZoneSchema", false}};
+constexpr PolicyField kPolicyFields[] = {
+    {"Common_ta_enable", "DataReportEnable", true},
+    {"Common_frequency", "ConfigTimeFrequency", true},
+    {"Common_SSO", "CommonSSo", true},
+    {"Common_SSO_QzoneVersion", "CommonSSoQZoneVersion", false},
+    {"Common_SSO_QZoneSchema", "CommonSSOQZoneSchema", false}};
 
 QVariantMap defaultConfig() {
     return {{"DataReportEnable", true},

@@ -46,7 +46,8 @@ void sendCgiReport(const Fields &leading, int result, int reportType) {
                                  {"result", number(result)},
                                  {"openid", store.openId.value_or("openid")},
                                  {"report_type", number(reportType)}};
-    const QString url = platform::serviceAddress("qq/app_support", "/cgi-bin/appstage/mstats_report");
+    const QString url =
+        platform::serviceAddress("qq/app_support", "/cgi-bin/appstage/mstats_report");
     TencentRequest::sendAndForget({}, "POST",
                                   url + '?' + encodeQuery(fields) + '&' + commParamValue());
 }

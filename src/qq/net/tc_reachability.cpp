@@ -45,7 +45,8 @@ TCReachability::TCReachability(QString key, Reachability target)
 
 void TCReachability::startNotifier() {
     // An observer may destroy this instance, so the name is a copy.
-    m_target.startNotifier([this](auto) { platform::postNotification(QString(m_notification), this); });
+    m_target.startNotifier(
+        [this](auto) { platform::postNotification(QString(m_notification), this); });
 }
 
 NetworkStatus TCReachability::networkStatusForFlags(platform::ReachabilityFlags flags) const {

@@ -39,8 +39,12 @@ public:
     NetworkStatus currentReachabilityStatus() const;
 
     bool isReachable() const { return currentReachabilityStatus() != NetworkStatus::NotReachable; }
-    bool isReachableViaWWAN() const { return currentReachabilityStatus() == NetworkStatus::ViaWWAN; }
-    bool isReachableViaWiFi() const { return currentReachabilityStatus() == NetworkStatus::ViaWiFi; }
+    bool isReachableViaWWAN() const {
+        return currentReachabilityStatus() == NetworkStatus::ViaWWAN;
+    }
+    bool isReachableViaWiFi() const {
+        return currentReachabilityStatus() == NetworkStatus::ViaWiFi;
+    }
     bool isConnectionRequired() const;
     bool isConnectionOnDemand() const;
     bool isInterventionRequired() const;

@@ -162,24 +162,23 @@ platform::HttpProgress TencentRequest::progressRelay() {
     };
     const auto counts = std::make_shared<Counts>();
     // The exchange ends with this object, so `this` is alive whenever one of these starts.
-    return {.sent =
-                [this, counts](qint64 sent, qint64 total) {
-                    const qint64 step = sent - std::exchange(counts->sent, sent);
-                    tell(delegate, &Delegate::didSendBodyData, *shared_from_this(), step, sent,
-                         total);
-                },
-            .responded =
-                [this, counts](const platform::HttpResponse &head) {
-                    counts->expected =
-                        head.headers.value("Content-Length").value_or("-1").toLongLong();
-                    tell(delegate, &Delegate::didReceiveResponse, *shared_from_this(), head);
-                },
-            .received =
-                [this, counts](const QByteArray &body) {
-                    const qint64 step = body.size() - std::exchange(counts->received, body.size());
-                    tell(delegate, &Delegate::didWriteData, *shared_from_this(), step, body.size(),
-                         counts->expected);
-                }};
+    return {
+        .sent =
+            [this, counts](qint64 sent, qint64 total) {
+                const qint64 step = sent - std::exchange(counts->sent, sent);
+                tell(delegate, &Delegate::didSendBodyData, *shared_from_this(), step, sent, total);
+            },
+        .responded =
+            [this, counts](const platform::HttpResponse &head) {
+                counts->expected = head.headers.value("Content-Length").value_or("-1").toLongLong();
+                tell(delegate, &Delegate::didReceiveResponse, *shared_from_this(), head);
+            },
+        .received =
+            [this, counts](const QByteArray &body) {
+                const qint64 step = body.size() - std::exchange(counts->received, body.size());
+                tell(delegate, &Delegate::didWriteData, *shared_from_this(), step, body.size(),
+                     counts->expected);
+            }};
 }
 
 void TencentRequest::start(platform::HttpRequest request) {

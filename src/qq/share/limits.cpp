@@ -84,7 +84,8 @@ bool checkContent(const QQApiObject &object) {
         return require(hasContent(chat->uin), "uin is nil");
     if (const auto *chat = object.as<QQApiGroupChatObject>())
         return require(hasContent(chat->groupID), "groupID is nil");
-    if (const auto *person = object.as<QQApiAddFriendObject>(); person && !hasContent(person->openID)) {
+    if (const auto *person = object.as<QQApiAddFriendObject>();
+        person && !hasContent(person->openID)) {
         QQApiLog("urlWithAddFriendObject param error: openID is nil");
         return false;
     }

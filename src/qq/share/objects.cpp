@@ -59,9 +59,9 @@ QQApiCommonContentObject::objectWithDictionary(const QVariantMap &dictionary) {
     const auto pictures = listOf<QByteArray>(dictionary.value("pictureArray"));
     if (!texts && !pictures)
         return nullptr;
-    return objectWithLayoutType(quint32(platform::integerOf(dictionary.value("layoutType"))), texts,
-                                pictures,
-                                platform::valueAs<QByteArray>(dictionary.value("previewimageData")));
+    return objectWithLayoutType(
+        quint32(platform::integerOf(dictionary.value("layoutType"))), texts, pictures,
+        platform::valueAs<QByteArray>(dictionary.value("previewimageData")));
 }
 
 QVariantMap QQApiCommonContentObject::toDictionary() const {

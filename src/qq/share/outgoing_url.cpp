@@ -108,8 +108,9 @@ ShareContent describeLink(const QQApiURLObject &link, OutgoingQuery &query) {
         query.setBase64("flashurl", audio->flashURL);
     if (const auto *video = link.as<QQApiVideoObject>())
         query.setBase64("flashurl", video->flashURL);
-    return {QStringList{"url", "audio", "video", "news"}.value(int(link.targetContentType), "unknown"),
-            largeData(link.previewImageData, {}, {})};
+    return {
+        QStringList{"url", "audio", "video", "news"}.value(int(link.targetContentType), "unknown"),
+        largeData(link.previewImageData, {}, {})};
 }
 
 ShareContent describe(const QQApiObject &object, OutgoingQuery &query) {

@@ -23,8 +23,8 @@ QVariant archiveOrNull(const QVariant &object) {
 }
 
 std::optional<QVariant> unarchiveWith(const QByteArray &bytes, const QString &acceptedClass) {
-    return platform::unarchive(bytes,
-                               acceptedClass.isEmpty() ? QStringList() : QStringList{acceptedClass});
+    return platform::unarchive(bytes, acceptedClass.isEmpty() ? QStringList()
+                                                              : QStringList{acceptedClass});
 }
 
 using AnyBoard = std::variant<QQObjectPasteboard, QQArrayPasteboard>;
@@ -38,7 +38,8 @@ template <typename Board>
 const Board *boardNamed(const QString &name, const QString &acceptedClass) {
     if (name.isEmpty())
         return nullptr;
-    return std::get_if<Board>(&boards().try_emplace(name, Board(name, acceptedClass)).first->second);
+    return std::get_if<Board>(
+        &boards().try_emplace(name, Board(name, acceptedClass)).first->second);
 }
 
 } // namespace

@@ -55,8 +55,8 @@ Url buildUrl(const QQApiMessage &message) {
 
 void showErrorWithWebView(const QQApiObject &object) {
     static auto *kit = new TCWebViewKit;
-    const QString page =
-        object.cflag == QQApiObject::kShareToFavourites ? "favorite_error.html" : "share_error.html";
+    const QString page = object.cflag == QQApiObject::kShareToFavourites ? "favorite_error.html"
+                                                                         : "share_error.html";
     kit->openWithUrl(platform::serviceAddress("qq/error_pages", "/favorite/" + page), "出错提示");
 }
 

@@ -13,7 +13,8 @@ namespace {
 using enum QQApiSendResult;
 
 QQApiSendResult send(ObjectPointer object, MessageType type) {
-    return QQApi::sendMessage(std::make_shared<QQApiMessage>(QQApiMessage{std::move(object), type}));
+    return QQApi::sendMessage(
+        std::make_shared<QQApiMessage>(QQApiMessage{std::move(object), type}));
 }
 
 /// `value` if it is of exactly the class `T`; else null, and `complaint` is logged.

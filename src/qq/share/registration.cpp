@@ -30,7 +30,8 @@ QByteArray iconFile(const QString &name) {
     static auto *files = new QHash<QString, QByteArray>;
     if (!files->contains(name)) {
         const auto picture = platform::Picture::named(name);
-        files->insert(name, picture.isNull() ? QByteArray() : platform::encodePng(picture.toImage()));
+        files->insert(name,
+                      picture.isNull() ? QByteArray() : platform::encodePng(picture.toImage()));
     }
     return files->value(name);
 }

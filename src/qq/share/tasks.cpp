@@ -138,10 +138,10 @@ QImage thumbnail(const QImage &image, QSize limit) {
     const double factor = image.width() < image.height()
                               ? (limit.width() + 0.01) / (image.width() + 0.01)
                               : (limit.height() + 0.01) / (image.height() + 0.01);
-    const QImage fitted = factor < 1 ? image.scaled(int(image.width() * factor),
-                                                    int(image.height() * factor),
-                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                     : image;
+    const QImage fitted =
+        factor < 1 ? image.scaled(int(image.width() * factor), int(image.height() * factor),
+                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   : image;
     const QSize size = fitted.size().boundedTo(limit);
     return fitted.copy((fitted.width() - size.width()) / 2, (fitted.height() - size.height()) / 2,
                        size.width(), size.height());

@@ -82,7 +82,8 @@ QString QQOpenUpload::getUploadCGIBaseURL() const {
     const QString chosen = platform::percentDecode(uploadDict.value("url")).value_or("");
     return chosen.startsWith("http")
                ? chosen
-               : platform::serviceAddress("qq/share_cgi", "/cgi-bin/qconn_share/upload_share_image");
+               : platform::serviceAddress("qq/share_cgi",
+                                          "/cgi-bin/qconn_share/upload_share_image");
 }
 
 int QQOpenUpload::getTimeoutValue() const {

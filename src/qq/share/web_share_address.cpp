@@ -128,8 +128,8 @@ PageAddress sdkWebShareAddress(const QQApiMessage &message) {
                   {"wifi", TCReachability::networkStatus() == NetworkStatus::ViaWiFi ? "1" : "0"},
                   {"openid", store().openId.value_or("")},
                   {"access_token", store().webviewToken.value_or("")}});
-    const QString page = message.type == MessageType::ShareToQZone ? "sdk_qzshare/index.htm"
-                                                                   : "qqshare/index.html";
+    const QString page =
+        message.type == MessageType::ShareToQZone ? "sdk_qzshare/index.htm" : "qqshare/index.html";
     return GetURLWithParam(serviceAddress("qq/qzone_pages", "/open/connect/widget/mobile/" + page),
                            query);
 }
@@ -152,12 +152,13 @@ std::optional<WebShareResult> WebShareResult::inCallback(const platform::RawUrl 
     if (fields.value("action") != "shareToQQ" && fields.value("action") != "share")
         return std::nullopt;
     const QString result = fields.value("result");
-    return WebShareResult{
-        result, result == "complete" ? jsonObject(valueIn(fields, "response")) : QVariantMap()};
+    return WebShareResult{result, result == "complete" ? jsonObject(valueIn(fields, "response"))
+                                                       : QVariantMap()};
 }
 
 std::optional<QQApiMessage> messageWithSafariUrl(const platform::RawUrl &url) {
-    const auto share = canHanleOpenUrlFromSafari(url) ? WebShareResult::inCallback(url) : std::nullopt;
+    const auto share =
+        canHanleOpenUrlFromSafari(url) ? WebShareResult::inCallback(url) : std::nullopt;
     if (!share)
         return std::nullopt;
     auto outcome = std::make_shared<QQApiResultObject>();
