@@ -61,7 +61,9 @@ QQWebViewKit &QQWebViewKit::instance() {
 }
 
 QQWebViewKit::QQWebViewKit()
-    : m_pageDelegate(std::make_shared<TCWebViewKitDelegate>(TCWebViewKitDelegate{
+    : m_plainPageDelegate(std::make_shared<TCWebViewKitDelegate>(TCWebViewKitDelegate{
+          .shouldStartLoad = [this](const auto &url) { return !letCallbackOut(url); }})),
+      m_pageDelegate(std::make_shared<TCWebViewKitDelegate>(TCWebViewKitDelegate{
           .didFinishedWithError = [this](const auto &) { didFinish(); },
           .shouldStartLoad = [this](const auto &url) { return shouldStartLoad(url); }})),
       m_uploadDelegate(std::make_shared<QQOpenUploadDelegate>()) {
@@ -75,7 +77,7 @@ QQApiSendResult QQWebViewKit::openWebQQShare(const QQApiMessage &message) {
     if (!address)
         return address.error();
     reset();
-    m_webViewKit.openWithUrl(*address, std::nullopt);
+    m_webViewKit.openWithUrl(*address, std::nullopt, m_plainPageDelegate);
     return QQApiSendResult::Sent;
 }
 
@@ -101,12 +103,17 @@ bool QQWebViewKit::shouldStartLoad(const platform::RawUrl &url) {
         handleOpenJSBridge(url);
         return false;
     }
+    return !letCallbackOut(url);
+}
+
+// A web view keeps a page from calling any application, this one included.
+bool QQWebViewKit::letCallbackOut(const platform::RawUrl &url) {
     if (!isCallback(url) || !WebShareResult::inCallback(url))
-        return true;
+        return false;
     m_webViewKit.doClose();
     if (!std::exchange(m_isClosed, true))
         QQOpenApiUtility::openURL(url);
-    return false;
+    return true;
 }
 
 void QQWebViewKit::didFinish() {

@@ -12,7 +12,7 @@ class QQWebViewKit {
 public:
     static QQWebViewKit &instance();
 
-    /// The plain page, which the sender falls back on. It opens the callback address itself.
+    /// The plain page, which the sender falls back on. It ends by going to the callback address.
     QQApiSendResult openWebQQShare(const QQApiMessage &message);
     /// The richer page. It has pictures uploaded and states its result through "openjsbridge://"
     /// addresses, and closing it opens the callback address.
@@ -25,11 +25,13 @@ private:
 
     void reset();
     bool shouldStartLoad(const platform::RawUrl &url);
+    bool letCallbackOut(const platform::RawUrl &url);
     void didFinish();
     void handleOpenJSBridge(const platform::RawUrl &url);
     void doUploadImage(const Query &options);
 
     TCWebViewKit m_webViewKit;
+    const std::shared_ptr<TCWebViewKitDelegate> m_plainPageDelegate;
     const std::shared_ptr<TCWebViewKitDelegate> m_pageDelegate;
     const std::shared_ptr<QQOpenUploadDelegate> m_uploadDelegate;
     platform::HttpTask m_pictureFetch;
