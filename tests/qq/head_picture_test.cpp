@@ -125,7 +125,8 @@ TEST_F(HeadPictureScreen, APictureThatIsLargeAsPngGoesAsJpeg) {
     QImage noise(300, 300, QImage::Format_RGB32);
     std::generate_n(noise.bits(), noise.sizeInBytes(), std::minstd_rand());
     ASSERT_TRUE(session->didFinishedSetUserLocalPic(noise, ""));
-    EXPECT_TRUE(awaitRequest(kUploadPath).body.contains("qqPic\"\r\nContent-Type: image/jpeg\r\n\r\n\xFF\xD8"));
+    EXPECT_TRUE(awaitRequest(kUploadPath)
+                    .body.contains("qqPic\"\r\nContent-Type: image/jpeg\r\n\r\n\xFF\xD8"));
 }
 
 TEST(Nick, IsCutToTwentyFourColumns) {

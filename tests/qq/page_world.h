@@ -46,7 +46,8 @@ protected:
     static void go(const QString &address) {
         ASSERT_TRUE(awaitPage());
         const auto asked = std::make_shared<bool>(false);
-        page()->shouldStartLoad = [asked, filter = page()->shouldStartLoad](const auto &url, auto type) {
+        page()->shouldStartLoad = [asked, filter = page()->shouldStartLoad](const auto &url,
+                                                                            auto type) {
             *asked = true;
             return filter(url, type);
         };

@@ -117,7 +117,8 @@ TEST_F(Share, EachKindHasItsOwnAddressAndKeys) {
         const char *address;
         Query keys;
     } cases[] = {
-        {QQApiTextObject::objectWithText("???" ">>>"),
+        {QQApiTextObject::objectWithText("???"
+                                         ">>>"),
          "mqqapi://share/to_fri",
          {{"file_type", "text"}, {"file_data", "Pz8/Pj4+"}, {"objectlocation", "(absent)"}}},
         {QQApiExtendObject::objectWithData(data, {}, {}, {}), "mqqapi:", {{"file_type", "file"}}},

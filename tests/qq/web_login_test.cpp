@@ -46,12 +46,16 @@ protected:
 TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
     ASSERT_TRUE(session->authorize({"get_user_info", "add_share"}));
     EXPECT_EQ(QQOAuth::authorizeState(), AuthorizeState::WebLogin);
-    const Query expected{{"response_type", "token"}, {"client_id", kAppId}, {"redirect_uri", kRedirect},
-                         {"display", "mobile"},      {"sdkv", "2.9.3"}};
-    EXPECT_EQ(restrictedTo(expected, awaitRequest(kLoginPath, "scope=get_user_info%2Cadd_share").query),
-              expected);
-    ASSERT_TRUE(waitUntil([] { return support::findByText("QQ登录"); }));
+    const Query expected{{"response_type", "token"},
+                         {"client_id", kAppId},
+                         {"redirect_uri", kRedirect},
+                         {"display", "mobile"},
+                         {"sdkv", "2.9.3"}};
+    EXPECT_EQ(
+        restrictedTo(expected, awaitRequest(kLoginPath, "scope=get_user_info%2Cadd_share").query),
+        expected);
     finishAnimations();
+    ASSERT_TRUE(waitUntil([] { return support::findByText("QQ登录"); }));
     support::screenshot("qq-login");
 
     go(kRedirect + "#access_token=SECRET&openid=O'1&expires_in=60&pay_token=P&state=test"
@@ -66,13 +70,15 @@ TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
     EXPECT_EQ(session->passData, QVariantMap({{"pay_token", "P"}}));
     EXPECT_EQ(storedForPages("O'1_1104937162"), "SECRET')%3B%5C");
     EXPECT_FALSE(log.contains("SECRET"));
-    EXPECT_FALSE(platform::readFile(platform::documentsDirectory() + "/QQApi.log")->contains("SECRET"));
+    EXPECT_FALSE(
+        platform::readFile(platform::documentsDirectory() + "/QQApi.log")->contains("SECRET"));
 }
 
 TEST_F(WebLogin, AsksForAnOpenIdThatTheRedirectLacks) {
-    server.answer("/granted", {.status = 302,
-                               .headers = {{"Location", kRedirect.toUtf8() +
-                                                            "?access_token=T&expires_in=9999&encrytoken=E"}}});
+    server.answer("/granted",
+                  {.status = 302,
+                   .headers = {{"Location", kRedirect.toUtf8() +
+                                                "?access_token=T&expires_in=9999&encrytoken=E"}}});
     for (const char *answer : {"<html>", "callback( {\"openid\":\"FOUND\"} );\n"}) {
         server.answer("/oauth2.0/m_me", {.body = answer});
         const qsizetype before = events.size();
@@ -175,7 +181,8 @@ TEST_F(WebLogin, TheBrowserModeBringsACodedTokenToItsOwnSerialOnly) {
 TEST_F(WebLogin, ABrowserModeCallbackCanRefuseButCannotRunAScript) {
     for (const char *result : {"error=access_denied", "error_code=1"}) {
         const QString serial = startBrowserMode()["serial"];
-        QQOAuth::HandleOpenURL(RawUrl(kCallback + "?cb=app%3Dnull%3Bvoid&" + result + "&serial=" + serial));
+        QQOAuth::HandleOpenURL(
+            RawUrl(kCallback + "?cb=app%3Dnull%3Bvoid&" + result + "&serial=" + serial));
         support::settle();
         EXPECT_EQ(evaluate("app !== null"), true);
         finishAnimations();

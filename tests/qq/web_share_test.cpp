@@ -24,15 +24,16 @@ protected:
                                "  fetch('/uploaded/' + result.context + '/' + result.data.url); }");
         platform::setIncomingUrlHandler([this](const RawUrl &url, const QString &) {
             return QQShareClient::handleOpenURL(url, {.onResp = [this](const QQBaseResp &answer) {
-                events << answer.result.value_or("none");
-            }});
+                                                    events << answer.result.value_or("none");
+                                                }});
         });
     }
 
     ~WebShare() override { platform::setIncomingUrlHandler({}); }
 
     static void openRicherPage(ObjectPointer object) {
-        ASSERT_EQ(QQWebViewKit::instance().openSDKWebQQShare({std::move(object)}), QQApiSendResult::Sent);
+        ASSERT_EQ(QQWebViewKit::instance().openSDKWebQQShare({std::move(object)}),
+                  QQApiSendResult::Sent);
     }
 };
 
@@ -95,7 +96,8 @@ TEST_F(WebShare, TheRicherPageUploadsSetsTheAllowanceAndStatesItsResult) {
     const QString uploadPath = "/cgi-bin/qconn_share/upload_share_image";
     server.answer("/picture", {.body = "GIF89a"});
     server.answer(uploadPath, {.body = R"({"retcode":0,"url":"there"})"});
-    openRicherPage(QQApiWebImageObject::objectWithPreviewImageURL(RawUrl(server.url("/picture")), {}, {}));
+    openRicherPage(
+        QQApiWebImageObject::objectWithPreviewImageURL(RawUrl(server.url("/picture")), {}, {}));
     EXPECT_EQ(awaitRequest(kFriendPage).query["access_token"], "TOKEN");
 
     go("openjsbridge://uploadImage?openid=O&access_token=T&context=c");

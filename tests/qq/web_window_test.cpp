@@ -16,11 +16,12 @@ protected:
         server.answer("/stalled", {.fault = support::LoopbackService::Fault::Stall});
     }
 
-    const std::shared_ptr<TCWebViewKitDelegate> owner = std::make_shared<TCWebViewKitDelegate>(
-        TCWebViewKitDelegate{.didFinishedWithError = [this](const auto &) { events << "finished"; },
-                             .didLoadWithContentError = [this](const auto &) { events << "content"; },
-                             .didLoadWithNetworkError =
-                                 [this](const auto &error) { events << QString::number(error.code); }});
+    const std::shared_ptr<TCWebViewKitDelegate> owner =
+        std::make_shared<TCWebViewKitDelegate>(TCWebViewKitDelegate{
+            .didFinishedWithError = [this](const auto &) { events << "finished"; },
+            .didLoadWithContentError = [this](const auto &) { events << "content"; },
+            .didLoadWithNetworkError =
+                [this](const auto &error) { events << QString::number(error.code); }});
     TCWebViewKit kit;
 };
 
@@ -96,8 +97,8 @@ TEST_F(Dialogs, AStoryIsPostedByItsPage) {
     delegate->sendStoryResponse = [&](const APIResponse &answer) {
         events << "story " + answer.jsonResponse["id"].toString();
     };
-    ASSERT_TRUE(session->sendStory({{"title", " <b>标题</b> "}, {"summary", "摘要"}, {"userData", "mine"}},
-                                   {"F1", "F2"}));
+    ASSERT_TRUE(session->sendStory(
+        {{"title", " <b>标题</b> "}, {"summary", "摘要"}, {"userData", "mine"}}, {"F1", "F2"}));
     ASSERT_TRUE(awaitPage());
     finishAnimations();
     EXPECT_FALSE(findByText("关闭"));
@@ -117,8 +118,11 @@ TEST_F(Dialogs, TheOthersCarryTheTokensDigestAndCanFailOrBeCancelled) {
     ASSERT_TRUE(session->sendChallenge("R", "pk", "p", " m ", "s"));
     press("send");
     const Query expected{
-        {"type", "pk"}, {"msg", "m"}, {"img", "p"},
-        {"encrytoken", platform::md5Hex("mobilex&kit&wsxed***62817%%TOKEN1104937162OPENIDbrick7.2")}};
+        {"type", "pk"},
+        {"msg", "m"},
+        {"img", "p"},
+        {"encrytoken",
+         platform::md5Hex("mobilex&kit&wsxed***62817%%TOKEN1104937162OPENIDbrick7.2")}};
     EXPECT_EQ(restrictedTo(expected, awaitRequest("/dialog/AppChallenge").form()), expected);
     ASSERT_TRUE(session->sendAppInvitationWithDescription("d", "", ""));
     press("cancel");
@@ -139,7 +143,8 @@ TEST_F(Dialogs, BadParametersGetAnAlertInstead) {
               "[type isEqualToString:@\"brag\"]))");
     EXPECT_FALSE(session->sendGiftRequest({.type = "other"}));
     EXPECT_EQ(views::Alert::current()->content().message,
-              "参数错误: (([type isEqualToString:@\"request\"] || [type isEqualToString:@\"freegift\"]))");
+              "参数错误: (([type isEqualToString:@\"request\"] || [type "
+              "isEqualToString:@\"freegift\"]))");
     EXPECT_FALSE(page());
 }
 
