@@ -13,6 +13,10 @@ add_compile_options(-fPIC -pthread -Wall -Wextra -Wno-missing-field-initializers
 # GLib's headers use `signals` as a name; Q_SIGNALS and Q_EMIT stand for Qt's keywords.
 add_compile_definitions(QT_NO_KEYWORDS)
 
+# GCC 12 raises these two inside std::optional and tl::expected, where nothing is wrong.
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+    add_compile_options($<$<CONFIG:Release>:-Wno-maybe-uninitialized> $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 if(QUORBELA_WERROR)
     add_compile_options(-Werror)
 endif()

@@ -36,6 +36,12 @@ extern "C" const char *__lsan_default_suppressions() {
 extern "C" const char *__lsan_default_options() {
     return "print_suppressions=0";
 }
+
+// The web engine deletes one of its own objects through a smaller type whenever a page closes, and
+// this check takes no suppressions.
+extern "C" const char *__asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
 #endif
 
 namespace support {

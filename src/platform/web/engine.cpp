@@ -1,5 +1,6 @@
 #include "platform/web/engine.h"
 
+#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
@@ -231,5 +232,6 @@ extern "C" web::Engine *createWebEngine(const web::EngineOptions &options) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
                                               " --disable-gpu --disable-background-networking");
+    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
     return new web::ProfileEngine(options);
 }

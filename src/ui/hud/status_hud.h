@@ -48,7 +48,7 @@ public:
     /// `done` is not called if the HUD is hidden, or if a show comes before the fade is due.
     static void dismiss(Completion done = {});
     /// From the show until the end of the dismissal, however transparent it is.
-    static bool isVisible() { return shared().m_view; }
+    static bool isVisible() { return !shared().m_view.isNull(); }
 
     StatusHUDStyle style() const { return m_view ? m_shown.style : StatusHUDStyle::Hidden; }
     double progress() const { return m_shown.progress; }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "analytics/core/image_facts.h"
+#include "analytics/core/records.h"
+
+namespace analytics {
+
+/// What an earlier launch left when a signal killed it: the error, and the session if one was open.
+struct SignalCrash {
+    QString appVersion;
+    Records records;
+};
+
+/// Turns crashes into error records, which go out with the next launch's envelope. Main thread.
+class CrashCapture {
+public:
+    static CrashCapture &sharedInstance();
+
+    /// Switching on installs the hooks for good; switching off only stops the recording.
+    void setRecording(bool recording);
+
+    /// Call when the session or the application's version has changed: a signal's hook can only
+    /// write what was prepared for it.
+    void refreshSignalRecord();
+
+    /// Reads the traces of earlier launches, oldest first, and deletes them.
+    static QList<SignalCrash> takeSignalCrashes();
+
+private:
+    CrashCapture() = default;
+
+    void saveCrashInfo(const QVariantMap &exception);
+
+    QObject m_observer;
+    bool m_recording = false;
+    std::optional<ImageFacts> m_facts;
+};
+
+} // namespace analytics

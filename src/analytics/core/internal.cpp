@@ -1,0 +1,261 @@
+#include "analytics/core/internal.h"
+
+#include "analytics/app.h"
+#include "analytics/config.h"
+#include "analytics/core/crash_capture.h"
+#include "analytics/core/location.h"
+#include "analytics/core/record_cache.h"
+#include "analytics/core/session.h"
+#include "analytics/upload/envelope.h"
+#include "analytics/upload/job.h"
+#include "analytics/upload/utility.h"
+#include "analytics/util.h"
+
+#include <QFile>
+
+namespace analytics {
+namespace {
+
+constexpr int kMaxEventsPerPeriod = 5000;
+constexpr double kPeriodSeconds = 8 * 3600;
+constexpr double kDummySessionSeconds = 60;
+
+AnalyticsSession &session() {
+    return AnalyticsSession::sharedInstance();
+}
+
+template <typename Record>
+Record inCurrentSession(Record record) {
+    record.session_id = session().sessionID();
+    return record;
+}
+
+QString labelOf(const EventRecord &record) {
+    return record.label.isEmpty() ? kAbsentText : record.label;
+}
+
+void offerToSend(JobType type) {
+    if (!session().appInBackGround())
+        AnalyticsJob::sharedInstance().preparePerformJob(type);
+}
+
+/// A crash of another version cannot be matched with this version's symbols.
+void dropErrorsOfOtherVersions(Records &records) {
+    const auto crashed = AnalyticsConfig::text(key::kCrashedVersion);
+    if (!crashed || crashed->compare(AnalyticsUtil::appVersionString(), Qt::CaseInsensitive) != 0)
+        records.errors.clear();
+}
+
+} // namespace
+
+AnalyticsInternal &AnalyticsInternal::sharedInstance() {
+    static auto &core = *new AnalyticsInternal;
+    return core;
+}
+
+template <typename Record>
+void AnalyticsInternal::addEvent(const Record &record) {
+    const bool inSession =
+        !session().appInBackGround() && session().sessionStatus() != SessionStatus::NoneYet;
+    (inSession ? m_records : m_tmpContainer).add(record);
+    record.outputRDLog();
+    offerToSend(JobType::Record);
+}
+
+template <std::derived_from<BaseRecord> Record>
+void AnalyticsInternal::handle(Record record) {
+    if (checkEventLimit())
+        addEvent(inCurrentSession(std::move(record)));
+}
+
+template <typename Record>
+void AnalyticsInternal::finishTimedEvent(BegunEvents<Record> &begun, const QString &key) {
+    const auto stack = begun.find(key);
+    if (stack == begun.end())
+        return;
+    Record record = stack->takeLast();
+    if (stack->isEmpty())
+        begun.erase(stack);
+    record.du = record.age();
+    if (record.du < kMaxEventMilliseconds && checkEventLimit())
+        addEvent(record);
+}
+
+void AnalyticsInternal::workEvent(DispatchEvent event) {
+    std::visit([this](auto &payload) { handle(std::move(payload)); }, event);
+}
+
+void AnalyticsInternal::handle(work::SessionBegin) {
+    loadCacheFromTempContainer();
+    loadCache();
+    offerToSend(JobType::SessionBegin);
+    analyticsLog("session begin:" + session().sessionID());
+}
+
+void AnalyticsInternal::handle(const work::SessionEnd &end) {
+    stopSession(end);
+    if (AnalyticsApp::reportPolicy() == ReportPolicy::InBackground &&
+        AnalyticsApp::sharedInstance().backgroundTaskEnabled) {
+        AnalyticsJob::sharedInstance().preparePerformJob(JobType::Record);
+    }
+    saveAndCleanCache();
+    analyticsLog("session end:" + end.sessionId);
+}
+
+void AnalyticsInternal::handle(const work::Begin<EventRecord> &begin) {
+    const EventRecord &record = begin.record;
+    m_begunEvents[record.event_id + labelOf(record)] << inCurrentSession(record);
+    analyticsLog(QString("eventBegin eventId=%1, label=%2").arg(record.event_id, labelOf(record)));
+}
+
+void AnalyticsInternal::handle(const work::End<EventRecord> &end) {
+    finishTimedEvent(m_begunEvents, end.record.event_id + labelOf(end.record));
+}
+
+void AnalyticsInternal::handle(const work::Begin<EkvRecord> &begin) {
+    const EkvRecord &record = begin.record;
+    m_begunKeyedEvents[record.id + record.key] << inCurrentSession(record);
+    analyticsLog(QString("ekvBegin ekvEvent.id=%1, ekvEvent.key=%2").arg(record.id, record.key));
+}
+
+void AnalyticsInternal::handle(const work::End<EkvRecord> &end) {
+    if (!AnalyticsUtil::isEmptyString(end.record.key))
+        finishTimedEvent(m_begunKeyedEvents, end.record.id + end.record.key);
+}
+
+void AnalyticsInternal::handle(const PageView &page) {
+    m_pageItems << page;
+    analyticsLog(QString("pageDuration:(%1, %2)").arg(page.name, QString::number(page.seconds)));
+}
+
+void AnalyticsInternal::handle(const work::PageBegin &page) {
+    const double now = platform::now();
+    m_pageBeginTimes.insert(page.name, now);
+    analyticsLog(
+        QString("pageBegin=%1, beginTime:%2").arg(page.name, QString::number(now, 'f', 6)));
+}
+
+void AnalyticsInternal::handle(const work::PageEnd &page) {
+    if (!m_pageBeginTimes.contains(page.name))
+        return;
+    const auto seconds = truncated<qint32>(platform::now() - m_pageBeginTimes.take(page.name));
+    if (seconds < 1)
+        return;
+    m_pageItems << PageView{page.name, seconds};
+    analyticsLog(QString("pageEnd=%1, duration:%2").arg(page.name, QString::number(seconds)));
+}
+
+void AnalyticsInternal::handle(const work::SignIn &user) {
+    if (AnalyticsConfig::text(key::kProfileProvider) == user.provider &&
+        AnalyticsConfig::text(key::kProfilePuid) == user.puid) {
+        return;
+    }
+    restartSession();
+    AnalyticsConfig::setConfigure(user.provider, key::kProfileProvider);
+    AnalyticsConfig::setConfigure(user.puid, key::kProfilePuid);
+}
+
+void AnalyticsInternal::handle(work::SignOff) {
+    if (!AnalyticsConfig::contains(key::kProfilePuid))
+        return;
+    restartSession();
+    AnalyticsConfig::removeConfigureWithKey(key::kProfileProvider);
+    AnalyticsConfig::removeConfigureWithKey(key::kProfilePuid);
+}
+
+// An envelope names one user, so what the last one did goes into an envelope of its own.
+void AnalyticsInternal::restartSession() {
+    if (session().sessionStatus() != SessionStatus::Running)
+        return;
+    stopSession({session().sessionID(), session().endSessionTime()});
+    generateEnvelopeFile();
+    session().beginSessionTime();
+}
+
+bool AnalyticsInternal::checkEventLimit() {
+    const double now = platform::now();
+    if (!AnalyticsConfig::contains(key::kPeriodStart)) {
+        AnalyticsConfig::setConfigure(now, key::kPeriodStart);
+        return true;
+    }
+    if (now - AnalyticsConfig::number(key::kPeriodStart) > kPeriodSeconds) {
+        AnalyticsConfig::setConfigure(0, key::kPeriodEventCount);
+        AnalyticsConfig::setConfigure(now, key::kPeriodStart);
+    }
+    if (m_records.eventCount() + AnalyticsConfig::integer(key::kPeriodEventCount) <
+        kMaxEventsPerPeriod) {
+        return true;
+    }
+    analyticsLog(QString("WARNING event max count %1 per 8 hours.").arg(kMaxEventsPerPeriod));
+    return false;
+}
+
+void AnalyticsInternal::stopSession(const work::SessionEnd &end) {
+    TerminateRecord record{.duration = end.seconds,
+                           .pageViews = std::exchange(m_pageItems, {}),
+                           .location = AnalyticsLocation::sharedInstance().take()};
+    record.session_id = end.sessionId;
+    record.outputRDLog();
+    m_records.terminates << record;
+}
+
+void AnalyticsInternal::addCrash(ErrorRecord error) {
+    m_records.errors << inCurrentSession(std::move(error));
+    m_records.errors.last().outputRDLog();
+}
+
+void AnalyticsInternal::loadCacheFromTempContainer() {
+    m_records.add(std::exchange(m_tmpContainer, {}));
+}
+
+void AnalyticsInternal::loadCache() {
+    Records restored = readRecordCache(AnalyticsUtility::cacheFilePath());
+    QFile::remove(AnalyticsUtility::cacheFilePath());
+    dropErrorsOfOtherVersions(restored);
+
+    for (SignalCrash &crash : CrashCapture::takeSignalCrashes()) {
+        AnalyticsConfig::setConfigure(crash.appVersion, key::kCrashedVersion);
+        dropErrorsOfOtherVersions(crash.records);
+        restored.add(crash.records);
+    }
+    if (!restored.errors.isEmpty())
+        restored.errors.first().outputRDLog();
+    m_records.add(restored);
+}
+
+void AnalyticsInternal::saveAndCleanCache() {
+    if (!hasJob())
+        return;
+    const QString path = AnalyticsUtility::cacheFilePath();
+    Records all = readRecordCache(path);
+    all.add(m_records);
+    if (writeRecordCache(path, all))
+        removeCacheData();
+}
+
+void AnalyticsInternal::generateEnvelopeFile() {
+    const AnalyticsConfig::Batch batch;
+    if (!AnalyticsEnvelope::sharedInstance().makeEnvelopeData())
+        return;
+    AnalyticsConfig::accumulateCount(m_records.eventCount(), key::kPeriodEventCount);
+    removeCacheData();
+}
+
+void AnalyticsInternal::removeCacheData() {
+    m_records = {};
+    m_begunEvents.clear();
+    m_begunKeyedEvents.clear();
+}
+
+void AnalyticsInternal::applyBackOff(int defcon) {
+    if (defcon == 0)
+        return;
+    m_records = {.terminates = m_records.terminates};
+    if (defcon == 2 || defcon == 3)
+        m_records.terminates.clear();
+    // The service still wants to know that the application is in use.
+    if (defcon == 2)
+        m_records.terminates << inCurrentSession(TerminateRecord{.duration = kDummySessionSeconds});
+}
+
+} // namespace analytics

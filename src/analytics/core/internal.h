@@ -1,0 +1,76 @@
+#pragma once
+
+#include "analytics/core/work_dispatch.h"
+
+#include <QHash>
+
+namespace analytics {
+
+/// The core: it holds the records from their arrival until an envelope takes them, and keeps them
+/// in the cache file between sessions. Main thread.
+class AnalyticsInternal {
+public:
+    static AnalyticsInternal &sharedInstance();
+
+    void workEvent(DispatchEvent event);
+
+    const Records &records() const { return m_records; }
+    bool hasJob() const { return !m_records.isEmpty(); }
+
+    /// Records the session with its page views and the last location.
+    void stopSession(const work::SessionEnd &end);
+    /// Adds an error past the event limit and the temporary container.
+    void addCrash(ErrorRecord error);
+
+    /// Takes in what arrived while no session was running.
+    void loadCacheFromTempContainer();
+    /// Takes in the cache file and the traces of crashes, and deletes them.
+    void loadCache();
+    /// Adds the records to the cache file and forgets them; they stay if that fails.
+    void saveAndCleanCache();
+
+    /// Moves the records into a new envelope file; they stay if none could be written.
+    void generateEnvelopeFile();
+
+    /// Drops all records, and the timed events that have begun.
+    void removeCacheData();
+    /// Drops what the service does not want at this back-off level.
+    void applyBackOff(int defcon);
+
+private:
+    /// By id and label or key; the latest is last.
+    template <typename Record>
+    using BegunEvents = QHash<QString, QList<Record>>;
+
+    AnalyticsInternal() = default;
+
+    void handle(work::SessionBegin);
+    void handle(const work::SessionEnd &end);
+    template <std::derived_from<BaseRecord> Record>
+    void handle(Record record);
+    void handle(const work::Begin<EventRecord> &begin);
+    void handle(const work::End<EventRecord> &end);
+    void handle(const work::Begin<EkvRecord> &begin);
+    void handle(const work::End<EkvRecord> &end);
+    void handle(const PageView &page);
+    void handle(const work::PageBegin &page);
+    void handle(const work::PageEnd &page);
+    void handle(const work::SignIn &user);
+    void handle(work::SignOff);
+
+    template <typename Record>
+    void addEvent(const Record &record);
+    template <typename Record>
+    void finishTimedEvent(BegunEvents<Record> &begun, const QString &key);
+    bool checkEventLimit();
+    void restartSession();
+
+    Records m_records;
+    Records m_tmpContainer;
+    QList<PageView> m_pageItems;
+    QHash<QString, double> m_pageBeginTimes;
+    BegunEvents<EventRecord> m_begunEvents;
+    BegunEvents<EkvRecord> m_begunKeyedEvents;
+};
+
+} // namespace analytics

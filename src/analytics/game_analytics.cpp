@@ -1,0 +1,215 @@
+#include "analytics/game_analytics.h"
+
+#include "analytics/core/event.h"
+#include "analytics/core/session.h"
+#include "analytics/util.h"
+#include "platform/lifecycle.h"
+#include "platform/log.h"
+#include "platform/notifications.h"
+
+namespace analytics {
+namespace {
+
+using Game = AnalyticsGameAnalytics;
+
+/// A level's time is the sum of its stretches of play.
+struct GameLevel {
+    /// False while it is paused.
+    bool running = true;
+    /// The seconds of the closed stretches.
+    double du = 0;
+    /// When the open stretch began.
+    std::optional<double> ts;
+};
+
+struct GameState {
+    GameState() {
+        platform::observe(platform::kDidBecomeActive, &observer, [this](const auto &) {
+            active = true;
+            openStretch(runningLevel);
+        });
+        for (const QString &name : {platform::kWillResignActive, platform::kWillTerminate}) {
+            platform::observe(name, &observer, [this](const auto &) {
+                active = false;
+                closeStretch(runningLevel);
+            });
+        }
+    }
+
+    void openStretch(const QString &name) {
+        const auto level = levels.find(name);
+        if (level != levels.end() && level->running && active && !level->ts)
+            level->ts = platform::now();
+    }
+
+    void closeStretch(const QString &name) {
+        const auto level = levels.find(name);
+        if (level == levels.end() || !level->ts)
+            return;
+        if (const double seconds = platform::now() - *level->ts; seconds > 0.001)
+            level->du += seconds;
+        level->ts.reset();
+    }
+
+    QObject observer;
+    QHash<QString, GameLevel> levels;
+    /// The level last started or resumed, also when it has ended, and the one before it.
+    QString runningLevel;
+    QString lastLevel;
+    QString userLevel;
+    bool active = true;
+};
+
+GameState &game() {
+    static auto &state = *new GameState;
+    return state;
+}
+
+/// A line end is not a blank here.
+bool isBlank(const QString &text) {
+    return std::all_of(text.begin(), text.end(), [](QChar character) {
+        return character == '\t' || character.category() == QChar::Separator_Space;
+    });
+}
+
+qint64 hundredths(double money) {
+    return truncated(money * 100);
+}
+
+bool validGoods(const QString &item, int amount, double price) {
+    return !isBlank(item) && amount >= 1 && price >= 0;
+}
+
+void record(const QString &event, QVariantMap attributes) {
+    if (!game().userLevel.isEmpty())
+        attributes.insert("user_level", game().userLevel);
+    AnalyticsEvent::gameEvent(event, attributes);
+}
+
+void recordMoney(const QString &event, QVariantMap attributes) {
+    if (!game().runningLevel.isEmpty())
+        attributes.insert("level", game().runningLevel);
+    record(event, attributes);
+}
+
+void recordGoods(const QString &event, const QString &item, int amount, double price) {
+    if (validGoods(item, amount, price))
+        recordMoney(event, {{"coin", amount * price * 100}, {"item", item}, {"amount", amount}});
+}
+
+void endLevel(const std::optional<QString> &given, const QString &status) {
+    const QString name = given.value_or(game().runningLevel);
+    if (!Game::validLevel(name))
+        return;
+    game().closeStretch(name);
+    const qint64 duration = toMilliseconds(game().levels.take(name).du);
+    record("level", {{"level", name}, {"status", status}, {"duration", duration}});
+}
+
+} // namespace
+
+void Game::startLevel(const QString &name) {
+    if (!validLevel(name))
+        return;
+    GameState &state = game();
+    if (state.runningLevel != name || state.lastLevel.isEmpty())
+        state.lastLevel = state.runningLevel;
+    state.closeStretch(std::exchange(state.runningLevel, name));
+    state.levels.insert(name, {});
+    state.openStretch(name);
+    record("level", {{"level", name}, {"status", "0"}});
+}
+
+void Game::finishLevel(const std::optional<QString> &name) {
+    endLevel(name, "1");
+}
+
+void Game::failLevel(const std::optional<QString> &name) {
+    endLevel(name, "-1");
+}
+
+void Game::pauseLevel(const QString &name) {
+    if (!game().levels.contains(name))
+        return;
+    game().closeStretch(name);
+    game().levels[name].running = false;
+}
+
+void Game::resumeLevel(const QString &name) {
+    GameState &state = game();
+    if (!state.levels.contains(name))
+        return;
+    state.levels[name].running = true;
+    state.openStretch(name);
+    if (state.runningLevel != name)
+        state.lastLevel = std::exchange(state.runningLevel, name);
+    if (state.lastLevel != name)
+        pauseLevel(state.lastLevel);
+}
+
+bool Game::validLevel(const QString &name) {
+    return !isBlank(name);
+}
+
+void Game::clean() {
+    game().levels.clear();
+}
+
+bool Game::validPay(double cash, double coin) {
+    return hundredths(cash) >= 1 && hundredths(coin) >= 0;
+}
+
+void Game::pay(double cash, int source, double coin) {
+    if (validPay(cash, coin))
+        recordMoney("pay",
+                    {{"cash", hundredths(cash)}, {"source", source}, {"coin", hundredths(coin)}});
+}
+
+void Game::pay(double cash, int source, const QString &item, int amount, double price) {
+    if (!validPay(cash, amount * price))
+        return;
+    pay(cash, source, amount * price);
+    buy(item, amount, price);
+}
+
+void Game::buy(const QString &item, int amount, double price) {
+    recordGoods("buy", item, amount, price);
+}
+
+void Game::use(const QString &item, int amount, double price) {
+    recordGoods("use", item, amount, price);
+}
+
+void Game::bonus(double coin, int source) {
+    if (hundredths(coin) >= 0)
+        recordMoney("bonus", {{"coin", hundredths(coin)}, {"bonus_source", source}});
+}
+
+void Game::bonus(const QString &item, int amount, double price, int source) {
+    if (!validGoods(item, amount, price))
+        return;
+    bonus(amount * price, source);
+    buy(item, amount, price);
+}
+
+void Game::setUserLevelId(int level) {
+    game().userLevel = QString::number(level);
+}
+
+void Game::setUserLevel(const QString &) {
+    platform::log("RDLOG: WARNING setUserLevel is deprecated, please use setUserLevelId: API");
+}
+
+void Game::setUserID(const QString &, int, int, const QString &) {
+    platform::log("RDLOG: WARNING setUserID: is deprecated, please use active user relevant APIs");
+}
+
+void Game::profileSignInWithPUID(const QString &puid, const QString &provider) {
+    AnalyticsSession::profileSignInPUID(puid, provider);
+}
+
+void Game::profileSignOff() {
+    AnalyticsSession::profileSignOff();
+}
+
+} // namespace analytics

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "analytics/upload/worker.h"
+
+#include <optional>
+
+namespace analytics {
+
+/// Why the gate is asked: a session has begun, or there is a new record.
+enum class JobType { SessionBegin = 0, Record = 1 };
+
+/// The send gate. It weighs the report policy, the time since the last post and the service's
+/// back-off level, and spreads the return of long-silent clients over time. Main thread.
+class AnalyticsJob {
+public:
+    static AnalyticsJob &sharedInstance();
+
+    /// The back-off level that the service has asked for, from 0 to 3.
+    static int defcon();
+    /// The seconds since the last attempt to post; -1 if there has been none.
+    static double elapsedTimeFromPost();
+
+    /// Starts an upload if one is due.
+    void preparePerformJob(JobType type);
+    bool jobRunning() const { return m_worker.isRunning(); }
+
+    /// Counts only while the service has not set one. Above 1,800 or negative is 1,800; 0 is 10.
+    void setLatencyCeiling(int seconds);
+    /// Draws the seconds by which an upload is delayed.
+    qint32 calculateLatency() const;
+    /// What the entry that is being built should say of its delay, if anything.
+    std::optional<qint32> reportedLatency() const { return m_reportedLatency; }
+
+    QString description() const;
+
+private:
+    AnalyticsJob() = default;
+
+    bool shouldCommitJob(JobType type) const;
+    void packRecords(std::optional<qint32> latency);
+    void beginDelayedJob();
+    void beginPerformJob();
+
+    AnalyticsWorker m_worker;
+    quint32 m_latencyCeiling = 0;
+    std::optional<qint32> m_reportedLatency;
+    bool m_delayedJobPending = false;
+};
+
+} // namespace analytics

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "analytics/thrift/log_entry_records.h"
+#include "analytics/thrift/protocol.h"
+#include "analytics/upload/id_tracking.h"
+
+namespace analytics {
+
+/// A compressed log entry.
+struct Entity {
+    QByteArray data;
+    /// Before compression.
+    qint32 length = 0;
+};
+
+/// Turns the core's records into a log entry. What it says of the application and the device is
+/// captured once, when it is first used. Main thread.
+class AnalyticsThrift {
+public:
+    static AnalyticsThrift &sharedInstance();
+
+    /// Both give nothing, and drop the core's records, if these are too large for the service.
+    std::optional<QByteArray> toData();
+    std::optional<Entity> entityData();
+
+    /// As much of an entry as can be read.
+    static wire::WireLogEntry fromData(const QByteArray &data);
+
+    /// Notes that the last entry is in an envelope file, so that what is sent only once is not sent
+    /// again.
+    void setEntryPacked();
+
+    IdTracking &idTracking() { return m_idTracking; }
+
+private:
+    AnalyticsThrift();
+
+    bool writeEntry(wire::Writer &writer);
+
+    /// What carries over from one entry to the next.
+    wire::WireLogEntry m_template;
+    /// Once messages have been sent, a back-off sends an empty list of them rather than none.
+    bool m_hasMessageList = false;
+    IdTracking m_idTracking;
+};
+
+} // namespace analytics

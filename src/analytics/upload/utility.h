@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace analytics {
+
+/// The client's files, all of them in the caches, and its cipher.
+struct AnalyticsUtility {
+    /// Holds the envelopes and the exchange file. It is created when asked for.
+    static QString rudorDirectory();
+    static QString cacheFilePath();
+    static QString bgCacheFilePath();
+    static QString envelopeFilePath();
+    static QString exchangeIdentityPath();
+
+    /// The visible files of the client's folder, oldest first.
+    static QFileInfoList filesEndingWith(const QString &suffix);
+    static QFileInfoList envelopeFiles();
+    /// In whole seconds.
+    static qint64 ageOf(const QFileInfo &file);
+
+    /// Names the file after the time, or after the next millisecond that is free.
+    [[nodiscard]] static platform::Result<void> saveEnvelope(const QByteArray &envelope,
+                                                             double time);
+
+    /// CBC with PKCS#7 padding and the service's fixed initialisation vector. Nothing unless the
+    /// key has 16 bytes.
+    static std::optional<QByteArray> AES128EncryptData(const QByteArray &data,
+                                                       const QByteArray &key);
+    static std::optional<QByteArray> AES128DecryptData(const QByteArray &data,
+                                                       const QByteArray &key);
+};
+
+struct AnalyticsDeflated {
+    /// A zlib stream.
+    static QByteArray deflatedData(const QByteArray &source);
+    /// Nothing for a level outside -1 to 9.
+    static std::optional<QByteArray> deflatedDataPrefixedWith(const QByteArray &prefix, int level,
+                                                              const QByteArray &source);
+};
+
+} // namespace analytics

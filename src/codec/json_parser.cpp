@@ -1,0 +1,316 @@
+#include "codec/json_parser.h"
+
+#include "codec/decimal.h"
+#include "platform/log.h"
+
+#include <limits>
+#include <map>
+
+namespace codec {
+namespace {
+
+bool isDigit(char16_t character) {
+    return character >= '0' && character <= '9';
+}
+
+int hexValue(char16_t character) {
+    if (isDigit(character))
+        return character - '0';
+    const int lower = character | 0x20;
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+/// The characters from `start` that stand for themselves in a string.
+QStringView plainRun(const char16_t *start) {
+    const char16_t *end = start;
+    while (*end >= 0x20 && *end != '"' && *end != '\\')
+        ++end;
+    return {start, end};
+}
+
+/// The first UTF-8 byte of the character at `position`, widened with its sign to 16 bits.
+quint16 leadingByte(const char16_t *position) {
+    if (*position < 0x80)
+        return *position;
+    const QStringView character(position, QChar::isHighSurrogate(*position) ? 2 : 1);
+    return quint16(qint8(character.toUtf8().at(0)));
+}
+
+} // namespace
+
+std::optional<QVariant> JsonParser::objectWithString(const std::optional<QString> &text) {
+    auto value = fragmentWithString(text);
+    if (!value || value->typeId() == QMetaType::QVariantMap ||
+        value->typeId() == QMetaType::QVariantList) {
+        return value;
+    }
+    addError(JsonError::NotACollection, "Valid fragment, but not JSON");
+    return std::nullopt;
+}
+
+std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QString> &text) {
+    beginConversion();
+    if (!text) {
+        addError(JsonError::NoInput, "Input was 'nil'");
+        return std::nullopt;
+    }
+    // utf16() ends in a NUL, which no scanner moves past.
+    m_position = reinterpret_cast<const char16_t *>(text->utf16());
+    QVariant value;
+    if (!scanValue(value))
+        return std::nullopt;
+    skipWhitespace();
+    if (*m_position) {
+        addError(JsonError::TrailingText, "Garbage after JSON");
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool JsonParser::scanValue(QVariant &value) {
+    skipWhitespace();
+    if (skip('"')) {
+        value = QVariant(QMetaType::fromType<QString>());
+        return scanRestOfString(*static_cast<QString *>(value.data()));
+    }
+    if (skip('{'))
+        return scanRestOfDictionary(value);
+    if (skip('['))
+        return scanRestOfArray(value);
+    if (*m_position == '-' || isDigit(*m_position))
+        return scanNumber(value);
+
+    switch (*m_position) {
+    case 't':
+        value = true;
+        return scanWord(u"true");
+    case 'f':
+        value = false;
+        return scanWord(u"false");
+    case 'n':
+        value = QVariant::fromValue(nullptr);
+        return scanWord(u"null");
+    case '+':
+        return addError(JsonError::BadNumber, "Leading + disallowed in number");
+    case 0:
+        return addError(JsonError::EndOfInput, "Unexpected end of string");
+    default:
+        return addError(JsonError::Syntax, "Unrecognised leading character");
+    }
+}
+
+bool JsonParser::scanWord(std::u16string_view word) {
+    for (const char16_t character : word) {
+        if (!skip(character)) {
+            return addError(JsonError::Syntax,
+                            QString("Expected '%1'").arg(QStringView(word.data(), word.size())));
+        }
+    }
+    return true;
+}
+
+bool JsonParser::scanRestOfArray(QVariant &value) {
+    if (!descend())
+        return false;
+    QVariantList elements;
+    while (*m_position) {
+        skipWhitespace();
+        if (skip(']')) {
+            ascend();
+            value = elements;
+            return true;
+        }
+        if (elements.isEmpty())
+            elements.reserve(4);
+        if (!scanValue(elements.emplaceBack()))
+            return addError(JsonError::Syntax, "Expected value while parsing array");
+        if (commaTrails(']'))
+            return addError(JsonError::TrailingComma, "Trailing comma disallowed in array");
+    }
+    return addError(JsonError::EndOfInput, "End of input while parsing array");
+}
+
+bool JsonParser::scanRestOfDictionary(QVariant &value) {
+    if (!descend())
+        return false;
+    std::map<QString, QVariant> members;
+    while (*m_position) {
+        skipWhitespace();
+        if (skip('}')) {
+            ascend();
+            value = QVariantMap(std::move(members));
+            return true;
+        }
+        QString key;
+        if (!skip('"') || !scanKey(key))
+            return addError(JsonError::Syntax, "Object key string expected");
+        skipWhitespace();
+        if (!skip(':'))
+            return addError(JsonError::Syntax, "Expected ':' separating key and value");
+        const auto member = members.try_emplace(members.end(), std::move(key));
+        if (!scanValue(member->second))
+            return addError(JsonError::Syntax, "Object value expected for key: " + member->first);
+        if (commaTrails('}'))
+            return addError(JsonError::TrailingComma, "Trailing comma disallowed in object");
+    }
+    return addError(JsonError::EndOfInput, "End of input while parsing object");
+}
+
+bool JsonParser::scanKey(QString &key) {
+    const QStringView run = plainRun(m_position);
+    if (m_position[run.size()] != '"')
+        return scanRestOfString(key);
+
+    size_t hash = 0;
+    for (const QChar character : run)
+        hash = hash * 31 + character.unicode();
+    QString &recent = m_recentKeys[hash % m_recentKeys.size()];
+    if (recent != run)
+        recent = run.toString();
+    key = recent;
+    m_position += run.size() + 1;
+    return true;
+}
+
+bool JsonParser::scanRestOfString(QString &text) {
+    m_unescaped.clear();
+    for (;;) {
+        const QStringView run = plainRun(m_position);
+        m_position += run.size();
+        if (m_unescaped.empty() && skip('"')) {
+            text = run.toString();
+            return true;
+        }
+        m_unescaped.append(run.utf16(), run.size());
+        if (skip('"')) {
+            text = QStringView(m_unescaped).toString();
+            return true;
+        }
+        if (!skip('\\')) {
+            return addError(JsonError::UnescapedControl,
+                            QString::asprintf("Unescaped control character '0x%x'", *m_position));
+        }
+        if (!scanEscape())
+            return false;
+        if (!*m_position)
+            return addError(JsonError::EndOfInput, "Unexpected EOF while parsing string");
+    }
+}
+
+bool JsonParser::scanEscape() {
+    constexpr std::u16string_view letters = u"\"\\/bfnrt";
+    constexpr std::u16string_view meanings = u"\"\\/\b\f\n\r\t";
+
+    if (skip('u'))
+        return scanUnicodeChar() ||
+               addError(JsonError::BadUnicodeEscape, "Broken unicode character");
+    const size_t index = letters.find(*m_position);
+    if (index == letters.npos) {
+        return addError(JsonError::BadEscape, QString::asprintf("Illegal escape sequence '0x%x'",
+                                                                leadingByte(m_position)));
+    }
+    m_unescaped += meanings[index];
+    ++m_position;
+    return true;
+}
+
+bool JsonParser::scanUnicodeChar() {
+    char16_t first = 0;
+    if (!scanHexQuad(first))
+        return addError(JsonError::BadUnicodeEscape, "Missing hex quad");
+    if (QChar::isLowSurrogate(first))
+        return addError(JsonError::BadUnicodeEscape, "Invalid high character in surrogate pair");
+    m_unescaped += first;
+    if (!QChar::isHighSurrogate(first))
+        return true;
+
+    char16_t second = 0;
+    if (!skip('\\') || !skip('u') || !scanHexQuad(second))
+        return addError(JsonError::BadUnicodeEscape, "Missing low character in surrogate pair");
+    if (!QChar::isLowSurrogate(second))
+        return addError(JsonError::BadUnicodeEscape, "Invalid low surrogate char");
+    m_unescaped += second;
+    return true;
+}
+
+bool JsonParser::scanHexQuad(char16_t &unit) {
+    for (int count = 0; count < 4; ++count, ++m_position) {
+        const int digit = hexValue(*m_position);
+        if (digit < 0)
+            return addError(JsonError::BadUnicodeEscape, "Missing hex digit in quad");
+        unit = char16_t(unit * 16 + digit);
+    }
+    return true;
+}
+
+bool JsonParser::scanNumber(QVariant &value) {
+    const char16_t *const start = m_position;
+    const bool negative = skip('-');
+    const char16_t *const firstDigit = m_position;
+    if (*m_position == '0' && isDigit(m_position[1]))
+        return addError(JsonError::BadNumber, "Leading 0 disallowed in number");
+    if (!skipDigits())
+        return addError(JsonError::BadNumber, "No digits after initial minus");
+    const std::u16string_view digits(firstDigit, m_position);
+
+    if (skip('.') && !skipDigits())
+        return addError(JsonError::BadNumber, "No digits after decimal point");
+    if (skip('e') || skip('E')) {
+        if (!skip('+'))
+            skip('-');
+        if (!skipDigits())
+            return addError(JsonError::BadNumber, "No digits after exponent");
+    }
+
+    // Most numbers are small integers, which need none of the decimal arithmetic.
+    if (m_position == firstDigit + digits.size() &&
+        digits.size() <= size_t(std::numeric_limits<qint64>::digits10)) {
+        qint64 whole = 0;
+        for (const char16_t digit : digits)
+            whole = whole * 10 + (digit - '0');
+        value = negative ? -whole : whole;
+        return true;
+    }
+    auto number = decimalNumber({start, m_position});
+    if (!number)
+        return addError(JsonError::BadNumber, "Failed creating decimal instance");
+    value = std::move(*number);
+    return true;
+}
+
+void JsonParser::skipWhitespace() {
+    while (*m_position == ' ' || (*m_position >= '\t' && *m_position <= '\r'))
+        ++m_position;
+}
+
+bool JsonParser::skipDigits() {
+    const char16_t *const start = m_position;
+    while (isDigit(*m_position))
+        ++m_position;
+    return m_position != start;
+}
+
+bool JsonParser::skip(char16_t character) {
+    if (*m_position != character)
+        return false;
+    ++m_position;
+    return true;
+}
+
+bool JsonParser::commaTrails(char16_t closer) {
+    skipWhitespace();
+    if (!skip(','))
+        return false;
+    skipWhitespace();
+    return *m_position == closer;
+}
+
+std::optional<QVariant> JSONValue(const std::optional<QString> &text) {
+    JsonParser parser;
+    auto value = parser.objectWithString(text);
+    if (!value)
+        platform::log("-JSONValue failed. Error trace is: " + parser.errorTraceText());
+    return value;
+}
+
+} // namespace codec

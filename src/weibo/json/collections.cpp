@@ -1,0 +1,238 @@
+#include "weibo/json/value.h"
+
+#include "weibo/json/syntax.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <bit>
+
+namespace weibo {
+namespace {
+
+/// Up to this many keys, comparing them all is quicker than hashing one.
+constexpr size_t kMaxKeysWithoutTable = 16;
+
+std::string misuse(const char *method, const std::string &what) {
+    return std::string("*** -[") + method + "]: " + what;
+}
+
+void requireMutable(Mutability mutability, const char *method) {
+    if (mutability == Mutability::Immutable)
+        throw std::logic_error(misuse(method, "mutating method sent to immutable object"));
+}
+
+[[noreturn]] void throwBeyondBounds(const char *method, size_t index, size_t bound) {
+    throw std::out_of_range(misuse(method, "index (" + std::to_string(index) + ") beyond bounds (" +
+                                               std::to_string(bound) + ")"));
+}
+
+} // namespace
+
+struct WBJsonArray::Contents {
+    std::vector<WBJsonValue> objects;
+    Mutability mutability;
+    quint64 mutations = 0;
+
+    /// Where a change that is allowed takes place.
+    auto changeAt(size_t index, size_t bound, const char *method) {
+        requireMutable(mutability, method);
+        if (index >= bound)
+            throwBeyondBounds(method, index, bound);
+        ++mutations;
+        return objects.begin() + index;
+    }
+};
+
+WBJsonArray::WBJsonArray() : WBJsonArray(std::vector<WBJsonValue>()) {}
+
+WBJsonArray::WBJsonArray(std::vector<WBJsonValue> objects, Mutability mutability)
+    : m_contents(std::make_shared<Contents>(std::move(objects), mutability)) {}
+
+size_t WBJsonArray::count() const {
+    return m_contents->objects.size();
+}
+
+bool WBJsonArray::isMutable() const {
+    return m_contents->mutability == Mutability::Mutable;
+}
+
+std::span<const WBJsonValue> WBJsonArray::getObjects(size_t location, size_t length) const {
+    if (location > count() || length > count() - location)
+        throwBeyondBounds("WBJsonArray getObjects:range:", location + length, count());
+    return std::span(m_contents->objects).subspan(location, length);
+}
+
+const WBJsonValue &WBJsonArray::objectAtIndex(size_t index) const {
+    if (index >= count())
+        throwBeyondBounds("WBJsonArray objectAtIndex:", index, count());
+    return m_contents->objects[index];
+}
+
+WBJsonIterator<WBJsonValue> WBJsonArray::begin() const {
+    return {m_contents->objects, m_contents->mutations};
+}
+
+void WBJsonArray::addObject(WBJsonValue object) {
+    insertObject(std::move(object), count());
+}
+
+void WBJsonArray::insertObject(WBJsonValue object, size_t index) {
+    const auto place =
+        m_contents->changeAt(index, count() + 1, "WBJsonArray insertObject:atIndex:");
+    m_contents->objects.insert(place, std::move(object));
+}
+
+void WBJsonArray::removeObjectAtIndex(size_t index) {
+    m_contents->objects.erase(
+        m_contents->changeAt(index, count(), "WBJsonArray removeObjectAtIndex:"));
+}
+
+void WBJsonArray::replaceObjectAtIndex(size_t index, WBJsonValue object) {
+    *m_contents->changeAt(index, count(), "WBJsonArray replaceObjectAtIndex:withObject:") =
+        std::move(object);
+}
+
+WBJsonArray WBJsonArray::copy() const {
+    return isMutable() ? WBJsonArray(m_contents->objects, Mutability::Immutable) : *this;
+}
+
+WBJsonArray WBJsonArray::mutableCopy() const {
+    return WBJsonArray(m_contents->objects);
+}
+
+bool WBJsonArray::operator==(const WBJsonArray &other) const {
+    return m_contents == other.m_contents || m_contents->objects == other.m_contents->objects;
+}
+
+struct WBJsonDictionary::Contents {
+    static constexpr size_t kNone = size_t(-1);
+
+    std::vector<WBJsonMember> members;
+    Mutability mutability;
+    quint64 mutations = 0;
+    /// Positions in `members`, by open addressing; empty while there are few.
+    std::vector<size_t> table;
+
+    /// The slot that holds `key`, or the free one where it belongs.
+    size_t slotOf(std::string_view key) const {
+        // With the process's seed, a sender cannot choose keys that all collide.
+        size_t slot = qHashBits(key.data(), key.size(), QHashSeed::globalSeed());
+        for (;; ++slot) {
+            slot &= table.size() - 1;
+            if (table[slot] == kNone || members[table[slot]].key == key)
+                return slot;
+        }
+    }
+
+    size_t find(std::string_view key) const {
+        return table.empty() ? scan(key, members.size()) : table[slotOf(key)];
+    }
+
+    size_t scan(std::string_view key, size_t count) const {
+        for (size_t position = 0; position < count; ++position) {
+            if (members[position].key == key)
+                return position;
+        }
+        return kNone;
+    }
+
+    /// Builds the table afresh, and merges the members that have the same key.
+    void reindex() {
+        const bool hashed = members.size() > kMaxKeysWithoutTable;
+        table.assign(hashed ? std::bit_ceil(2 * members.size()) : 0, kNone);
+        size_t kept = 0;
+        for (WBJsonMember &member : members) {
+            size_t *slot = hashed ? &table[slotOf(member.key)] : nullptr;
+            if (const size_t earlier = slot ? *slot : scan(member.key, kept); earlier != kNone) {
+                members[earlier].value = std::move(member.value);
+                continue;
+            }
+            if (slot)
+                *slot = kept;
+            if (&member != &members[kept])
+                members[kept] = std::move(member);
+            ++kept;
+        }
+        members.resize(kept);
+    }
+
+    void append(WBJsonMember member) {
+        members.push_back(std::move(member));
+        if (2 * members.size() > table.size())
+            reindex();
+        else
+            table[slotOf(members.back().key)] = members.size() - 1;
+    }
+};
+
+WBJsonDictionary::WBJsonDictionary() : WBJsonDictionary(std::vector<WBJsonMember>()) {}
+
+WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members, Mutability mutability)
+    : m_contents(std::make_shared<Contents>(std::move(members), mutability)) {
+    m_contents->reindex();
+}
+
+size_t WBJsonDictionary::count() const {
+    return m_contents->members.size();
+}
+
+bool WBJsonDictionary::isMutable() const {
+    return m_contents->mutability == Mutability::Mutable;
+}
+
+const WBJsonValue *WBJsonDictionary::objectForKey(const QString &key) const {
+    const size_t position = m_contents->find(key.toStdString());
+    return position == Contents::kNone ? nullptr : &m_contents->members[position].value;
+}
+
+QStringList WBJsonDictionary::allKeys() const {
+    QStringList keys;
+    for (const WBJsonMember &member : m_contents->members)
+        keys.append(stringFromUtf8(member.key));
+    return keys;
+}
+
+WBJsonIterator<WBJsonMember> WBJsonDictionary::begin() const {
+    return {m_contents->members, m_contents->mutations};
+}
+
+void WBJsonDictionary::setObject(WBJsonValue object, const QString &key) {
+    requireMutable(m_contents->mutability, "WBJsonDictionary setObject:forKey:");
+    ++m_contents->mutations;
+    std::string utf8 = key.toStdString();
+    if (const size_t position = m_contents->find(utf8); position != Contents::kNone)
+        m_contents->members[position].value = std::move(object);
+    else
+        m_contents->append({std::move(utf8), std::move(object)});
+}
+
+void WBJsonDictionary::removeObjectForKey(const QString &key) {
+    requireMutable(m_contents->mutability, "WBJsonDictionary removeObjectForKey:");
+    const size_t position = m_contents->find(key.toStdString());
+    if (position == Contents::kNone)
+        return;
+    ++m_contents->mutations;
+    m_contents->members.erase(m_contents->members.begin() + position);
+    m_contents->reindex();
+}
+
+WBJsonDictionary WBJsonDictionary::copy() const {
+    return isMutable() ? WBJsonDictionary(m_contents->members, Mutability::Immutable) : *this;
+}
+
+WBJsonDictionary WBJsonDictionary::mutableCopy() const {
+    return WBJsonDictionary(m_contents->members);
+}
+
+bool WBJsonDictionary::operator==(const WBJsonDictionary &other) const {
+    const Contents &theirs = *other.m_contents;
+    const auto isInOther = [&](const WBJsonMember &member) {
+        const size_t position = theirs.find(member.key);
+        return position != Contents::kNone && theirs.members[position].value == member.value;
+    };
+    return m_contents == other.m_contents ||
+           (count() == other.count() && std::ranges::all_of(m_contents->members, isInOther));
+}
+
+} // namespace weibo

@@ -1,0 +1,190 @@
+#include "weibo/json/decoder.h"
+
+#include "weibo/json/syntax.h"
+#include "weibo/json/tokenizer.h"
+
+namespace weibo {
+namespace {
+
+using Token = JsonTokenizer::Token;
+
+/// What a container takes next. In an object, the item is a key.
+enum class Expecting { ItemOrEnd, CommaOrEnd, Item };
+
+bool startsValue(Token token) {
+    return token >= Token::String;
+}
+
+/// One document, by recursive descent. Values wait on a stack until their container closes, so that
+/// each container is allocated once, at its final size.
+class Parser {
+public:
+    Parser(QByteArrayView data, WBJsonParseOptions options, Mutability mutability)
+        : m_tokens({data.data(), size_t(data.size())}, options), m_options(options),
+          m_mutability(mutability) {}
+
+    platform::Result<WBJsonValue> parse() {
+        if (!parseDocument())
+            return platform::failure(m_tokens.error());
+        return std::move(m_values.back());
+    }
+
+private:
+    bool parseDocument() {
+        if (!parseRoot()) {
+            return m_tokens.fail(m_tokens.atEnd() ? "Reached the end of the buffer."
+                                                  : "Unable to parse JSON.");
+        }
+        m_tokens.skipWhiteSpace();
+        return m_tokens.atEnd() || m_options.testFlag(WBJsonParseOption::AllowTrailingText) ||
+               m_tokens.fail("A valid JSON object was parsed but there were additional "
+                             "non-white-space characters remaining.");
+    }
+
+    bool parseRoot() {
+        if (m_tokens.atEnd())
+            return false;
+        const Token token = m_tokens.next();
+        if (token != Token::ArrayBegin && token != Token::ObjectBegin)
+            return m_tokens.fail("Expected either '[' or '{'.");
+        return pushValue(token, 0);
+    }
+
+    /// `depth` counts the containers around the value.
+    bool pushValue(Token token, int depth) {
+        switch (token) {
+        case Token::String:
+            return push(m_tokens.string());
+        case Token::Signed:
+            return push(m_tokens.signedNumber());
+        case Token::Unsigned:
+            return push(m_tokens.unsignedNumber());
+        case Token::Double:
+            return push(m_tokens.doubleNumber());
+        case Token::True:
+        case Token::False:
+            return push(token == Token::True);
+        case Token::Null:
+            return push(nullptr);
+        default:
+            if (depth == kMaxJsonDepth)
+                return m_tokens.fail(kJsonTooDeep);
+            return token == Token::ArrayBegin ? pushArray(depth + 1) : pushObject(depth + 1);
+        }
+    }
+
+    bool push(auto value) {
+        m_values.emplace_back(std::move(value));
+        return true;
+    }
+
+    bool pushArray(int depth) {
+        const size_t start = m_values.size();
+        Expecting expecting = Expecting::ItemOrEnd;
+        while (!m_tokens.atEnd()) {
+            const Token token = m_tokens.next();
+            if (startsValue(token)) {
+                if (expecting == Expecting::CommaOrEnd)
+                    return m_tokens.fail("Unexpected value.");
+                if (!pushValue(token, depth))
+                    return m_tokens.fail("Internal error: Object == NULL");
+                expecting = Expecting::CommaOrEnd;
+            } else if (token == Token::Comma) {
+                if (!takeComma(expecting))
+                    return false;
+            } else if (token == Token::ArrayEnd) {
+                if (expecting == Expecting::Item)
+                    return m_tokens.fail("Unexpected ']'.");
+                return push(WBJsonArray(popFrom(m_values, start), m_mutability));
+            } else {
+                return failExpected(expecting, "a value", "a ']'");
+            }
+        }
+        return false;
+    }
+
+    bool pushObject(int depth) {
+        const size_t start = m_members.size();
+        Expecting expecting = Expecting::ItemOrEnd;
+        while (!m_tokens.atEnd()) {
+            const Token token = m_tokens.next();
+            if (token == Token::String) {
+                if (expecting == Expecting::CommaOrEnd)
+                    return m_tokens.fail("Unexpected string.");
+                if (!pushMember(expecting, depth))
+                    return false;
+                expecting = Expecting::CommaOrEnd;
+            } else if (token == Token::Comma) {
+                if (!takeComma(expecting))
+                    return false;
+            } else if (token == Token::ObjectEnd) {
+                if (expecting == Expecting::Item)
+                    return m_tokens.fail("Unexpected '}'.");
+                return push(WBJsonDictionary(popFrom(m_members, start), m_mutability));
+            } else {
+                return failExpected(expecting, "a \"STRING\"", "a '}'");
+            }
+        }
+        return false;
+    }
+
+    /// The last token is the key.
+    bool pushMember(Expecting expecting, int depth) {
+        std::string key(m_tokens.string());
+        if (m_tokens.next() != Token::Colon)
+            return m_tokens.fail("Expected ':'.");
+        const Token token = m_tokens.next();
+        if (!startsValue(token))
+            return failExpected(expecting, "a value", "a '}'");
+        if (!pushValue(token, depth))
+            return m_tokens.fail("Internal error: Object == NULL.");
+        m_members.emplace_back(std::move(key), std::move(m_values.back()));
+        m_values.pop_back();
+        return true;
+    }
+
+    bool takeComma(Expecting &expecting) {
+        return std::exchange(expecting, Expecting::Item) == Expecting::CommaOrEnd ||
+               m_tokens.fail("Unexpected ','.");
+    }
+
+    bool failExpected(Expecting expecting, const char *item, const char *end) {
+        QString wanted = expecting == Expecting::CommaOrEnd ? "a comma" : item;
+        if (expecting != Expecting::Item)
+            wanted += QString(" or ") + end;
+        const std::string_view found = m_tokens.text();
+        return m_tokens.fail("Expected " + wanted + ", not '" +
+                             QString::fromUtf8(found.data(), found.size()) + "'");
+    }
+
+    template <typename Item>
+    static std::vector<Item> popFrom(std::vector<Item> &stack, size_t start) {
+        std::vector<Item> items(std::move_iterator(stack.begin() + start),
+                                std::move_iterator(stack.end()));
+        stack.erase(stack.begin() + start, stack.end());
+        return items;
+    }
+
+    JsonTokenizer m_tokens;
+    const WBJsonParseOptions m_options;
+    const Mutability m_mutability;
+    std::vector<WBJsonValue> m_values;
+    std::vector<WBJsonMember> m_members;
+};
+
+} // namespace
+
+WBJSONDecoder::WBJSONDecoder(WBJsonParseOptions options) : m_options(options) {
+    if (options.toInt() >= 2 * uint(WBJsonParseOption::AllowTrailingText))
+        throw std::invalid_argument("Invalid parse options.");
+}
+
+platform::Result<WBJsonValue> WBJSONDecoder::objectWithData(QByteArrayView data) const {
+    return Parser(data, m_options, Mutability::Immutable).parse();
+}
+
+platform::Result<WBJsonValue> WBJSONDecoder::mutableObjectWithData(QByteArrayView data) const {
+    return Parser(data, m_options, Mutability::Mutable).parse();
+}
+
+} // namespace weibo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/error.h"
+#include "weibo/json/value.h"
+
+#include <QByteArrayView>
+#include <QFlags>
+
+namespace weibo {
+
+/// In a decoding error's user information: the byte offset, and the line, counted from 1.
+inline const QString kJsonAtIndexKey = QStringLiteral("WBJsonAtIndexKey");
+inline const QString kJsonLineNumberKey = QStringLiteral("WBJsonLineNumberKey");
+
+enum class WBJsonParseOption : uint {
+    /// Line and block comments count as white space.
+    AllowComments = 1,
+    /// U+0085, U+2028 and U+2029 count as line breaks.
+    UnicodeLineBreaks = 2,
+    /// In strings, bad UTF-8 and escapes of invalid characters become U+FFFD.
+    ReplaceInvalidUnicode = 4,
+    /// Whatever follows the top-level value is ignored.
+    AllowTrailingText = 8
+};
+Q_DECLARE_FLAGS(WBJsonParseOptions, WBJsonParseOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(WBJsonParseOptions)
+
+/// Reads UTF-8 JSON, more strictly than RFC 8259: the top level is an array or an object, and
+/// strings hold no U+0000, noncharacter or lone surrogate. Integers are exact to 64 bits, signed or
+/// unsigned, and a number beyond its type is an error. Only the first error is reported.
+///
+/// A decoder keeps nothing between documents. Any thread.
+class WBJSONDecoder {
+public:
+    /// Throws `std::invalid_argument` for a bit that is no option.
+    explicit WBJSONDecoder(WBJsonParseOptions options = {});
+
+    /// Every container of the result is immutable.
+    platform::Result<WBJsonValue> objectWithData(QByteArrayView data) const;
+    /// Every container of the result is mutable.
+    platform::Result<WBJsonValue> mutableObjectWithData(QByteArrayView data) const;
+
+private:
+    WBJsonParseOptions m_options;
+};
+
+} // namespace weibo

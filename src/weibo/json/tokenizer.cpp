@@ -1,0 +1,304 @@
+#include "weibo/json/tokenizer.h"
+
+#include "weibo/json/syntax.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+
+namespace weibo {
+namespace {
+
+using Token = JsonTokenizer::Token;
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+bool isDigit(char byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+void appendUtf8(std::string &text, char32_t code) {
+    const int continuations = (code >= 0x80) + (code >= 0x800) + (code >= 0x10000);
+    constexpr uchar kLeads[] = {0x00, 0xC0, 0xE0, 0xF0};
+    text += char(kLeads[continuations] | code >> 6 * continuations);
+    for (int left = continuations - 1; left >= 0; --left)
+        text += char(0x80 | (code >> 6 * left & 0x3F));
+}
+
+/// Of a number beyond `double`: `from_chars` does not tell at which end.
+bool underflows(std::string_view number) {
+    static const locale_t plain = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(std::string(number).c_str(), nullptr, plain) == 0;
+}
+
+} // namespace
+
+JsonTokenizer::JsonTokenizer(std::string_view input, WBJsonParseOptions options)
+    : m_begin(input.data()), m_end(m_begin + input.size()), m_options(options), m_at(m_begin),
+      m_tokenStart(m_begin) {}
+
+bool JsonTokenizer::fail(const QString &message) {
+    if (!m_error) {
+        m_error = platform::makeError(kJsonErrorDomain, -1, message);
+        m_error->userInfo.insert(kJsonAtIndexKey, quint64(m_at - m_begin));
+        m_error->userInfo.insert(kJsonLineNumberKey, m_line);
+    }
+    return false;
+}
+
+bool JsonTokenizer::fail(const char *message) {
+    return fail(QString(message));
+}
+
+inline bool JsonTokenizer::skip(std::string_view bytes) {
+    if (!rest().starts_with(bytes))
+        return false;
+    m_at += bytes.size();
+    return true;
+}
+
+bool JsonTokenizer::skipLineBreak() {
+    const bool found = skip("\n") || skip("\r\n") || skip("\r") ||
+                       (m_options.testFlag(WBJsonParseOption::UnicodeLineBreaks) &&
+                        (skip("\xC2\x85") || skip("\xE2\x80\xA8") || skip("\xE2\x80\xA9")));
+    m_line += found;
+    return found;
+}
+
+bool JsonTokenizer::skipComment() {
+    if (!m_options.testFlag(WBJsonParseOption::AllowComments))
+        return false;
+    if (skip("//")) {
+        while (!atEnd() && !skipLineBreak())
+            ++m_at;
+        return true;
+    }
+    if (!skip("/*"))
+        return false;
+    while (!atEnd() && !skip("*/")) {
+        if (!skipLineBreak())
+            ++m_at;
+    }
+    return true;
+}
+
+void JsonTokenizer::skipWhiteSpace() {
+    while (!atEnd()) {
+        if (*m_at == ' ' || *m_at == '\t')
+            ++m_at;
+        else if (!skipLineBreak() && !skipComment())
+            return;
+    }
+}
+
+Token JsonTokenizer::next() {
+    // Most tokens follow the one before directly, so white space is looked for last.
+    while (!atEnd()) {
+        m_tokenStart = m_at;
+        switch (*m_at) {
+        case '"':
+            return readString() ? Token::String : Token::Invalid;
+        case ':':
+            return readPunctuation(Token::Colon);
+        case ',':
+            return readPunctuation(Token::Comma);
+        case '[':
+            return readPunctuation(Token::ArrayBegin);
+        case ']':
+            return readPunctuation(Token::ArrayEnd);
+        case '{':
+            return readPunctuation(Token::ObjectBegin);
+        case '}':
+            return readPunctuation(Token::ObjectEnd);
+        case 't':
+            return readLiteral("true", Token::True);
+        case 'f':
+            return readLiteral("false", Token::False);
+        case 'n':
+            return readLiteral("null", Token::Null);
+        }
+        if (*m_at == '-' || isDigit(*m_at))
+            return readNumber();
+        skipWhiteSpace();
+        if (m_at == m_tokenStart)
+            break;
+    }
+    return unexpectedToken();
+}
+
+inline Token JsonTokenizer::readPunctuation(Token token) {
+    ++m_at;
+    return token;
+}
+
+inline Token JsonTokenizer::readLiteral(std::string_view literal, Token token) {
+    return rest().size() > literal.size() && skip(literal) ? token : unexpectedToken();
+}
+
+Token JsonTokenizer::unexpectedToken() {
+    fail("Unexpected token, wanted '{', '}', '[', ']', ',', ':', 'true', 'false', 'null', "
+         "'\"STRING\"', 'NUMBER'.");
+    return Token::Invalid;
+}
+
+inline void JsonTokenizer::skipVerbatimText() {
+    const char *at = m_at;
+    at += plainLength<NonAscii::Stops>({at, m_end});
+    while (at != m_end && uchar(*at) >= 0x80) {
+        const Utf8Sequence sequence = readUtf8Sequence({at, m_end});
+        if (!sequence.code)
+            break;
+        at += sequence.length;
+        if (at != m_end && uchar(*at) < 0x80)
+            at += plainLength<NonAscii::Stops>({at, m_end});
+    }
+    m_at = at;
+}
+
+bool JsonTokenizer::readString() {
+    const char *run = ++m_at;
+    skipVerbatimText();
+    if (skip("\"")) {
+        m_string = {run, m_at - 1};
+        return true;
+    }
+
+    m_rewritten.assign(run, m_at - run);
+    while (!skip("\"")) {
+        if (atEnd())
+            return fail("Invalid string.");
+        if (const uchar byte = *m_at; byte < 0x20)
+            return fail(
+                QString::asprintf("Invalid character < 0x20 found in string: 0x%2.2x.", byte));
+        if (!(skip("\\") ? readEscape() : readIllFormedSequence()))
+            return false;
+        run = m_at;
+        skipVerbatimText();
+        m_rewritten.append(run, m_at - run);
+    }
+    m_string = m_rewritten;
+    return true;
+}
+
+bool JsonTokenizer::readEscape() {
+    if (atEnd())
+        return fail("Invalid string.");
+    if (skip("u"))
+        return readUnicodeEscape();
+    const size_t escape = std::string_view("\"\\/bfnrt").find(*m_at);
+    if (escape == std::string_view::npos)
+        return fail("Invalid escape sequence found in \"\" string.");
+    m_rewritten += "\"\\/\b\f\n\r\t"[escape];
+    ++m_at;
+    return true;
+}
+
+bool JsonTokenizer::readUnicodeEscape() {
+    std::optional<char32_t> code = readHexDigits();
+    if (!code)
+        return false;
+    if (QChar::isHighSurrogate(*code)) {
+        if (!skip("\\u")) {
+            return replaceOrFail("Required a second \\u Unicode escape sequence following a "
+                                 "surrogate \\u Unicode escape sequence.");
+        }
+        const std::optional<char32_t> low = readHexDigits();
+        if (!low)
+            return false;
+        if (QChar::isLowSurrogate(*low))
+            code = QChar::surrogateToUcs4(char16_t(*code), char16_t(*low));
+    }
+    if (!isValidCharacter(*code))
+        return replaceOrFail("Illegal \\u Unicode escape sequence.");
+    appendUtf8(m_rewritten, *code);
+    return true;
+}
+
+std::optional<char32_t> JsonTokenizer::readHexDigits() {
+    const char *start = m_at;
+    uint code = 0;
+    m_at = std::from_chars(start, start + std::min<size_t>(4, rest().size()), code, 16).ptr;
+    if (m_at - start == 4)
+        return code;
+    if (atEnd()) {
+        fail("Invalid string.");
+    } else {
+        fail(QString("Unexpected character found in \\u Unicode escape sequence.  Found '%1', "
+                     "expected [0-9a-fA-F].")
+                 .arg(QLatin1Char(*m_at)));
+    }
+    return std::nullopt;
+}
+
+bool JsonTokenizer::readIllFormedSequence() {
+    const Utf8Sequence sequence = readUtf8Sequence(rest());
+    if (sequence.runsPastEnd)
+        return fail("End of buffer reached while parsing UTF8 in \"\" string.");
+    if (!replaceOrFail("Illegal UTF8 sequence found in \"\" string."))
+        return false;
+    m_at += sequence.length;
+    return true;
+}
+
+bool JsonTokenizer::replaceOrFail(const char *message) {
+    if (!m_options.testFlag(WBJsonParseOption::ReplaceInvalidUnicode))
+        return fail(message);
+    appendUtf8(m_rewritten, kReplacementCharacter);
+    return true;
+}
+
+inline bool JsonTokenizer::skipDigits() {
+    const char *start = m_at;
+    m_at = std::find_if_not(start, m_end, [](char byte) { return isDigit(byte); });
+    return m_at != start;
+}
+
+Token JsonTokenizer::readNumber() {
+    Token kind = skip("-") ? Token::Signed : Token::Unsigned;
+    bool valid = skip("0") || skipDigits();
+    if (valid && skip(".")) {
+        kind = Token::Double;
+        valid = skipDigits();
+    }
+    if (valid && (skip("e") || skip("E"))) {
+        kind = Token::Double;
+        if (!skip("+"))
+            skip("-");
+        valid = skipDigits();
+    }
+    if (!valid || atEnd()) {
+        fail("Invalid number.");
+        return Token::Invalid;
+    }
+    // No integer has a sign for its zero.
+    return convertNumber(text() == "-0" ? Token::Double : kind);
+}
+
+inline Token JsonTokenizer::convertNumber(Token kind) {
+    const auto convert = [this](auto &number) {
+        return std::from_chars(m_tokenStart, m_at, number).ec == std::errc();
+    };
+    if (kind == Token::Double   ? convert(m_double)
+        : kind == Token::Signed ? convert(m_signed)
+                                : convert(m_unsigned))
+        return kind;
+    failOutOfRange(kind);
+    return Token::Invalid;
+}
+
+void JsonTokenizer::failOutOfRange(Token kind) {
+    QString reason;
+    if (kind == Token::Double) {
+        reason = QString("could not be represented as a 'double' due to %1.")
+                     .arg(underflows(text()) ? "underflow" : "overflow");
+    } else if (kind == Token::Signed) {
+        reason = QString("exceeded the minimum value that could be represented: %1.")
+                     .arg(std::numeric_limits<qint64>::min());
+    } else {
+        reason = QString("exceeded the maximum value that could be represented: %1.")
+                     .arg(std::numeric_limits<quint64>::max());
+    }
+    fail("The value '" + QString::fromLatin1(m_tokenStart, m_at - m_tokenStart) + "' " + reason);
+}
+
+} // namespace weibo

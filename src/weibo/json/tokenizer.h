@@ -1,0 +1,89 @@
+#pragma once
+
+#include "weibo/json/decoder.h"
+
+namespace weibo {
+
+/// Cuts JSON text into tokens for the decoder, and keeps the first error with its place.
+class JsonTokenizer {
+public:
+    /// Those from `String` on start a value.
+    enum class Token {
+        Invalid,
+        Colon,
+        Comma,
+        ArrayEnd,
+        ObjectEnd,
+        String,
+        Signed,
+        Unsigned,
+        Double,
+        True,
+        False,
+        Null,
+        ArrayBegin,
+        ObjectBegin
+    };
+
+    /// The input is borrowed.
+    JsonTokenizer(std::string_view input, WBJsonParseOptions options);
+
+    /// `Invalid` comes with an error; so does the end of the input.
+    Token next();
+    void skipWhiteSpace();
+    bool atEnd() const { return m_at == m_end; }
+
+    /// The last token as it was written.
+    std::string_view text() const { return {m_tokenStart, m_at}; }
+    /// The value of the last token, by its kind. The string is valid until the next token.
+    std::string_view string() const { return m_string; }
+    qint64 signedNumber() const { return m_signed; }
+    quint64 unsignedNumber() const { return m_unsigned; }
+    double doubleNumber() const { return m_double; }
+
+    /// Records an error at the next unread byte, unless there is one already. Always false.
+    bool fail(const QString &message);
+    bool fail(const char *message);
+    const platform::Error &error() const { return *m_error; }
+
+private:
+    std::string_view rest() const { return {m_at, m_end}; }
+    bool skip(std::string_view bytes);
+    bool skipLineBreak();
+    bool skipComment();
+    bool skipDigits();
+
+    Token readPunctuation(Token token);
+    Token readLiteral(std::string_view literal, Token token);
+    Token unexpectedToken();
+
+    bool readString();
+    void skipVerbatimText();
+    bool readEscape();
+    bool readUnicodeEscape();
+    std::optional<char32_t> readHexDigits();
+    bool readIllFormedSequence();
+    bool replaceOrFail(const char *message);
+
+    Token readNumber();
+    Token convertNumber(Token kind);
+    void failOutOfRange(Token kind);
+
+    const char *const m_begin;
+    const char *const m_end;
+    const WBJsonParseOptions m_options;
+    const char *m_at;
+    const char *m_tokenStart;
+    quint64 m_line = 1;
+
+    std::string_view m_string;
+    /// Holds a string that differs from its bytes in the input.
+    std::string m_rewritten;
+    qint64 m_signed = 0;
+    quint64 m_unsigned = 0;
+    double m_double = 0;
+
+    std::optional<platform::Error> m_error;
+};
+
+} // namespace weibo

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <concepts>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+/// The trees that the JSON codec reads and writes.
+///
+/// An array or a dictionary is a handle: copying one in C++ shares its contents, so a mutable tree
+/// can be edited at any depth. Immutable ones may be read from several threads. Changing an
+/// immutable container, or any container during a loop over it, throws `std::logic_error`; an index
+/// beyond the end throws `std::out_of_range`.
+namespace weibo {
+
+class WBJsonValue;
+struct WBJsonMember;
+
+enum class Mutability { Immutable, Mutable };
+
+/// Walks a container in order, and notices a change to it.
+template <typename Item>
+class WBJsonIterator {
+public:
+    WBJsonIterator(const std::vector<Item> &items, const quint64 &mutations)
+        : m_items(&items), m_mutations(&mutations), m_expected(mutations) {}
+
+    const Item &operator*() const { return m_items->at(m_index); }
+    WBJsonIterator &operator++() {
+        if (*m_mutations != m_expected)
+            throw std::logic_error("The collection was mutated while being enumerated.");
+        ++m_index;
+        return *this;
+    }
+    bool operator==(std::default_sentinel_t) const { return m_index >= m_items->size(); }
+
+private:
+    const std::vector<Item> *m_items;
+    const quint64 *m_mutations;
+    quint64 m_expected;
+    size_t m_index = 0;
+};
+
+class WBJsonArray {
+public:
+    /// Empty and mutable.
+    WBJsonArray();
+    explicit WBJsonArray(std::vector<WBJsonValue> objects,
+                         Mutability mutability = Mutability::Mutable);
+
+    size_t count() const;
+    bool isMutable() const;
+    /// Like the reference from `objectAtIndex`, the range is valid until the next change.
+    std::span<const WBJsonValue> getObjects(size_t location, size_t length) const;
+    const WBJsonValue &objectAtIndex(size_t index) const;
+    WBJsonIterator<WBJsonValue> begin() const;
+    std::default_sentinel_t end() const { return {}; }
+
+    void addObject(WBJsonValue object);
+    void insertObject(WBJsonValue object, size_t index);
+    void removeObjectAtIndex(size_t index);
+    void replaceObjectAtIndex(size_t index, WBJsonValue object);
+
+    /// Both are shallow. `copy` is immutable, and is this very array if that already is.
+    WBJsonArray copy() const;
+    WBJsonArray mutableCopy() const;
+
+    bool operator==(const WBJsonArray &other) const;
+
+private:
+    struct Contents;
+    std::shared_ptr<Contents> m_contents;
+};
+
+/// Keeps its keys in the order in which they first came.
+class WBJsonDictionary {
+public:
+    /// Empty and mutable.
+    WBJsonDictionary();
+    /// Of members with the same key, the last one's value holds.
+    explicit WBJsonDictionary(std::vector<WBJsonMember> members,
+                              Mutability mutability = Mutability::Mutable);
+
+    size_t count() const;
+    bool isMutable() const;
+    /// Null for a missing key; valid until the next change.
+    const WBJsonValue *objectForKey(const QString &key) const;
+    QStringList allKeys() const;
+    WBJsonIterator<WBJsonMember> begin() const;
+    std::default_sentinel_t end() const { return {}; }
+
+    void setObject(WBJsonValue object, const QString &key);
+    void removeObjectForKey(const QString &key);
+
+    /// Both are shallow. `copy` is immutable, and is this very dictionary if that already is.
+    WBJsonDictionary copy() const;
+    WBJsonDictionary mutableCopy() const;
+
+    /// Whatever the order of the keys.
+    bool operator==(const WBJsonDictionary &other) const;
+
+private:
+    struct Contents;
+    std::shared_ptr<Contents> m_contents;
+};
+
+class WBJsonValue {
+public:
+    /// Text is UTF-8. `quint64` is only for what `qint64` cannot hold. `QVariant` is a value that
+    /// JSON has no form for, such as a date: the encoder asks its formatter about it.
+    using Storage = std::variant<std::nullptr_t, bool, qint64, quint64, double, std::string,
+                                 WBJsonArray, WBJsonDictionary, QVariant>;
+
+    /// JSON's null.
+    WBJsonValue() = default;
+    WBJsonValue(std::nullptr_t) {}
+    template <std::integral Integer>
+    WBJsonValue(Integer number) {
+        if constexpr (std::same_as<Integer, bool>)
+            m_storage.emplace<bool>(number);
+        else if (std::is_unsigned_v<Integer> && qint64(number) < 0)
+            m_storage.emplace<quint64>(number);
+        else
+            m_storage.emplace<qint64>(number);
+    }
+    WBJsonValue(double number) : m_storage(std::in_place_type<double>, number) {}
+    /// Half a surrogate pair becomes "?".
+    WBJsonValue(const QString &text) : WBJsonValue(std::string_view(text.toStdString())) {}
+    WBJsonValue(const char *utf8) : WBJsonValue(std::string_view(utf8)) {}
+    explicit WBJsonValue(std::string_view utf8)
+        : m_storage(std::in_place_type<std::string>, utf8) {}
+    WBJsonValue(WBJsonArray array) : m_storage(std::move(array)) {}
+    WBJsonValue(WBJsonDictionary dictionary) : m_storage(std::move(dictionary)) {}
+
+    /// Maps and hashes become dictionaries with sorted keys, lists become arrays, both mutable; an
+    /// invalid variant is null. What JSON has no form for is kept as it is.
+    static WBJsonValue fromVariant(const QVariant &variant);
+    /// `QVariantMap`, `QVariantList`, `QString`, `bool`, `qint64`, `quint64` or `double`; null is a
+    /// variant that holds `nullptr`.
+    QVariant toVariant() const;
+
+    /// Null unless the value is exactly a `T`, one of the types of `Storage`.
+    template <typename T>
+    const T *as() const {
+        return std::get_if<T>(&m_storage);
+    }
+    bool isNull() const { return as<std::nullptr_t>(); }
+    /// Each is nothing for a value of another kind.
+    std::optional<QString> string() const;
+    std::optional<WBJsonArray> array() const;
+    std::optional<WBJsonDictionary> dictionary() const;
+
+    const Storage &storage() const { return m_storage; }
+
+    bool operator==(const WBJsonValue &) const = default;
+
+private:
+    Storage m_storage;
+};
+
+struct WBJsonMember {
+    /// UTF-8.
+    std::string key;
+    WBJsonValue value;
+};
+
+} // namespace weibo

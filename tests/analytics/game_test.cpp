@@ -1,0 +1,109 @@
+#include "log_service.h"
+
+#include "analytics/core/internal.h"
+#include "analytics/game_analytics.h"
+
+namespace analytics {
+namespace {
+
+using Game = AnalyticsGameAnalytics;
+
+class Games : public ClientTest {
+protected:
+    // Without a network the records stay where they can be seen.
+    Games() {
+        support::setNetwork("none");
+        launch();
+    }
+
+    static QList<EkvRecord> recorded() {
+        support::settle();
+        return AnalyticsInternal::sharedInstance().records().ekv;
+    }
+
+    static qint64 durationOf(const std::optional<QString> &level) {
+        Game::finishLevel(level);
+        return recorded().last().values["duration"].toLongLong();
+    }
+};
+
+TEST_F(Games, ALevelCountsEachActiveStretchOnce) {
+    Game::startLevel("1");
+    support::advance(5);
+    resign();
+    support::advance(100);
+    Game::pauseLevel("1");
+    Game::resumeLevel("1");
+    support::advance(100);
+    activate();
+    support::advance(3);
+    Game::resumeLevel("1");
+    Game::pauseLevel("1");
+    support::advance(100);
+    Game::resumeLevel("1");
+    support::advance(1);
+    EXPECT_EQ(durationOf(std::nullopt), 9000);
+    EXPECT_EQ(recorded().last().values["status"], "1");
+}
+
+TEST_F(Games, OnlyOneLevelRunsAtATime) {
+    Game::startLevel("1");
+    support::advance(1);
+    Game::startLevel("2");
+    support::advance(2);
+    Game::startLevel("2");
+    support::advance(4);
+    Game::resumeLevel("1");
+    support::advance(8);
+    EXPECT_EQ(durationOf("1"), 9000);
+
+    Game::startLevel("2");
+    support::advance(16);
+    EXPECT_EQ(durationOf("2"), 16'000);
+
+    Game::failLevel("unknown");
+    Game::failLevel(" \t");
+    EXPECT_EQ(recorded().last().values,
+              (QVariantMap{{"level", "unknown"}, {"status", "-1"}, {"duration", 0}}));
+}
+
+TEST_F(Games, MoneyIsCountedInHundredths) {
+    Game::pay(0.009, 1, 1);
+    Game::pay(0, 1, "sword", 1, 1);
+    Game::buy("sword", 0, 1);
+    Game::use("sword", 1, qQNaN());
+    Game::bonus(-1, 1);
+    Game::bonus(" ", 1, 1, 1);
+    EXPECT_TRUE(recorded().isEmpty());
+
+    Game::pay(1.5, 2, "sword", 2, 1.25);
+    Game::setUserLevelId(7);
+    Game::startLevel("cave");
+    Game::bonus("gem", 1, 0.5, 3);
+    Game::use("gem", 1, 0.5);
+
+    const QVariantMap gem{
+        {"coin", 50.0}, {"item", "gem"}, {"amount", 1}, {"user_level", "7"}, {"level", "cave"}};
+    const QList<std::pair<QString, QVariantMap>> expected{
+        {"pay", {{"cash", 150}, {"source", 2}, {"coin", 250}}},
+        {"buy", {{"coin", 250.0}, {"item", "sword"}, {"amount", 2}}},
+        {"level", {{"level", "cave"}, {"status", "0"}, {"user_level", "7"}}},
+        {"bonus", {{"coin", 50}, {"bonus_source", 3}, {"user_level", "7"}, {"level", "cave"}}},
+        {"buy", gem},
+        {"use", gem}};
+    QList<std::pair<QString, QVariantMap>> actual;
+    for (const EkvRecord &record : recorded())
+        actual.append({record.id, record.values});
+    EXPECT_EQ(actual, expected);
+}
+
+TEST_F(Games, RecordsNeverReachTheWire) {
+    Game::startLevel("1");
+    support::setNetwork("wifi");
+    const backend::InstantMsg message = nextEntry().instant_msgs.at(0);
+    EXPECT_TRUE(message.__isset.events && message.events.empty());
+    EXPECT_FALSE(message.__isset.game_events);
+}
+
+} // namespace
+} // namespace analytics

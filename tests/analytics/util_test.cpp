@@ -1,0 +1,130 @@
+#include "analytics/util.h"
+
+#include "analytics/upload/utility.h"
+#include "support/environment.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace analytics {
+namespace {
+
+using Utils = AnalyticsUtils;
+
+QString printedBy(const std::function<void()> &work) {
+    testing::internal::CaptureStdout();
+    work();
+    return QString::fromStdString(testing::internal::GetCapturedStdout());
+}
+
+TEST(Utils, LookUpsTolerateAnything) {
+    const QVariantMap values{{"five", 5},
+                             {"text", " 12 "},
+                             {"junk", "12x"},
+                             {"", "empty"},
+                             {"null", QVariant::fromValue(nullptr)}};
+    EXPECT_EQ(Utils::getStringFromDictionary(values, "five"), "5");
+    for (const char *key : {"", "null", "missing"})
+        EXPECT_EQ(Utils::getStringFromDictionary(values, key), "");
+    EXPECT_EQ(Utils::getIntergerFromDictionary(values, "text"), 12);
+    EXPECT_EQ(Utils::getIntergerFromDictionary(values, "junk"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(Utils::getDictionaryFromDictionary(QVariantMap{{"k", values}}, "k"), values);
+    EXPECT_TRUE(Utils::getDictionaryFromDictionary("no dictionary", "k").isEmpty());
+    EXPECT_TRUE(Utils::isPureFloat("-1.5e3\n"));
+    EXPECT_FALSE(Utils::isPureFloat("1.5.2"));
+}
+
+TEST(Utils, TextsAndQueries) {
+    EXPECT_EQ(Utils::dictionaryWithQueryString("a=1&b&c=2=3&a=%41"),
+              (QMap<QString, QString>{{"a", "A"}}));
+    EXPECT_EQ(Utils::queryStringWithDictionary({{"a b", "é /"}, {"c", ""}}), "a b=%C3%A9%20%2F&c=");
+    EXPECT_EQ(Utils::md5Value(QString("a") + QChar(0) + "b"), "0CC175B9C0F1B6A831C399E269772661");
+    EXPECT_EQ(Utils::base64Encode("é"), "w6k=");
+
+    EXPECT_EQ(Utils::subString("a😀b", QStringConverter::Utf8, 4), "a");
+    EXPECT_EQ(Utils::subString("a😀b", QStringConverter::Utf16LE, 6), "a😀");
+    EXPECT_EQ(Utils::subString("é", QStringConverter::Utf8, 1), "é");
+    EXPECT_FALSE(Utils::subString("", QStringConverter::Utf8, 1));
+}
+
+TEST(Utils, ConsoleLogPrintsOnlyWhenOpen) {
+    platform::ConsoleLog &log = Utils::sharedInstance();
+    EXPECT_EQ(printedBy([&] { log.outLog("m"); }), "");
+    log.setOpenLog(true);
+    log.setPrefix("RD");
+    const QString line = printedBy([&] { log.outLog("m%%"); });
+    EXPECT_TRUE(QRegularExpression(R"(^\[[\d:]{8}\.\d{3}\([ \d]{5,}\)\] - RD m%%%% \n\z)")
+                    .match(line)
+                    .hasMatch())
+        << line.toStdString();
+}
+
+TEST(Utils, ViewsAreDumpedAsATree) {
+    QWidget root;
+    QWidget child(&root);
+    QWidget grandchild(&child);
+    QObject notAView(&root);
+    QString dump = printedBy([&] { Utils::printViewHierarchy(&root, 1); });
+    EXPECT_EQ(dump.remove(QRegularExpression(R"(\(.*\))")), "|QWidget\n|-|QWidget\n\n\n");
+}
+
+TEST(Utils, ImagesAreLaidOverEachOther) {
+    QImage base(4, 4, QImage::Format_RGB32);
+    base.fill(Qt::red);
+    QImage top(2, 2, QImage::Format_RGB32);
+    top.fill(Qt::blue);
+    const QImage both = Utils::addImage(top, base);
+    EXPECT_EQ(both.size(), QSize(8, 8));
+    EXPECT_EQ(both.pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_EQ(both.pixelColor(5, 5), QColor(Qt::red));
+}
+
+TEST(Utils, StoreSheetIsPresentedOnlyIfTheHostHasOne) {
+    struct Sheet : platform::StoreSheet {
+        void loadProduct(const QVariantMap &parameters, Completion done) override {
+            steps << parameters["id"].toString();
+            done({});
+        }
+        void present(QObject *) override { steps << "presented"; }
+        QStringList steps;
+    };
+    const auto sheet = std::make_shared<Sheet>();
+    QObject controller;
+    const auto present = [&] {
+        Utils::presentStoreProductForApp("42", &controller, [&](auto) { sheet->steps << "done"; });
+    };
+    present();
+    Utils::setStoreSheetFactory([sheet] { return sheet; });
+    present();
+    EXPECT_EQ(sheet->steps, (QStringList{"42", "presented", "done"}));
+}
+
+TEST(DeviceFacts, FollowTheMachine) {
+    for (const auto &[zone, hours] : {std::pair{"XXX-5:30", 5}, {"XXX+3:30", -3}}) {
+        qputenv("TZ", zone);
+        tzset();
+        EXPECT_EQ(AnalyticsUtil::timezone(), hours);
+    }
+    EXPECT_EQ(AnalyticsUtil::resolutionString(), "1334 x 750");
+    support::setNetwork("cellular");
+    EXPECT_EQ(AnalyticsUtil::accessString(), "CellNetwork");
+    support::set("device/model", "x86_64");
+    EXPECT_EQ(AnalyticsUtil::accessString(), "WiFi");
+}
+
+TEST(Cipher, PadsToWholeBlocksAndRefusesOtherKeys) {
+    const QByteArray key(16, 'k');
+    const QByteArray plain(32, 'p');
+    const QByteArray secret = AnalyticsUtility::AES128EncryptData(plain, key).value();
+    EXPECT_EQ(secret.size(), 48);
+    EXPECT_EQ(AnalyticsUtility::AES128DecryptData(secret, key), plain);
+    EXPECT_FALSE(AnalyticsUtility::AES128DecryptData(secret.chopped(1), key));
+    EXPECT_FALSE(AnalyticsUtility::AES128EncryptData(plain, "short"));
+    EXPECT_EQ(AnalyticsDeflated::deflatedDataPrefixedWith("p", -1, ""),
+              'p' + QByteArray::fromHex("789c030000000001"));
+}
+
+} // namespace
+} // namespace analytics

@@ -1,0 +1,169 @@
+#include "codec/decimal.h"
+#include "codec/json_parser.h"
+#include "codec/json_writer.h"
+
+#include "support/environment.h"
+
+#include <gtest/gtest.h>
+
+namespace codec {
+namespace {
+
+const QVariant kNull = QVariant::fromValue(nullptr);
+
+QString traceOf(const JsonBase &codec) {
+    QStringList entries;
+    for (const platform::Error &error : codec.errorTrace())
+        entries << QString::number(error.code) + ' ' + error.description();
+    return entries.join('|');
+}
+
+TEST(JsonParser, ReadsEveryKindOfValueEvenWithoutCommas) {
+    const auto value = JsonParser().objectWithString(
+        R"( {"a": 0, "list": [1 -2.5, true false null] "\u0061": "é\n\/\"\uD83D\uDE00", "o":{}} )");
+    EXPECT_EQ(value, QVariant(QVariantMap{{"a", "é\n/\"😀"},
+                                          {"list", QVariantList{1, -2.5, true, false, kNull}},
+                                          {"o", QVariantMap()}}));
+    EXPECT_EQ(JsonParser().fragmentWithString("\v\"text\"\f"), QVariant("text"));
+}
+
+TEST(JsonParser, NumbersLoseNoDigits) {
+    const struct {
+        const char *text;
+        const char *type;
+        const char *written;
+    } cases[] = {
+        {"-0", "qlonglong", "0"},
+        {"1.5e3", "qlonglong", "1500"},
+        {"9223372036854775807", "qlonglong", "9223372036854775807"},
+        {"-9223372036854775808", "qlonglong", "-9223372036854775808"},
+        {"0.050", "double", "0.05"},
+        {"0.30000000000000004", "double", "0.30000000000000004"},
+        {"18446744073709551617", "codec::Decimal", "18446744073709551617"},
+        {"-1.00000000000000000001E-2", "codec::Decimal", "-0.0100000000000000000001"},
+    };
+    for (const auto &[text, type, written] : cases) {
+        const QVariant number = JsonParser().fragmentWithString(text).value();
+        EXPECT_STREQ(number.typeName(), type) << text;
+        EXPECT_EQ(JsonWriter().stringWithFragment(number), QString(written));
+        EXPECT_DOUBLE_EQ(number.toDouble(), QByteArray(text).toDouble());
+    }
+}
+
+TEST(JsonParser, TracesEachFaultFromItsCauseOutward) {
+    const std::pair<std::optional<QString>, const char *> cases[] = {
+        {std::nullopt, "12 Input was 'nil'"},
+        {" ", "11 Unexpected end of string"},
+        {"1", "4 Valid fragment, but not JSON"},
+        {"[] x", "10 Garbage after JSON"},
+        {"x", "3 Unrecognised leading character"},
+        {"tru", "3 Expected 'true'"},
+        {"+1", "2 Leading + disallowed in number"},
+        {"-01", "2 Leading 0 disallowed in number"},
+        {"-", "2 No digits after initial minus"},
+        {"1.", "2 No digits after decimal point"},
+        {"1e+", "2 No digits after exponent"},
+        {"1e99999999999999999999", "2 Failed creating decimal instance"},
+        {"[1, ]", "9 Trailing comma disallowed in array"},
+        {R"({"a":1,})", "9 Trailing comma disallowed in object"},
+        {"[1", "11 End of input while parsing array"},
+        {"{", "11 End of input while parsing object"},
+        {"{1:2}", "3 Object key string expected"},
+        {R"({"a" 1})", "3 Expected ':' separating key and value"},
+        {R"({"a":nul})", "3 Expected 'null'|3 Object value expected for key: a"},
+        {R"({"a)", "5 Unescaped control character '0x0'|3 Object key string expected"},
+        {"\"a\x1f\"", "5 Unescaped control character '0x1f'"},
+        {"\"\\n", "11 Unexpected EOF while parsing string"},
+        {"\"\\", "8 Illegal escape sequence '0x0'"},
+        {R"("\x")", "8 Illegal escape sequence '0x78'"},
+        {R"("\é")", "8 Illegal escape sequence '0xffc3'"},
+        {R"("\uDC00")", "6 Invalid high character in surrogate pair|6 Broken unicode character"},
+        {R"("\uD800x")", "6 Missing low character in surrogate pair|6 Broken unicode character"},
+        {R"("\uD800\u0041")", "6 Invalid low surrogate char|6 Broken unicode character"},
+        {R"(["\u12)", "6 Missing hex digit in quad|6 Missing hex quad|6 Broken unicode character|"
+                      "3 Expected value while parsing array"},
+    };
+    JsonParser parser;
+    for (const auto &[text, trace] : cases) {
+        EXPECT_FALSE(parser.objectWithString(text));
+        EXPECT_EQ(traceOf(parser), trace);
+    }
+
+    const auto &trace = parser.errorTrace();
+    EXPECT_EQ(trace[3].domain, "com.rudor.JSON.ErrorDomain");
+    EXPECT_EQ(trace[3].userInfo[kUnderlyingErrorKey].value<platform::Error>().description(),
+              "Broken unicode character");
+    EXPECT_FALSE(trace[0].userInfo.contains(kUnderlyingErrorKey));
+}
+
+TEST(JsonCodec, LimitsNestingUnlessTheLimitIsLifted) {
+    const auto nested = [](int depth) { return QString(depth, '[') + QString(depth, ']'); };
+    JsonParser parser;
+    EXPECT_TRUE(parser.objectWithString(nested(512)));
+    EXPECT_FALSE(parser.objectWithString(nested(513)));
+    EXPECT_FALSE(parser.objectWithString(QString(1'000'000, '[')));
+    EXPECT_EQ(parser.errorTrace().first().description(), "Nested too deep");
+
+    parser.maxDepth = 0;
+    const QVariant deep = parser.objectWithString(nested(513)).value();
+    JsonWriter writer;
+    EXPECT_FALSE(writer.stringWithObject(deep));
+    EXPECT_EQ(traceOf(writer), "7 Nested too deep");
+    writer.maxDepth = 0;
+    EXPECT_EQ(writer.stringWithObject(deep), nested(513));
+}
+
+TEST(JsonWriter, WritesCompactlyOrForPeople) {
+    const QVariant value = QVariant::fromValue(
+        JsonMembers{{{"b", QVariantList{1, QVariantList{true}, kNull}}, {"a", QVariantMap()}}});
+    JsonWriter writer;
+    EXPECT_EQ(writer.stringWithObject(value), QString(R"({"b":[1,[true],null],"a":{}})"));
+    EXPECT_EQ(writer.stringWithFragment("é/\"\\\t\x01z"), QString(R"("é/\"\\\t\u0001z")"));
+
+    writer.sortKeys = true;
+    writer.humanReadable = true;
+    // The indentation follows the depth, which is counted without a limit too.
+    writer.maxDepth = 0;
+    EXPECT_EQ(writer.stringWithObject(value),
+              QString("{\n  \"a\" : {},\n  \"b\" : [\n    1,\n    [\n      true\n    ],\n"
+                      "    null\n  ]\n}"));
+}
+
+TEST(JsonWriter, WritesProxiesAndRefusesWhatJsonCannotHold) {
+    const auto proxy = [](QVariant value) {
+        return QVariant::fromValue(JsonProxy{[value] { return value; }});
+    };
+    JsonWriter writer;
+    EXPECT_EQ(writer.stringWithObject(proxy(QVariantList{proxy(7)})), QString("[7]"));
+
+    const std::pair<QVariant, const char *> cases[] = {
+        {"text", "4 Not valid type for JSON"},
+        {proxy(7), "4 Not valid type for JSON"},
+        {QVariantList{QByteArray("x")}, "1 JSON serialisation not supported for QByteArray"},
+        {QVariantList{qQNaN()}, "1 JSON serialisation not supported for double"},
+        {QVariantMap{{"k", QVariant::fromValue(JsonMembers{{{1, 2}}})}},
+         "1 JSON object key must be string|1 Unsupported value for key k in object"},
+    };
+    for (const auto &[value, trace] : cases) {
+        EXPECT_FALSE(writer.stringWithObject(value));
+        EXPECT_EQ(traceOf(writer), trace);
+    }
+}
+
+TEST(JsonCodec, FailuresReachObserversAndTheLog) {
+    JsonParser parser;
+    QList<qsizetype> sizes;
+    parser.errorTraceWillChange = [&] { sizes << parser.errorTrace().size(); };
+    parser.errorTraceDidChange = parser.errorTraceWillChange;
+    parser.objectWithString("x");
+    EXPECT_EQ(sizes, (QList<qsizetype>{0, 0, 0, 1}));
+
+    const support::LogCapture log;
+    EXPECT_FALSE(JSONValue("[] x"));
+    EXPECT_FALSE(JSONFragment(QByteArray("x")));
+    EXPECT_TRUE(log.contains("-JSONValue failed. Error trace is: Garbage after JSON"));
+    EXPECT_TRUE(log.contains("-JSONFragment failed. Error trace is: JSON serialisation"));
+}
+
+} // namespace
+} // namespace codec

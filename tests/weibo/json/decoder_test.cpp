@@ -1,0 +1,215 @@
+#include "weibo/json/codec.h"
+
+#include "support/environment.h"
+#include "weibo/json/syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace weibo {
+namespace {
+
+using enum WBJsonParseOption;
+
+const QString kUnexpectedToken = "Unexpected token, wanted '{', '}', '[', ']', ',', ':', 'true', "
+                                 "'false', 'null', '\"STRING\"', 'NUMBER'.";
+const QString kTrailingText = "A valid JSON object was parsed but there were additional "
+                              "non-white-space characters remaining.";
+const QString kIllegalEscape = "Illegal \\u Unicode escape sequence.";
+const QString kIllegalUtf8 = "Illegal UTF8 sequence found in \"\" string.";
+
+QVariantList listOf(const QByteArray &text, WBJsonParseOptions options = {}) {
+    const auto value = WBJSONDecoder(options).objectWithData(text);
+    EXPECT_TRUE(value) << value.error().description().toStdString();
+    return value ? value->toVariant().toList() : QVariantList();
+}
+
+platform::Error errorOf(const QByteArray &text, WBJsonParseOptions options = {}) {
+    const auto value = WBJSONDecoder(options).objectWithData(text);
+    return value ? platform::Error() : value.error();
+}
+
+TEST(JsonDecoder, ReadsEveryKindOfValue) {
+    const QVariantMap expected{{"list", QVariantList{true, false, QVariant::fromValue(nullptr)}},
+                               {"text", "\"\\/\b\f\n\r\t é微博😀"},
+                               {"raw", "plain text, then é微博😀 and more plain text"},
+                               {"", QVariantMap()},
+                               {"marked", QString::fromUtf16(u"a\uFEFFb").mid(1)}};
+    EXPECT_EQ(variantFromJSONData(R"( {"list" : [true,false ,null],
+        "text":"\"\\\/\b\f\n\r\t \u00E9\u5fae博\ud83d\ude00", "": {}, "marked": "\ufeffb",
+        "raw":"plain text, then é微博😀 and more plain text"} )"),
+              QVariant(expected));
+}
+
+TEST(JsonDecoder, KeepsIntegersExactAndTheSignOfZero) {
+    const QVariantList numbers = listOf("[9223372036854775807,-9223372036854775808,"
+                                        "18446744073709551615,-0,1.0,-25E-1,5e-324,0e999]");
+    const QVariantList expected{std::numeric_limits<qint64>::max(),
+                                std::numeric_limits<qint64>::min(),
+                                std::numeric_limits<quint64>::max(),
+                                -0.0,
+                                1.0,
+                                -2.5,
+                                5e-324,
+                                0.0};
+    ASSERT_EQ(numbers, expected);
+    for (int index = 0; index < numbers.size(); ++index)
+        EXPECT_EQ(numbers[index].typeId(), expected[index].typeId()) << index;
+    EXPECT_TRUE(std::signbit(numbers[3].toDouble()));
+}
+
+TEST(JsonDecoder, KeepsKeysInOrderAndTheLastOfDuplicates) {
+    for (const int count : {3, 3000}) {
+        QStringList keys;
+        QByteArray text = "{";
+        for (int key = count; key > 0; --key) {
+            keys.append(QString::number(key));
+            text += QString(R"("%1":0,"%1":%1,)").arg(key).toUtf8();
+        }
+        const auto dictionary = *WBJSONDecoder().objectWithData(text + R"("2":-1})")->dictionary();
+        EXPECT_EQ(dictionary.allKeys(), keys);
+        EXPECT_EQ(*dictionary.objectForKey("1"), 1);
+        EXPECT_EQ(*dictionary.objectForKey("2"), -1);
+        EXPECT_FALSE(dictionary.objectForKey("0"));
+    }
+}
+
+TEST(JsonDecoder, ReportsTheFirstErrorAndWhereItIs) {
+    const struct {
+        QByteArray text;
+        quint64 index;
+        QString message;
+    } cases[] = {
+        {"", 0, "Reached the end of the buffer."},
+        {"[1,", 3, "Reached the end of the buffer."},
+        {"[[1,", 4, "Internal error: Object == NULL"},
+        {"{\"a\":[", 6, "Internal error: Object == NULL."},
+        {"  ", 2, kUnexpectedToken},
+        {"true", 0, kUnexpectedToken},
+        {"\xEF\xBB\xBF[]", 0, kUnexpectedToken},
+        {"[/**/]", 1, kUnexpectedToken},
+        {"[\f]", 1, kUnexpectedToken},
+        {"[truex]", 5, kUnexpectedToken},
+        {"[+1]", 1, kUnexpectedToken},
+        {"\"a\"", 3, "Expected either '[' or '{'."},
+        {"1 ", 1, "Expected either '[' or '{'."},
+        {"[] x", 3, kTrailingText},
+        {"[1,]", 4, "Unexpected ']'."},
+        {"{\"a\":1,}", 8, "Unexpected '}'."},
+        {"[,", 2, "Unexpected ','."},
+        {"{,", 2, "Unexpected ','."},
+        {"[01]", 3, "Unexpected value."},
+        {R"({"a":1 "b":2})", 10, "Unexpected string."},
+        {"{\"a\" 1}", 6, "Expected ':'."},
+        {"{1:2}", 2, "Expected a \"STRING\" or a '}', not '1'"},
+        {"{\"a\":1 2}", 8, "Expected a comma or a '}', not '2'"},
+        {"{\"a\":}", 6, "Expected a value or a '}', not '}'"},
+        {"[1,:", 4, "Expected a value, not ':'"},
+        {"[1}", 3, "Expected a comma or a ']', not '}'"},
+        {"[1", 2, "Invalid number."},
+        {"[-]", 2, "Invalid number."},
+        {"[1.]", 3, "Invalid number."},
+        {"[1e+]", 4, "Invalid number."},
+        {"[1e400]", 6, "The value '1e400' could not be represented as a 'double' due to overflow."},
+        {"[1e-400]", 7,
+         "The value '1e-400' could not be represented as a 'double' due to underflow."},
+        {"[18446744073709551616]", 21,
+         "The value '18446744073709551616' exceeded the maximum value that could be represented: "
+         "18446744073709551615."},
+        {"[-9223372036854775809]", 21,
+         "The value '-9223372036854775809' exceeded the minimum value that could be represented: "
+         "-9223372036854775808."},
+        {"[\"abc", 5, "Invalid string."},
+        {"[\"\\u00", 6, "Invalid string."},
+        {"[\"a\tb and a long tail\"]", 3, "Invalid character < 0x20 found in string: 0x09."},
+        {R"(["\x"])", 3, "Invalid escape sequence found in \"\" string."},
+        {R"(["\u00g0"])", 6,
+         "Unexpected character found in \\u Unicode escape sequence.  Found 'g', expected "
+         "[0-9a-fA-F]."},
+        {R"(["\ud83d"])", 8,
+         "Required a second \\u Unicode escape sequence following a surrogate \\u Unicode escape "
+         "sequence."},
+        {R"(["\u0000"])", 8, kIllegalEscape},
+        {R"(["\ude00"])", 8, kIllegalEscape},
+        {R"(["\ufdd0"])", 8, kIllegalEscape},
+        {R"(["\ud83d\u0041"])", 14, kIllegalEscape},
+        {R"(["\ud83f\udffe"])", 14, kIllegalEscape},
+        {"[\"\xFF\"]", 2, kIllegalUtf8},
+        {"[\"\xE0\x9F\xBF\"]", 2, kIllegalUtf8},
+        {"[\"\xED\xA0\x80\"]", 2, kIllegalUtf8},
+        {"[\"\xEF\xBF\xBE\"]", 2, kIllegalUtf8},
+        {"[\"\xF4\x90\x80\x80\"]", 2, kIllegalUtf8},
+        {"[\"\xE5\xBE", 2, "End of buffer reached while parsing UTF8 in \"\" string."},
+    };
+    for (const auto &[text, index, message] : cases) {
+        const platform::Error expected{"WBJsonErrorDomain",
+                                       -1,
+                                       {{"NSLocalizedDescription", message},
+                                        {"WBJsonAtIndexKey", index},
+                                        {"WBJsonLineNumberKey", 1}}};
+        EXPECT_EQ(errorOf(text), expected)
+            << text.toStdString() << " at " << errorOf(text).userInfo[kJsonAtIndexKey].toInt();
+    }
+}
+
+TEST(JsonDecoder, CountsLines) {
+    const auto lineOf = [](const QByteArray &text, WBJsonParseOptions options = {}) {
+        return errorOf(text, options).userInfo[kJsonLineNumberKey].toInt();
+    };
+    EXPECT_EQ(lineOf("[1]\r\nx"), 2);
+    EXPECT_EQ(lineOf("[\n\r\r\n x"), 4);
+    EXPECT_EQ(lineOf("[// a\n/* b\r\n c */ x", AllowComments), 3);
+    EXPECT_EQ(lineOf("[\u0085\u2028\u2029x", UnicodeLineBreaks), 4);
+    EXPECT_EQ(lineOf("[\u2028x"), 1);
+}
+
+TEST(JsonDecoder, OptionsLoosenIt) {
+    EXPECT_EQ(listOf("/*/ */[1, // 2,\n 3] /* open", AllowComments), (QVariantList{1, 3}));
+    EXPECT_EQ(listOf("[1] x", AllowTrailingText), QVariantList{1});
+    EXPECT_EQ(listOf(R"(["\u0000\ud83dx\ud83d\n\ud83d\u0041!"])", ReplaceInvalidUnicode),
+              QVariantList{"\uFFFD\uFFFDx\uFFFD\n\uFFFD!"});
+    EXPECT_EQ(listOf("[\"\xE5\xBEx\xC0\x80\x80y\"]", ReplaceInvalidUnicode),
+              QVariantList{"\uFFFDx\uFFFD\uFFFDy"});
+    EXPECT_THROW(WBJSONDecoder(WBJsonParseOptions::fromInt(16)), std::invalid_argument);
+}
+
+TEST(JsonDecoder, SurvivesHugeDepthAndHugeNumbers) {
+    EXPECT_EQ(listOf(QByteArray(kMaxJsonDepth, '[') + QByteArray(kMaxJsonDepth, ']')).size(), 1);
+    EXPECT_EQ(errorOf(QByteArray(100'000, '[')).description(), kJsonTooDeep);
+    EXPECT_EQ(errorOf(QByteArray("{\"a\":").repeated(100'000)).description(), kJsonTooDeep);
+
+    const QByteArray digits(10'000'000, '3');
+    EXPECT_TRUE(errorOf('[' + digits + ']').description().endsWith(": 18446744073709551615."));
+    EXPECT_EQ(listOf("[0." + digits + ']'), QVariantList{1.0 / 3});
+}
+
+TEST(JsonDecoder, DamagedTextGivesAnErrorOrAValueThatSurvivesEncoding) {
+    const std::string sound = R"({"a":[1,-2.5e3,true,null],/*c*/"é😀":"\ud83d\ude00\n微博","b":{}})";
+    std::mt19937 chance(9);
+    for (int round = 0; round < 5000; ++round) {
+        // Exactly as long as the text, so that a read beyond it is seen.
+        std::vector<char> text(sound.begin(), sound.end() - (round % 2 ? chance() % 60 : 0));
+        text[chance() % text.size()] = char(chance());
+        const auto value =
+            WBJSONDecoder(WBJsonParseOptions::fromInt(chance() % 16)).objectWithData(text);
+        if (!value) {
+            ASSERT_LE(value.error().userInfo[kJsonAtIndexKey].toULongLong(), text.size());
+            continue;
+        }
+        ASSERT_EQ(variantFromJSONData(*JSONData(*value)), value->toVariant());
+    }
+}
+
+TEST(JsonEntryPoints, OnlyImmutableDataMayBeEmpty) {
+    EXPECT_EQ(objectFromJSONData({}).value(), std::nullopt);
+    EXPECT_FALSE(objectFromJSONData(" "));
+    EXPECT_FALSE(variantFromJSONData({}).isValid());
+    for (const auto &result :
+         {mutableObjectFromJSONData({}), objectFromJSONString({}), mutableObjectFromJSONString({})})
+        EXPECT_EQ(result.error().description(), "Reached the end of the buffer.");
+}
+
+} // namespace
+} // namespace weibo

@@ -1,0 +1,81 @@
+#include "weibo/json/codec.h"
+
+#include "support/environment.h"
+#include "weibo/json/syntax.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace weibo {
+namespace {
+
+using enum WBJsonSerializeOption;
+
+WBJsonValue arrayOf(const QVariantList &values) {
+    return WBJsonValue::fromVariant(values);
+}
+
+TEST(JsonSerializer, WritesVariantsCompactly) {
+    const QVariantMap map{
+        {"n",
+         QVariantList{0.1, 1.0, -0.0, 1e21, 1e-5, 0.5f, QVariant::fromValue(char(1)),
+                      std::numeric_limits<qint64>::min(), std::numeric_limits<quint64>::max()}},
+        {"a", QVariantList{true, QVariant(), QStringList{"x/y"}, QVariantHash{{"k", 1}}}}};
+    EXPECT_EQ(JSONStringFromVariant(map),
+              R"({"a":[true,null,["x/y"],{"k":1}],"n":[0.10000000000000001,1,-0,1e+21,)"
+              R"(1.0000000000000001e-05,0.5,1,-9223372036854775808,18446744073709551615]})");
+}
+
+TEST(JsonSerializer, PrettyFormSortsKeysAndIndents) {
+    EXPECT_EQ(*JSONData(*objectFromJSONString(R"({"b":{},"a":[1,2]})"), Pretty),
+              "{\n  \"a\": [\n    1,\n    2\n  ],\n  \"b\": {\n    \n  }\n}");
+}
+
+TEST(JsonSerializer, EscapesAsTheOptionsSay) {
+    const QString text = "\"\\/\b\t\n\f\r\x1f\x7f é😀 and a tail";
+    EXPECT_EQ(*JSONString(text), "\"\\\"\\\\/\\b\\t\\n\\f\\r\\u001f\x7f é😀 and a tail\"");
+    EXPECT_EQ(*JSONString(QString("/é😀"), EscapeUnicode, false), R"(/\u00e9\ud83d\ude00)");
+    EXPECT_EQ(*JSONString(QString("/é\n"), EscapeSlash, false), R"(\/é\n)");
+    EXPECT_EQ(*JSONData(QString("/é"), EscapeSlash | EscapeUnicode), R"("\/\u00e9")");
+    EXPECT_EQ(*JSONData(QString("é😀").left(2) + 'x'), "\"é?x\"");
+    EXPECT_EQ(*JSONData(QString(5000, '\0'), {}, false), QByteArray("\\u0000").repeated(5000));
+}
+
+TEST(JsonSerializer, TheFormatterReplacesWhatJsonLacks) {
+    const WBJsonValue tree = arrayOf({QUrl("a:b")});
+    const auto nested = [](const QVariant &value) {
+        return value.typeId() == QMetaType::QUrl ? arrayOf({QDate(2020, 1, 2)}) : "date";
+    };
+    EXPECT_EQ(*JSONData(tree, {}, nested), R"([["date"]])");
+
+    const auto stillUnsupported = [](const QVariant &) {
+        return WBJsonValue::fromVariant(QDate());
+    };
+    EXPECT_EQ(JSONData(tree, {}, stillUnsupported).error().description(),
+              "Unable to serialize object class QDate that was returned by the unsupported class "
+              "formatter.  Original object class was QUrl.");
+    EXPECT_EQ(
+        JSONData(tree, {}, [](const QVariant &) { return std::nullopt; }).error(),
+        platform::makeError("WBJsonErrorDomain", -1, "Unable to serialize object class QUrl."));
+    EXPECT_EQ(JSONStringFromVariant(QVariantList{QDateTime()}), std::nullopt);
+}
+
+TEST(JsonSerializer, RefusesWhatCannotBeWritten) {
+    EXPECT_EQ(JSONData(arrayOf({qQNaN()})).error().description(),
+              "Floating point values must be finite.  JSON does not support NaN or Infinity.");
+    EXPECT_EQ(JSONData(WBJsonValue(1)).error().description(),
+              "Unable to serialize object class NSNumber, expected a NSArray or NSDictionary.");
+    EXPECT_FALSE(WBJsonSerializer::serializeObject(arrayOf({}), {}, WBJsonEncodeOption::StringObj));
+    EXPECT_EQ(JSONData(QString("a\uFDD0"), EscapeUnicode).error().description(),
+              "Error converting UTF8.");
+
+    WBJsonArray cycle;
+    cycle.addObject(cycle);
+    EXPECT_EQ(JSONData(cycle).error().description(), kJsonTooDeep);
+    cycle.removeObjectAtIndex(0);
+}
+
+} // namespace
+} // namespace weibo
