@@ -105,8 +105,8 @@ void measureFrames() {
     const auto millisecondsPerFrame = [](const std::function<void()> &change) {
         return 1000 * bench::seconds(
                           [&] {
-                              change();
                               views::renderAnimationFrame();
+                              change();
                               QCoreApplication::processEvents();
                           },
                           101, [] { platform::advanceClock(1.0 / 60); });
