@@ -33,6 +33,7 @@ TEST(NewUser, InstallsSwitchesOnAndFindsItOnAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(program.launch(arguments));
     program.click(kSkipGuide);
     ASSERT_TRUE(program.waitForLight(kSwitchEdge));
+    ASSERT_TRUE(program.waitForLight({kSwitchEdge.x(), kSwitchFrame.bottom()}));
     const QImage off = program.screen().copy(kSwitchFrame);
     const auto switchIs = [&](const QImage &look) {
         return program.waitForScreen(
