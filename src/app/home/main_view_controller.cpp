@@ -6,6 +6,7 @@
 #include "app/network/current_network.h"
 #include "app/screens/help_view_controller.h"
 #include "app/screens/web_view_controller.h"
+#include "feedback/feedback.h"
 #include "platform/data/text.h"
 #include "platform/net/url_opening.h"
 #include "platform/settings.h"
@@ -133,6 +134,8 @@ void MainViewController::changeBGView(const QString &name) {
 
 void MainViewController::enterShare() {}
 
-void MainViewController::enterFeedback() {}
+void MainViewController::enterFeedback() {
+    feedback::Feedback::showFeedback(this, platform::setting("app/key"));
+}
 
 } // namespace app
