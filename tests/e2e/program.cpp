@@ -23,12 +23,6 @@ QString programPath() {
     return QCoreApplication::applicationDirPath() + "/quorbela";
 }
 
-Outcome outcomeOf(QProcess &process) {
-    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
 bool isLight(const QImage &screen, const QPoint &point) {
     return qGray(screen.pixel(point)) > 225;
 }
@@ -40,9 +34,19 @@ bool showsRatingPrompt(const QImage &screen) {
 
 } // namespace
 
+std::unique_ptr<support::Daemon> startProgram(const QStringList &arguments) {
+    return std::make_unique<support::Daemon>(
+        "env", QStringList{"-u", "QT_QPA_PLATFORM", programPath()} + arguments);
+}
+
+Outcome outcomeOf(QProcess &process) {
+    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
 Outcome runProgram(const QStringList &arguments) {
-    support::Daemon process("env", QStringList{"-u", "QT_QPA_PLATFORM", programPath()} + arguments);
-    return outcomeOf(process);
+    return outcomeOf(*startProgram(arguments));
 }
 
 Program::Program()

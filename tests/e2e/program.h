@@ -15,7 +15,11 @@ struct Outcome {
     QString errors;
 };
 
-/// Runs the built program to its end, in the test's home and without a display.
+/// Starts the built program in the test's home, without a display.
+std::unique_ptr<support::Daemon> startProgram(const QStringList &arguments);
+/// Waits for its end.
+Outcome outcomeOf(QProcess &process);
+/// Both of those.
 Outcome runProgram(const QStringList &arguments);
 
 /// The built program at 375x667 on an X server of its own, driven by real clicks. The test sees
@@ -50,7 +54,8 @@ private:
 
 // Places on the main screen.
 constexpr QPoint kSwitch(187, 460);
+/// Light only while nothing covers or dims the main screen.
+constexpr QPoint kSwitchEdge(187, 441);
 constexpr QPoint kShareButton(146, 588);
-constexpr QPoint kFeedbackButton(312, 588);
 
 } // namespace e2e

@@ -43,7 +43,7 @@ TEST(NewUser, InstallsSwitchesOnAndFindsItOnAfterARestart) {
     Program program;
     ASSERT_NO_FATAL_FAILURE(program.launch(arguments));
     program.click(kSkipGuide);
-    ASSERT_TRUE(program.waitForLight({kSwitchFrame.center().x(), kSwitchFrame.top()}));
+    ASSERT_TRUE(program.waitForLight(kSwitchEdge));
     const QImage off = program.screen().copy(kSwitchFrame);
     const auto switchIs = [&](const QImage &look) {
         return program.waitForScreen(

@@ -39,7 +39,12 @@ protected:
     }
 
     [[nodiscard]] static bool awaitPage() {
-        return waitUntil([] { return page() && !page()->url().isEmpty() && !page()->isLoading(); });
+        // The view has its address a moment before it counts as loading, so the page is asked too.
+        return waitUntil([] {
+            return page() && !page()->isLoading() &&
+                   evaluate("location.protocol != 'about:' && document.readyState") == "complete" &&
+                   !page()->isLoading();
+        });
     }
 
     /// Has the page go to `address`, and waits until the window's owner has been asked about it.

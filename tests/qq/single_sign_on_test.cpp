@@ -194,6 +194,7 @@ TEST_F(SingleSignOn, DialogsGoToAQZoneThatCanShowThem) {
                                      {"only", "1"}});
     qqApp.starts = false;
     EXPECT_FALSE(session->sendChallenge("r", "pk", "p", "m", "s"));
+    EXPECT_FALSE(Pasteboard::general().data(kGeneralType));
 }
 
 } // namespace

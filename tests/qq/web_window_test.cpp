@@ -103,7 +103,8 @@ TEST_F(Dialogs, AStoryIsPostedByItsPage) {
     finishAnimations();
     EXPECT_FALSE(findByText("关闭"));
     EXPECT_EQ(evaluate("document.querySelector('#card p').innerText"), "<b>标题</b>");
-    support::screenshot("qq-story");
+    EXPECT_TRUE(waitUntil(
+        [] { return support::screenshot("qq-story").pixelColor(5, 5) == views::kTintColor; }));
     press("send");
 
     EXPECT_EQ(events, QStringList{"story a b"});

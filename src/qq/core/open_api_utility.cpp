@@ -26,6 +26,14 @@ bool openURL(const platform::RawUrl &url) {
     return platform::openUrl(platform::RawUrl(url.text() + separator + "sdkv=" + kSdkVersion));
 }
 
+bool isNewQQBrowserInstall() {
+    return canOpenURL("mqqbrowser://");
+}
+
+bool isOldQQBrowserInstall() {
+    return canOpenURL("mttbrowser://");
+}
+
 QString base64EncodedStringWithUTF8String(const QString &text) {
     return platform::encodeBase64(text.toUtf8());
 }

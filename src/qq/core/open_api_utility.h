@@ -9,6 +9,9 @@ bool canOpenURL(const QString &url);
 /// Opens the URL with the client's version added as "sdkv".
 bool openURL(const platform::RawUrl &url);
 
+bool isNewQQBrowserInstall();
+bool isOldQQBrowserInstall();
+
 QString base64EncodedStringWithUTF8String(const QString &text);
 /// Passes over characters outside the alphabet. Nothing unless whole groups of four remain.
 Bytes dataWithBase64EncodedString(const QString &text);

@@ -114,7 +114,6 @@ void TCLoginViewKit::openPage(bool afterBrowserError) {
     loadReqURL(authorizeAddress(query, Escape::Once), "", m_pageDelegate);
 }
 
-// Despite its mode, this login too goes on in the kit's window.
 void TCLoginViewKit::openWithSafari(const Query &extraParams) {
     if (m_request.serial.isEmpty() ||
         !TcApiTool::isRegistSchemeInfoPlistFile(loginScheme(m_request.appId)))
@@ -194,7 +193,7 @@ void TCLoginViewKit::reportCallback(const Query &fields, const QString &tokenKey
     if (m_result.isComplete())
         tell(m_loginDelegate, &TCLoginViewDelegate::didSucceedLogin, serial);
     else if (error == "service_disabled_use_browser")
-        openWithSafari({});
+        openWithSafari();
     else if (fields.contains("error_code") || error != "access_denied")
         reportFailure(platform::Error(), serial);
     else

@@ -34,6 +34,9 @@ public:
 
     /// Forgets the last result and shows the page. False without an application id.
     bool open(Request request);
+    /// Starts the last request again in browser mode, whose token comes coded in a callback
+    /// address. Despite its name, this login too goes on in the kit's window.
+    void openWithSafari(const Query &extraParams = {});
     const LoginResult &result() const { return m_result; }
 
     /// Whether the URL is the callback of a browser-mode login.
@@ -46,7 +49,6 @@ private:
     QString ownBaseUrl() const;
     Query pageQuery(Query fields) const;
     void openPage(bool afterBrowserError);
-    void openWithSafari(const Query &extraParams);
 
     bool shouldStartLoad(const platform::RawUrl &url);
     void readRedirect(const QString &address);

@@ -82,13 +82,18 @@ bool handOver(const QString &address, const QString &suffix, bool onGeneralBoard
     if (!bytes || !TcApiTool::isRegistSchemeInfoPlistFile(registry().scheme))
         return false;
     const QString name = onGeneralBoard ? generalBoardType() : platform::newUuid();
-    if (!(onGeneralBoard ? Pasteboard::general().setData(name, *bytes)
-                         : Pasteboard::named(name).setData(kNamedBoardType, *bytes)))
+    const Pasteboard board = onGeneralBoard ? Pasteboard::general() : Pasteboard::named(name);
+    const QString type = onGeneralBoard ? name : kNamedBoardType;
+    if (!board.setData(type, *bytes))
         return false;
     registry().pasteboardName = name;
     const QString url = address + '/' + registry().scheme + '/' + name + suffix +
                         "?generalpastboard=" + (onGeneralBoard ? '1' : '0');
-    return QQOpenApiUtility::openURL(RawUrl(escaped(url, Escape::Illegal)));
+    if (QQOpenApiUtility::openURL(RawUrl(escaped(url, Escape::Illegal))))
+        return true;
+    // Nobody will come for it, and a dialog's request holds the token.
+    removePasteboardType(board, type);
+    return false;
 }
 
 bool refuse(const QString &reason) {

@@ -37,6 +37,7 @@ struct GiftRequest {
 class QQOAuth : public QObject {
 public:
     static constexpr char kSdkSubVersion[] = "0";
+    static constexpr bool kIsLiteSDK = false;
 
     /// Registers the application for logins and shares, makes this the session that QQ's replies
     /// are for, and refreshes the remote configuration in the background. With an id that is not a

@@ -11,20 +11,23 @@ QString boardName(const char *suffix) {
     return QString("com.tencent.mqq.api.") + suffix;
 }
 
-QQArrayPasteboard registrations() {
-    return QQArrayPasteboard(boardName("registerAppPlugin"), "QQPluginMetadata");
+// These names are the datastore's, so the manager always has a board of the right kind for them.
+
+const QQArrayPasteboard &registrations() {
+    return *QQPasteboardMgr::getArrayPasteboardByName(boardName("registerAppPlugin"),
+                                                      "QQPluginMetadata");
 }
 
-QQArrayPasteboard adItems() {
-    return QQArrayPasteboard(boardName("aditems"), "QQApiAdItem");
+const QQArrayPasteboard &adItems() {
+    return *QQPasteboardMgr::getArrayPasteboardByName(boardName("aditems"), "QQApiAdItem");
 }
 
-QQObjectPasteboard apiMessage() {
-    return QQObjectPasteboard(boardName("apiMessage"), "QQApiMessage");
+const QQObjectPasteboard &apiMessage() {
+    return *QQPasteboardMgr::getObjectPasteboardByName(boardName("apiMessage"), "QQApiMessage");
 }
 
-QQObjectPasteboard largeData() {
-    return QQObjectPasteboard(boardName("apiLargeData"));
+const QQObjectPasteboard &largeData() {
+    return *QQPasteboardMgr::getObjectPasteboardByName(boardName("apiLargeData"));
 }
 
 } // namespace

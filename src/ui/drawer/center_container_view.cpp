@@ -21,14 +21,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
+        QImage edge(kShadowReach, 1, QImage::Format_ARGB32_Premultiplied);
         for (int distance = 0; distance < kShadowReach; ++distance) {
             const double cover =
                 std::erfc((distance + 0.5) / (kShadowRadius * std::numbers::sqrt2)) / 2;
-            const QColor shade(0, 0, 0, qRound(255 * kShadowOpacity * cover));
-            painter.fillRect(kShadowReach - 1 - distance, 0, 1, height(), shade);
-            painter.fillRect(width() - kShadowReach + distance, 0, 1, height(), shade);
+            edge.setPixel(distance, 0, qRgba(0, 0, 0, qRound(255 * kShadowOpacity * cover)));
         }
+        QPainter painter(this);
+        painter.drawImage(QRect(0, 0, kShadowReach, height()), edge.mirrored(true, false));
+        painter.drawImage(QRect(width() - kShadowReach, 0, kShadowReach, height()), edge);
     }
 };
 
