@@ -14,6 +14,10 @@
 #include "platform/storage/user_defaults.h"
 #include "platform/views/alert.h"
 #include "platform/views/image_view.h"
+#include "share/handlers/qq_handler.h"
+#include "share/handlers/sina_handler.h"
+#include "share/handlers/wechat_handler.h"
+#include "share/sns_service.h"
 
 namespace app {
 namespace {
@@ -30,12 +34,13 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::didFinishLaunching() {
+    // First, so that the time that the other steps take is part of the hold and not added to it.
+    holdLaunchPicture();
     showFirstScreen();
     registerSharePlatforms();
     rudorTrack();
     warnOfLowBattery();
     platform::callAfter(kRatingDelay, this, showRatingPrompt);
-    holdLaunchPicture();
     window().show();
 
     platform::setIncomingUrlHandler(
@@ -44,8 +49,8 @@ void AppDelegate::didFinishLaunching() {
                       [](const auto &) { WifiSave::shareWifiSave().saveContext(); });
 }
 
-bool AppDelegate::openURL(const platform::RawUrl &) {
-    return false;
+bool AppDelegate::openURL(const platform::RawUrl &url) {
+    return share::REZuzoviSnsService::handleOpenURL(url);
 }
 
 void AppDelegate::showFirstScreen() {
@@ -59,7 +64,17 @@ void AppDelegate::showFirstScreen() {
     window().setRootViewController(std::move(drawer));
 }
 
-void AppDelegate::registerSharePlatforms() {}
+void AppDelegate::registerSharePlatforms() {
+    using namespace share;
+    using platform::setting;
+    const QString site = platform::serviceAddress("app/site");
+    REZuzoviData::setAppKey(setting("app/key"));
+    REZuzoviWechatHandler::setWXAppId(setting("app/wechat_id"), setting("app/wechat_secret"), site);
+    REZuzoviSinaSSOHandler::openNewSinaSSOWithAppKey(setting("app/weibo_key"),
+                                                     setting("app/weibo_secret"), site);
+    REZuzoviQQHandler::setQQWithAppId(setting("app/qq_id"), setting("app/qq_key"), site);
+    REZuzoviQQHandler::setSupportWebView(true);
+}
 
 void AppDelegate::rudorTrack() {
     using analytics::Analytics;
@@ -80,10 +95,7 @@ void AppDelegate::holdLaunchPicture() {
     cover->setAccessibleName("启动画面");
     views::fillParent(views::add<views::ImageView>(cover, {}, platform::Picture::named("launch"),
                                                    views::ContentMode::AspectFill));
-    platform::callAfter(kLaunchHold, cover, [cover] {
-        views::setInteractive(cover, false);
-        views::fade(cover, 0, {.duration = 0.2}, [cover](bool) { cover->remove(); });
-    });
+    platform::callAfter(kLaunchHold, cover, [cover] { cover->remove(); });
 }
 
 } // namespace app

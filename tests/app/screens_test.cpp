@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "platform/views/scroll_view.h"
 #include "support/loopback_service.h"
+#include "support/share_peers.h"
 
 namespace app {
 namespace {
@@ -40,8 +41,12 @@ class EveryScreen : public LaunchedApp, public testing::WithParamInterface<const
 TEST_P(EveryScreen, OpensShowsAllItsTextAndCloses) {
     set("device/screen", GetParam());
     set("device/idiom", QString(GetParam()) == "768x1024" ? "tablet" : "phone");
+    const Companion companions(kWechatSchemes + kQQSchemes + kWeiboSchemes);
     launchToMainScreen();
     inspect("main");
+    tap("分享");
+    inspect("share");
+    tap("取消");
 
     tap("帮助");
     inspect("help");

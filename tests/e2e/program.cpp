@@ -1,6 +1,7 @@
 #include "e2e/program.h"
 
 #include "platform/storage/files.h"
+#include "platform/storage/property_list.h"
 #include "support/environment.h"
 
 #include <QCoreApplication>
@@ -23,12 +24,6 @@ QString programPath() {
     return QCoreApplication::applicationDirPath() + "/quorbela";
 }
 
-Outcome outcomeOf(QProcess &process) {
-    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
 bool isLight(const QImage &screen, const QPoint &point) {
     return qGray(screen.pixel(point)) > 225;
 }
@@ -40,9 +35,24 @@ bool showsRatingPrompt(const QImage &screen) {
 
 } // namespace
 
+std::unique_ptr<support::Daemon> startProgram(const QStringList &arguments) {
+    return std::make_unique<support::Daemon>(
+        "env", QStringList{"-u", "QT_QPA_PLATFORM", programPath()} + arguments);
+}
+
+Outcome outcomeOf(QProcess &process) {
+    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
 Outcome runProgram(const QStringList &arguments) {
-    support::Daemon process("env", QStringList{"-u", "QT_QPA_PLATFORM", programPath()} + arguments);
-    return outcomeOf(process);
+    return outcomeOf(*startProgram(arguments));
+}
+
+QVariantMap savedDefaults() {
+    const auto bytes = platform::readFile(platform::dataDirectory() + "/defaults.plist");
+    return platform::parsePropertyList(bytes.value_or("")).value_or(QVariant()).toMap();
 }
 
 Program::Program()
@@ -56,6 +66,10 @@ Program::~Program() {
 }
 
 void Program::start(const QStringList &arguments) {
+    // The program inherits the limit.
+    std::optional<support::FullDisk> full;
+    if (maxFileBytes)
+        full.emplace(*maxFileBytes);
     m_process = std::make_unique<support::Daemon>(
         "env", QStringList{m_display, "QT_QPA_PLATFORM=xcb", "QT_ENABLE_HIGHDPI_SCALING=0",
                            programPath(), "--set", "device/battery=-1"} +
@@ -70,10 +84,13 @@ void Program::launch(const QStringList &arguments) {
         click(kDeclineRating);
         return !showsRatingPrompt(screen());
     }));
+    // The server's pixels are read while it draws, from the top down.
+    ASSERT_TRUE(
+        waitForScreen([](const QImage &screen) { return qGray(screen.pixel(60, 565)) < 100; }));
 }
 
 Outcome Program::stop(int signal) {
-    kill(pid_t(m_process->processId()), signal);
+    send(signal);
     const Outcome outcome = outcomeOf(*m_process);
     // The server has yet to clear the window away, and the next launch must not mistake it.
     EXPECT_TRUE(
@@ -81,8 +98,10 @@ Outcome Program::stop(int signal) {
     return outcome;
 }
 
-bool Program::isRunning() const {
-    return m_process && m_process->state() == QProcess::Running;
+void Program::send(int signal) const {
+    // Without a process the id is 0, which would name the whole group.
+    if (m_process->processId() > 0)
+        kill(pid_t(m_process->processId()), signal);
 }
 
 void Program::click(const QPoint &point) const {

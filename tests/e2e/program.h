@@ -3,6 +3,7 @@
 #include "support/daemon.h"
 
 #include <QImage>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -15,8 +16,15 @@ struct Outcome {
     QString errors;
 };
 
-/// Runs the built program to its end, in the test's home and without a display.
+/// Starts the built program in the test's home, without a display.
+std::unique_ptr<support::Daemon> startProgram(const QStringList &arguments);
+/// Waits for its end.
+Outcome outcomeOf(QProcess &process);
+/// Both of those.
 Outcome runProgram(const QStringList &arguments);
+
+/// The user defaults as they are on the disk.
+QVariantMap savedDefaults();
 
 /// The built program at 375x667 on an X server of its own, driven by real clicks. The test sees
 /// only what a user would: the pixels.
@@ -31,7 +39,7 @@ public:
     void launch(const QStringList &arguments = {});
     /// Sends the signal and waits for the end.
     Outcome stop(int signal);
-    bool isRunning() const;
+    void send(int signal) const;
 
     void click(const QPoint &point) const;
     QImage screen() const;
@@ -42,6 +50,9 @@ public:
     /// Waits until the screen satisfies `condition`.
     [[nodiscard]] bool waitForScreen(const std::function<bool(const QImage &)> &condition) const;
 
+    /// For the starts from now on, as on a full disk.
+    std::optional<qint64> maxFileBytes;
+
 private:
     support::Daemon m_server;
     const QByteArray m_display;
@@ -50,7 +61,11 @@ private:
 
 // Places on the main screen.
 constexpr QPoint kSwitch(187, 460);
+/// Light only while nothing covers or dims the main screen.
+constexpr QPoint kSwitchEdge(187, 441);
+constexpr QRect kSwitchFrame(94, 441, 187, 40);
+constexpr QPoint kAlertEdge(60, 333);
+constexpr QPoint kInstall(120, 362);
 constexpr QPoint kShareButton(146, 588);
-constexpr QPoint kFeedbackButton(312, 588);
 
 } // namespace e2e

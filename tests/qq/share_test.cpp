@@ -97,10 +97,11 @@ TEST_F(Share, NeverWaitsForTheServers) {
 
 TEST_F(Share, UsesANamedPasteboardForAnOlderQQ) {
     qqApp.schemes = {"mqq", "mqqapi"};
-    EXPECT_EQ(share(image(3)), 0);
+    EXPECT_EQ(share(image(5242880, 70000)), 0);
     EXPECT_FALSE(qqApp.opened[0].contains("generalpastboard"));
-    EXPECT_EQ(dictionaryOn(Pasteboard::named(kLargeData), kLargeData)["file_data"],
-              QByteArray("DDD"));
+    EXPECT_TRUE(dictionaryOn(Pasteboard::named(kLargeData), kLargeData) ==
+                QVariantMap({{"file_data", QByteArray(5242880, 'D')},
+                             {"previewimagedata", QByteArray(70000, 'P')}}));
     EXPECT_FALSE(Pasteboard::general().data(kLargeData));
 }
 

@@ -23,7 +23,7 @@
 
 #include <csignal>
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QUORBELA_SANITIZE
 #include <sanitizer/lsan_interface.h>
 
 // What these libraries keep until the process ends is not ours to free.
@@ -82,7 +82,6 @@ void enterEnvironment() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     set("device/network", "wifi");
     set("device/battery", "-1");
 }
@@ -92,7 +91,7 @@ void exitWith(int status) {
     if (!qEnvironmentVariableIsSet(kLaunchVariable))
         QDir(homePath()).removeRecursively();
     std::fflush(nullptr);
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QUORBELA_SANITIZE
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     __lsan_do_leak_check();
 #endif

@@ -6,18 +6,14 @@
 namespace app {
 
 std::unique_ptr<ui::DrawerController> makeHomeDrawer(double menuShare) {
-    // These are all the gestures that there are.
-    constexpr int kOpenGestures = 30;
-    constexpr int kCloseGestures = 254;
-
     auto drawer = std::make_unique<ui::DrawerController>(std::make_unique<MainViewController>(),
                                                          std::make_unique<LeftViewController>());
     drawer->view()->setBackgroundColor(Qt::transparent);
     drawer->setMaximumLeftDrawerWidth(menuShare * views::screenBounds().width());
     drawer->shouldStretchDrawer = false;
     drawer->setShowsShadow(false);
-    drawer->openDrawerGestureModeMask = ui::OpenGestureModes::fromInt(kOpenGestures);
-    drawer->closeDrawerGestureModeMask = ui::CloseGestureModes::fromInt(kCloseGestures);
+    drawer->openDrawerGestureModeMask = ui::OpenGestureMode::All;
+    drawer->closeDrawerGestureModeMask = ui::CloseGestureMode::All;
     return drawer;
 }
 

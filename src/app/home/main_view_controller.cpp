@@ -6,10 +6,12 @@
 #include "app/network/current_network.h"
 #include "app/screens/help_view_controller.h"
 #include "app/screens/web_view_controller.h"
+#include "feedback/feedback.h"
 #include "platform/data/text.h"
 #include "platform/net/url_opening.h"
 #include "platform/settings.h"
 #include "platform/storage/user_defaults.h"
+#include "share/sns_service.h"
 #include "ui/drawer/drawer_controller.h"
 
 namespace app {
@@ -131,8 +133,17 @@ void MainViewController::changeBGView(const QString &name) {
     UserDefaults::standard().set(kBackgroundChangedKey, true);
 }
 
-void MainViewController::enterShare() {}
+void MainViewController::enterShare() {
+    using namespace share;
+    // No delegate: the adapters tell the user how a share ended, and nothing here depends on it.
+    REZuzoviSnsService::presentSnsIconSheetView(
+        this, platform::setting("app/key"), "Quorbela广告防火墙，去广告就是这么简单！",
+        Picture::named("weixinerweima.png").toImage(),
+        {kWechatSession, kWechatTimeline, kQQ, kQzone, kSina, kTencent}, {});
+}
 
-void MainViewController::enterFeedback() {}
+void MainViewController::enterFeedback() {
+    feedback::Feedback::showFeedback(this, platform::setting("app/key"));
+}
 
 } // namespace app

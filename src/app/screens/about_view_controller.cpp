@@ -53,9 +53,12 @@ void AUViewController::viewForIPhone() {
     add<Label>(view(), {0, top + 285, w, 12}, "[ 扫一扫，添加微信号 ]",
                TextStyle{font(8), kGrayColor, Qt::AlignHCenter});
 
-    addSiteRow({50, top + 297, w - 100, 20});
-    addGroupRow({50, top + 322, w - 100, 20}, "官方QQ群：" + setting("app/official_group"));
-    addGroupRow({50, top + 347, w - 100, 20}, "问题反馈群：" + setting("app/feedback_group"));
+    // On a tablet the rows stay together under the code.
+    const double rowWidth = std::min(w - 100, 275.0);
+    const double left = (w - rowWidth) / 2;
+    addSiteRow({left, top + 297, rowWidth, 20});
+    addGroupRow({left, top + 322, rowWidth, 20}, "官方QQ群：" + setting("app/official_group"));
+    addGroupRow({left, top + 347, rowWidth, 20}, "问题反馈群：" + setting("app/feedback_group"));
 }
 
 void AUViewController::addSiteRow(const QRectF &frame) {

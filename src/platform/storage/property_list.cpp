@@ -167,6 +167,21 @@ Node toNode(const QVariant &value, int depth, BulkData *bulk) {
     }
 }
 
+std::optional<QByteArrayList> serializeInChunks(const QVariant &value, PropertyListFormat format) {
+    BulkData bulk;
+    const Node root = toNode(value, 0, format == PropertyListFormat::Binary ? &bulk : nullptr);
+    if (!root)
+        return std::nullopt;
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    (format == PropertyListFormat::Binary ? plist_to_bin : plist_to_xml)(root.get(), &bytes,
+                                                                         &length);
+    if (!bytes)
+        return std::nullopt;
+    const auto release = qScopeGuard([&] { free(bytes); });
+    return bulk.restore(QByteArray(bytes, length));
+}
+
 } // namespace
 
 std::optional<QVariant> parsePropertyList(const QByteArray &bytes) {
@@ -182,18 +197,8 @@ std::optional<QVariant> parsePropertyList(const QByteArray &bytes) {
 }
 
 std::optional<QByteArray> serializePropertyList(const QVariant &value, PropertyListFormat format) {
-    BulkData bulk;
-    const Node root = toNode(value, 0, format == PropertyListFormat::Binary ? &bulk : nullptr);
-    if (!root)
-        return std::nullopt;
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    (format == PropertyListFormat::Binary ? plist_to_bin : plist_to_xml)(root.get(), &bytes,
-                                                                         &length);
-    if (!bytes)
-        return std::nullopt;
-    const auto release = qScopeGuard([&] { free(bytes); });
-    return bulk.restore(QByteArray(bytes, length));
+    const auto chunks = serializeInChunks(value, format);
+    return chunks ? std::optional(BulkData::join(*chunks)) : std::nullopt;
 }
 
 std::optional<QVariant> readPropertyList(const QString &path, QMetaType::Type root) {
@@ -209,10 +214,10 @@ std::optional<QVariant> readPropertyList(const QString &path, QMetaType::Type ro
 
 Result<void> writePropertyList(const QString &path, const QVariant &value,
                                PropertyListFormat format) {
-    const auto bytes = serializePropertyList(value, format);
-    if (!bytes)
+    const auto chunks = serializeInChunks(value, format);
+    if (!chunks)
         return failure(kFileErrorDomain, EINVAL, path + ": the value is not a property list");
-    return writeFile(path, *bytes);
+    return writeFileInChunks(path, *chunks);
 }
 
 } // namespace platform

@@ -53,9 +53,9 @@ QByteArray BulkData::standIn(const QByteArray &bytes) {
 }
 
 // Objects are found only through the table of offsets, so the data can follow all the others.
-QByteArray BulkData::restore(QByteArray written) const {
+QByteArrayList BulkData::restore(QByteArray written) const {
     if (m_entries.isEmpty())
-        return written;
+        return {written};
     QByteArray trailer = written.last(kTrailerSize);
     const qsizetype width = trailer.at(kOffsetWidthAt);
     const auto table = qsizetype(readNumber(trailer.sliced(kTableOffsetAt)));
@@ -63,29 +63,40 @@ QByteArray BulkData::restore(QByteArray written) const {
     for (qsizetype at = table; at < written.size() - kTrailerSize; at += width)
         offsets.append(quint32(readNumber(QByteArrayView(written).sliced(at, width))));
 
-    qsizetype size = table + offsets.size() * sizeof(quint32) + kTrailerSize;
-    for (const Entry &entry : m_entries)
-        size += kBulkHeader.size() + sizeof(quint32) + entry.bytes.size();
     written.truncate(table);
-    reserveInHugePages(written, size);
-
+    QByteArrayList chunks;
+    qsizetype end = table;
     for (const auto &[token, bytes] : m_entries) {
         const qsizetype at = written.indexOf(token);
         // Blanked, so that equal values still make equal files.
         std::fill_n(written.begin() + at, kTokenSize, '\0');
-        std::ranges::replace(offsets, quint32(at - 1), quint32(written.size()));
-        written.append(kBulkHeader);
-        appendNumber(written, quint32(bytes.size()));
-        written.append(bytes);
+        std::ranges::replace(offsets, quint32(at - 1), quint32(end));
+        QByteArray header = kBulkHeader.toByteArray();
+        appendNumber(header, quint32(bytes.size()));
+        chunks << header << bytes;
+        end += header.size() + bytes.size();
     }
 
     trailer[kOffsetWidthAt] = sizeof(quint32);
     trailer.truncate(kTableOffsetAt);
-    appendNumber(trailer, quint64(written.size()));
+    appendNumber(trailer, quint64(end));
+    QByteArray newTable;
     for (const quint32 offset : std::as_const(offsets))
-        appendNumber(written, offset);
-    written.append(trailer);
-    return written;
+        appendNumber(newTable, offset);
+    return QByteArrayList{written} << chunks << newTable + trailer;
+}
+
+QByteArray BulkData::join(const QByteArrayList &chunks) {
+    if (chunks.size() == 1)
+        return chunks.first();
+    qsizetype size = 0;
+    for (const QByteArray &chunk : chunks)
+        size += chunk.size();
+    QByteArray whole;
+    reserveInHugePages(whole, size);
+    for (const QByteArray &chunk : chunks)
+        whole.append(QByteArrayView(chunk));
+    return whole;
 }
 
 } // namespace platform

@@ -12,8 +12,11 @@ public:
     /// What libplist is to be given for `bytes`: small data as it is, and a token for large.
     QByteArray standIn(const QByteArray &bytes);
 
-    /// The property list that libplist wrote, with the data in place of the tokens.
-    QByteArray restore(QByteArray written) const;
+    /// The property list that libplist wrote, with the data in place of the tokens. It comes
+    /// in chunks, so that the data need not be copied on its way to a file.
+    QByteArrayList restore(QByteArray written) const;
+
+    static QByteArray join(const QByteArrayList &chunks);
 
 private:
     struct Entry {

@@ -8,7 +8,6 @@ namespace views {
 namespace {
 
 constexpr double kDefaultRowHeight = 44;
-constexpr double kHeaderHeight = 24;
 constexpr int kHeaderRow = -1;
 constexpr int kIndent = 15;
 
@@ -69,7 +68,7 @@ void ListView::reloadData() {
     const int sections = m_source.sectionCount ? m_source.sectionCount() : 1;
     for (int section = 0; section < sections; ++section) {
         if (m_source.sectionTitle && !m_source.sectionTitle(section).isEmpty())
-            append({section, kHeaderRow}, kHeaderHeight);
+            append({section, kHeaderRow}, m_source.headerHeight);
         for (int row = 0, rows = m_source.rowCount(section); row < rows; ++row)
             append({section, row},
                    m_source.rowHeight ? m_source.rowHeight({section, row}) : kDefaultRowHeight);
@@ -131,6 +130,8 @@ void ListView::selectRow(std::optional<IndexPath> path) {
 QWidget *ListView::makeWidget(const Entry &entry, QSize size) {
     const IndexPath path = entry.path;
     if (path.row == kHeaderRow) {
+        if (m_source.makeHeader)
+            return m_source.makeHeader(path.section, size);
         auto *header = new View({QColor(240, 240, 240)});
         add<Label>(header, QRect(kIndent, 0, size.width() - kIndent, size.height()),
                    m_source.sectionTitle(path.section), TextStyle{boldFont(14), kDarkGrayColor});

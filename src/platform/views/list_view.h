@@ -52,6 +52,9 @@ struct ListSource {
     std::function<ListCell *(IndexPath, QSize)> makeCell;
     /// A section whose title is empty has no header.
     std::function<QString(int section)> sectionTitle;
+    /// For a header that looks otherwise than a bold title on grey.
+    std::function<QWidget *(int section, QSize)> makeHeader;
+    double headerHeight = 24;
 };
 
 /// Rows in sections. Only the visible rows have cells, so a long list costs no more to scroll.

@@ -1,0 +1,87 @@
+#include "weibo/transport/host_app.h"
+
+#include "platform/bundle.h"
+#include "platform/net/url_opening.h"
+#include "platform/picture.h"
+#include "weibo/identity/aid_manager.h"
+#include "weibo/weibo_client.h"
+
+#include <mutex>
+
+namespace weibo {
+namespace {
+
+void codeFields(const FieldCoder &code, WeiboHostApp &app) {
+    code("name", app.name);
+    code("appKey", app.appKey);
+    code("bundleID", app.bundleID);
+    code("iconData", app.iconData);
+    code("aid", app.aid);
+}
+
+Text unlessEmpty(const QString &text) {
+    return text.isEmpty() ? Text() : text;
+}
+
+// Every message carries the icon, so it is drawn and encoded only once.
+QByteArray pngOf(const platform::Picture &picture) {
+    static std::mutex mutex;
+    static auto *encoded = new QHash<QString, QByteArray>;
+    const std::lock_guard lock(mutex);
+    if (!encoded->contains(picture.name()))
+        encoded->insert(picture.name(), platform::encodePng(picture.toImage()));
+    return encoded->value(picture.name());
+}
+
+std::optional<QByteArray> iconData(const QStringList &iconFiles) {
+    // The second file is the one for a screen of twice the density.
+    const QString declared = iconFiles.value(1, iconFiles.value(0));
+    for (const QString &name : {declared, QString("icon.png"), QString("Icon.png")}) {
+        if (const auto picture = platform::Picture::named(name); !picture.isNull())
+            return pngOf(picture);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+WeiboHostApp WeiboHostApp::currentApp() {
+    const platform::Bundle bundle = platform::mainBundle();
+    return {.name = unlessEmpty(bundle.displayName),
+            .appKey = WeiboClient::registeredAppKey(),
+            .bundleID = unlessEmpty(bundle.identifier),
+            .iconData = weibo::iconData(bundle.iconFiles),
+            .aid = WBAidManager::aid()};
+}
+
+QString WeiboHostApp::callbackSchemeWithAppKey(const QString &appKey) {
+    return callbackSchemePrefix() + appKey + "://";
+}
+
+QString WeiboHostApp::callbackScheme() const {
+    return callbackSchemeWithAppKey(appKey.value_or(""));
+}
+
+bool WeiboHostApp::isAppInstalled() const {
+    if (!appKey)
+        WeiboClient::debugLog("WeiboHostApp isAppInstalled appKey 为空，默认返回未安装！");
+    return appKey && platform::canOpenUrl(platform::RawUrl(callbackScheme()));
+}
+
+QVariantMap WeiboHostApp::dictionaryWithApp(WeiboHostApp app) {
+    QVariantMap dictionary;
+    codeFields(FieldCoder::storingTo(dictionary), app);
+    return dictionary;
+}
+
+WeiboHostApp WeiboHostApp::appWithDictionary(const QVariantMap &dictionary) {
+    WeiboHostApp app;
+    codeFields(FieldCoder::loadingFrom(dictionary), app);
+    return app;
+}
+
+bool WeiboHostApp::operator==(const WeiboHostApp &other) const {
+    return appKey == other.appKey && bundleID == other.bundleID;
+}
+
+} // namespace weibo
