@@ -25,7 +25,7 @@ Records conversation(int count) {
         records.append({{kReplyId, QString("R%1").arg(i)},
                         {kType, i % 2 ? kDevReply : kUserReply},
                         {kContent, text + QString::number(i)},
-                        {kCreatedAt, 1'700'000'000'000 + i}});
+                        {kCreatedAt, 1'700'000'000'000LL + i}});
     }
     return records;
 }

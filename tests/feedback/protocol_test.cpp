@@ -140,7 +140,7 @@ TEST_F(Protocol, OnlyNewRepliesOfTheDevelopersAreMergedInOrderOfTime) {
     say("question");
     answerReplies(
         R"({"type":"dev_reply","reply_id":"D2","content":"late","created_at":1700000009000,
-                      "parent":"p","updated_at":1,"extra":[1,null],"nothing":null,"deep":)" +
+                      "parent":"p","updated_at":1,"extra":[1,null,"\u0000\ud800"],"nothing":null,"deep":)" +
         QByteArray(300, '[') + QByteArray(300, ']') + R"(},
                      {"type":"dev_reply","reply_id":"D2","content":"repeat"},
                      {"type":"dev_reply","content":"no id"}, 7,

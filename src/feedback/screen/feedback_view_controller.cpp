@@ -92,6 +92,7 @@ void FeedbackViewController::viewWillAppear(bool) {
 void FeedbackViewController::viewDidAppear(bool) {
     // A picture that was just picked has been stored while the picker left.
     updateTableView();
+    views::endEditing(view());
 }
 
 void FeedbackViewController::viewWillDisappear(bool) {

@@ -35,7 +35,9 @@ protected:
         constexpr QMargins kCaps(20, 20, 20, 20);
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        qDrawBorderPixmap(&painter, rect(), kCaps, m_pixmap);
+        // Given explicitly, the caps in the picture are counted in its pixels.
+        qDrawBorderPixmap(&painter, rect(), kCaps, m_pixmap, m_pixmap.rect(),
+                          kCaps * m_pixmap.devicePixelRatio());
     }
 
 private:
@@ -117,7 +119,7 @@ void PostTableViewCell::layoutSubviews() {
     setFrame(topLabel, {30, 0, w - 35, h - 10});
     // Under the text's last line, however many there are.
     setFrame(timeLabel, {0.8 * w, h - 20, 0.18 * w, 16});
-    setFrame(failureLabel, {0.8 * w - 100, h - 20, 100, 16});
+    setFrame(failureLabel, {0.98 * w - timeLabel->sizeHint().width() - 108, h - 20, 100, 16});
 
     const QSizeF room(w / 2, std::min(50.0, h - 20));
     const QSizeF thumb = thumbImageView->picture().size();
