@@ -36,6 +36,7 @@ void Analytics::startWithAppkey(const QString &appKey, ReportPolicy reportPolicy
     if (AnalyticsConfig::text(key::kAppKey).value_or(appKey) != appKey)
         platform::log("WARNING: Appkey is different from the past.");
 
+    const AnalyticsConfig::Batch batch;
     AnalyticsConfig::setConfigure(appKey, key::kAppKey);
     AnalyticsConfig::setConfigure(qint64(quint32(reportPolicy)), key::kClientPolicy);
     app().appid = appKey;

@@ -11,12 +11,22 @@ namespace analytics {
 namespace {
 
 std::atomic<bool> logSwitch = false;
+int openBatches = 0;
 
 platform::UserDefaults &defaults() {
     return platform::UserDefaults::standard();
 }
 
 } // namespace
+
+AnalyticsConfig::Batch::Batch() {
+    ++openBatches;
+}
+
+AnalyticsConfig::Batch::~Batch() {
+    if (--openBatches == 0)
+        defaults().synchronize();
+}
 
 QVariant AnalyticsConfig::configureWithKey(const QString &key) {
     return defaults().value(key);
@@ -41,15 +51,15 @@ double AnalyticsConfig::number(const QString &key) {
 void AnalyticsConfig::setConfigure(const QVariant &value, const QString &key) {
     if (!value.isValid() || AnalyticsUtil::isEmptyString(key) || defaults().value(key) == value)
         return;
+    const Batch batch;
     defaults().set(key, value);
-    defaults().synchronize();
 }
 
 void AnalyticsConfig::removeConfigureWithKey(const QString &key) {
     if (!contains(key))
         return;
+    const Batch batch;
     defaults().remove(key);
-    defaults().synchronize();
 }
 
 void AnalyticsConfig::accumulateCount(qint64 count, const QString &key) {
@@ -57,15 +67,16 @@ void AnalyticsConfig::accumulateCount(qint64 count, const QString &key) {
 }
 
 void AnalyticsConfig::incrementRequest(bool success, qint64 usedMilliseconds) {
+    const Batch batch;
     if (usedMilliseconds >= 1)
-        defaults().set(key::kLastRequestTime, usedMilliseconds);
+        setConfigure(usedMilliseconds, key::kLastRequestTime);
     accumulateCount(1, success ? key::kSuccessfulRequests : key::kFailedRequests);
 }
 
 void AnalyticsConfig::setLastPostDate() {
-    defaults().set(key::kLastPostDate, AnalyticsUtil::dateString());
-    defaults().set(key::kLastPostTime, platform::now());
-    defaults().synchronize();
+    const Batch batch;
+    setConfigure(AnalyticsUtil::dateString(), key::kLastPostDate);
+    setConfigure(platform::now(), key::kLastPostTime);
 }
 
 bool logEnabled() {

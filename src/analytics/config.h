@@ -35,6 +35,13 @@ inline const QString kIdTracking = QStringLiteral("rdIDTracking");
 
 /// The client's view of the user defaults: every change is on the disk when the call returns.
 struct AnalyticsConfig {
+    /// While one lives, the changes wait for its end and reach the disk together. Main thread.
+    struct Batch {
+        Batch();
+        ~Batch();
+        Q_DISABLE_COPY_MOVE(Batch)
+    };
+
     /// Invalid when absent.
     static QVariant configureWithKey(const QString &key);
     static bool contains(const QString &key);

@@ -173,49 +173,54 @@ bool JsonParser::scanKey(QString &key) {
 }
 
 bool JsonParser::scanRestOfString(QString &text) {
-    const QStringView first = plainRun(m_position);
-    text = first.toString();
-    m_position += first.size();
-    while (!skip('"')) {
+    m_unescaped.clear();
+    for (;;) {
+        const QStringView run = plainRun(m_position);
+        m_position += run.size();
+        if (m_unescaped.empty() && skip('"')) {
+            text = run.toString();
+            return true;
+        }
+        m_unescaped.append(run.utf16(), run.size());
+        if (skip('"')) {
+            text = QStringView(m_unescaped).toString();
+            return true;
+        }
         if (!skip('\\')) {
             return addError(JsonError::UnescapedControl,
                             QString::asprintf("Unescaped control character '0x%x'", *m_position));
         }
-        if (!scanEscape(text))
+        if (!scanEscape())
             return false;
         if (!*m_position)
             return addError(JsonError::EndOfInput, "Unexpected EOF while parsing string");
-        const QStringView run = plainRun(m_position);
-        text += run;
-        m_position += run.size();
     }
-    return true;
 }
 
-bool JsonParser::scanEscape(QString &text) {
+bool JsonParser::scanEscape() {
     constexpr std::u16string_view letters = u"\"\\/bfnrt";
     constexpr std::u16string_view meanings = u"\"\\/\b\f\n\r\t";
 
     if (skip('u'))
-        return scanUnicodeChar(text) ||
+        return scanUnicodeChar() ||
                addError(JsonError::BadUnicodeEscape, "Broken unicode character");
     const size_t index = letters.find(*m_position);
     if (index == letters.npos) {
         return addError(JsonError::BadEscape, QString::asprintf("Illegal escape sequence '0x%x'",
                                                                 leadingByte(m_position)));
     }
-    text += QChar(meanings[index]);
+    m_unescaped += meanings[index];
     ++m_position;
     return true;
 }
 
-bool JsonParser::scanUnicodeChar(QString &text) {
+bool JsonParser::scanUnicodeChar() {
     char16_t first = 0;
     if (!scanHexQuad(first))
         return addError(JsonError::BadUnicodeEscape, "Missing hex quad");
     if (QChar::isLowSurrogate(first))
         return addError(JsonError::BadUnicodeEscape, "Invalid high character in surrogate pair");
-    text += QChar(first);
+    m_unescaped += first;
     if (!QChar::isHighSurrogate(first))
         return true;
 
@@ -224,7 +229,7 @@ bool JsonParser::scanUnicodeChar(QString &text) {
         return addError(JsonError::BadUnicodeEscape, "Missing low character in surrogate pair");
     if (!QChar::isLowSurrogate(second))
         return addError(JsonError::BadUnicodeEscape, "Invalid low surrogate char");
-    text += QChar(second);
+    m_unescaped += second;
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace codec {
 
@@ -24,8 +25,8 @@ private:
     bool scanRestOfDictionary(QVariant &value);
     bool scanKey(QString &key);
     bool scanRestOfString(QString &text);
-    bool scanEscape(QString &text);
-    bool scanUnicodeChar(QString &text);
+    bool scanEscape();
+    bool scanUnicodeChar();
     bool scanHexQuad(char16_t &unit);
     bool scanNumber(QVariant &value);
 
@@ -36,6 +37,8 @@ private:
     bool commaTrails(char16_t closer);
 
     const char16_t *m_position = nullptr;
+    /// A string with escapes grows here, so that its own copy is allocated once.
+    std::u16string m_unescaped;
     /// The objects of an array mostly repeat their keys, which can then share one copy.
     std::array<QString, 64> m_recentKeys;
 };

@@ -74,6 +74,17 @@ TEST(Files, AFailedWriteLeavesTheOldFileWholeAndNothingElse) {
               1);
 }
 
+TEST(PropertyList, LargeDataKeepsItsPlace) {
+    const QByteArray first(64 << 10, 'a');
+    const QByteArray second(3 << 20, 'b');
+    const QVariant value = QVariantMap{
+        {"list", QVariantList{first, QByteArray("small"), second, first}}, {"text", "after"}};
+    const QByteArray bytes = serializePropertyList(value).value();
+    EXPECT_TRUE(parsePropertyList(bytes) == value);
+    EXPECT_TRUE(serializePropertyList(value) == bytes);
+    EXPECT_TRUE(parsePropertyList(*serializePropertyList(value, PropertyListFormat::Xml)) == value);
+}
+
 TEST(PropertyList, KeepsEveryTypeInBothFormats) {
     const QVariantMap value = {{"text", "咖啡厅 😀 <&>"},
                                {"empty", ""},

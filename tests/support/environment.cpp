@@ -23,7 +23,7 @@
 
 #include <csignal>
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QUORBELA_SANITIZE
 #include <sanitizer/lsan_interface.h>
 
 // What these libraries keep until the process ends is not ours to free.
@@ -35,6 +35,12 @@ extern "C" const char *__lsan_default_suppressions() {
 
 extern "C" const char *__lsan_default_options() {
     return "print_suppressions=0";
+}
+
+// The web engine deletes one of its own objects through a smaller type whenever a page closes, and
+// this check takes no suppressions.
+extern "C" const char *__asan_default_options() {
+    return "new_delete_type_mismatch=0";
 }
 #endif
 
@@ -76,7 +82,6 @@ void enterEnvironment() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     set("device/network", "wifi");
     set("device/battery", "-1");
 }
@@ -86,7 +91,7 @@ void exitWith(int status) {
     if (!qEnvironmentVariableIsSet(kLaunchVariable))
         QDir(homePath()).removeRecursively();
     std::fflush(nullptr);
-#ifdef __SANITIZE_ADDRESS__
+#ifdef QUORBELA_SANITIZE
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     __lsan_do_leak_check();
 #endif

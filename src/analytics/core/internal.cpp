@@ -234,6 +234,7 @@ void AnalyticsInternal::saveAndCleanCache() {
 }
 
 void AnalyticsInternal::generateEnvelopeFile() {
+    const AnalyticsConfig::Batch batch;
     if (!AnalyticsEnvelope::sharedInstance().makeEnvelopeData())
         return;
     AnalyticsConfig::accumulateCount(m_records.eventCount(), key::kPeriodEventCount);

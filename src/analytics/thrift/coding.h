@@ -98,7 +98,7 @@ template <Record T>
 QByteArray toBytes(const T &record) {
     Writer writer;
     write(writer, record);
-    return writer.bytes();
+    return writer.bytes().toByteArray();
 }
 
 /// A fault is logged, and what came before it is returned.

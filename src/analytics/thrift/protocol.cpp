@@ -68,7 +68,7 @@ void Writer::write(const QString &value) {
     m_protocol->binary.writeString(std::string_view(start, encoder.appendToBuffer(start, value)));
 }
 
-QByteArray Writer::bytes() const {
+QByteArrayView Writer::bytes() const {
     uint8_t *start = nullptr;
     uint32_t size = 0;
     m_protocol->buffer->getBuffer(&start, &size);

@@ -40,7 +40,8 @@ public:
     void write(const QByteArray &value);
     void write(const QString &value);
 
-    QByteArray bytes() const;
+    /// Valid until the next write.
+    QByteArrayView bytes() const;
 
 private:
     std::unique_ptr<Protocol> m_protocol;

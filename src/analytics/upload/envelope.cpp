@@ -59,9 +59,7 @@ std::optional<QByteArray> AnalyticsEnvelope::makeEnvelopeData() {
     AnalyticsThrift &builder = AnalyticsThrift::sharedInstance();
     const auto entity = builder.entityData();
     const double now = platform::now();
-    m_timestamp = qint32(truncated(now));
-
-    auto data = entity ? toDataWithEntity(*entity) : std::nullopt;
+    auto data = entity ? toDataWithEntity(*entity, now) : std::nullopt;
     if (data && AnalyticsUtility::saveEnvelope(*data, now))
         builder.setEntryPacked();
     else
@@ -73,7 +71,8 @@ std::optional<QByteArray> AnalyticsEnvelope::makeEnvelopeData() {
     return data;
 }
 
-std::optional<QByteArray> AnalyticsEnvelope::toDataWithEntity(const Entity &entity) {
+std::optional<QByteArray> AnalyticsEnvelope::toDataWithEntity(const Entity &entity, double time) {
+    m_timestamp = qint32(truncated(time));
     m_serialNumber = AnalyticsConfig::contains(key::kSerialNumber)
                          ? AnalyticsConfig::integer(key::kSerialNumber)
                          : 1;

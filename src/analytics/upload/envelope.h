@@ -18,6 +18,8 @@ public:
     /// Builds an envelope of the core's records and stores it as a file. Nothing if no file was
     /// written; the attempt uses up a serial number all the same.
     std::optional<QByteArray> makeEnvelopeData();
+    /// Only wraps the entity, under the next serial number.
+    std::optional<QByteArray> toDataWithEntity(const Entity &entity, double time);
 
     /// Whether the last envelope's guid gives back its time, and its two digests.
     bool verifyTimestamp() const;
@@ -29,7 +31,6 @@ public:
 private:
     AnalyticsEnvelope();
 
-    std::optional<QByteArray> toDataWithEntity(const Entity &entity);
     QByteArray mergedDigests() const;
     QByteArray buildGuid(const QByteArray &seed) const;
     /// Keeps the file by which other libraries learn this installation's identity up to date.

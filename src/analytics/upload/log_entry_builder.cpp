@@ -111,29 +111,62 @@ WireEvent eventOf(const EkvRecord &record) {
             .ts = toMilliseconds(record.ts)};
 }
 
-/// An event joins the latest message of its session; each error starts a message of its own.
-QList<WireInstantMsg> buildInstantMessages(const Records &records) {
-    QList<WireInstantMsg> messages;
+/// Is written as a `WireEvent`, which exists only meanwhile: holding thousands of them at once
+/// would cost more than compressing them.
+struct PendingEvent {
+    std::variant<const EventRecord *, const EkvRecord *> record;
+
+    static void fields(const PendingEvent &self, auto &&visit) {
+        const WireEvent event =
+            std::visit([](auto *record) { return eventOf(*record); }, self.record);
+        WireEvent::fields(event, visit);
+    }
+};
+
+/// Is written as `record`, but with `replacement` in the place of its field `Member`.
+template <typename Record, auto Member, typename Element>
+struct WithList {
+    Record record;
+    ListField<Element> replacement;
+
+    static void fields(const WithList &self, auto &&visit) {
+        Record::fields(self.record,
+                       [&](qint16 id, const char *name, Presence presence, auto &field) {
+                           if (static_cast<const void *>(&field) == &(self.record.*Member))
+                               visit(id, name, presence, self.replacement);
+                           else
+                               visit(id, name, presence, field);
+                       });
+    }
+};
+
+using PendingMessage = WithList<WireInstantMsg, &WireInstantMsg::events, PendingEvent>;
+using PendingEntry = WithList<WireLogEntry, &WireLogEntry::instant_msgs, PendingMessage>;
+
+/// An event joins the latest message of its session; each error starts a message of its own. The
+/// result points into `records`.
+QList<PendingMessage> buildInstantMessages(const Records &records) {
+    QList<PendingMessage> messages;
     QHash<QString, qsizetype> latest;
-    const auto newMessage = [&](const QString &sessionId) -> WireInstantMsg & {
+    const auto newMessage = [&](const QString &sessionId) -> PendingMessage & {
         latest.insert(sessionId, messages.size());
-        return messages.emplaceBack(WireInstantMsg{.id = sessionId});
+        return messages.emplaceBack(PendingMessage{{.id = sessionId}});
     };
-    const auto eventsOf = [&](const QString &sessionId) -> QList<WireEvent> & {
+    const auto eventsOf = [&](const QString &sessionId) -> QList<PendingEvent> & {
         const qsizetype index = latest.value(sessionId, -1);
-        return (index < 0 ? newMessage(sessionId) : messages[index]).events.edit();
+        return (index < 0 ? newMessage(sessionId) : messages[index]).replacement.edit();
     };
 
     for (const EventRecord &record : records.events)
-        eventsOf(record.session_id) << eventOf(record);
+        eventsOf(record.session_id) << PendingEvent{&record};
     for (const ErrorRecord &record : records.errors) {
-        newMessage(record.session_id).errors.edit()
+        newMessage(record.session_id).record.errors.edit()
             << WireError{toMilliseconds(record.ts), record.context};
     }
     for (const EkvRecord &record : records.ekv) {
-        QList<WireEvent> &events = eventsOf(record.session_id);
+        QList<PendingEvent> &events = eventsOf(record.session_id);
         if (!record.isGame)
-            events << eventOf(record);
+            events << PendingEvent{&record};
     }
     return messages;
 }
@@ -178,7 +211,7 @@ AnalyticsThrift &AnalyticsThrift::sharedInstance() {
     return builder;
 }
 
-std::optional<QByteArray> AnalyticsThrift::toData() {
+bool AnalyticsThrift::writeEntry(Writer &writer) {
     AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
     const int defcon = AnalyticsJob::defcon();
     core.applyBackOff(defcon);
@@ -192,25 +225,33 @@ std::optional<QByteArray> AnalyticsThrift::toData() {
     entry.active_user = buildActiveUser();
     entry.group_info = buildGroupInfo();
     if (defcon == 0) {
-        entry.instant_msgs = buildInstantMessages(core.records());
         entry.control_policy = buildControlPolicy();
-        // From now on a back-off sends an empty list rather than none.
-        m_template.instant_msgs.edit();
+        m_hasMessageList = true;
     }
+    PendingEntry pending{entry};
+    if (m_hasMessageList)
+        pending.replacement = buildInstantMessages(core.records());
 
-    QByteArray data = toBytes(entry);
-    if (data.size() >= kEntryLimit) {
-        core.removeCacheData();
+    write(writer, pending);
+    if (writer.bytes().size() < kEntryLimit)
+        return true;
+    core.removeCacheData();
+    return false;
+}
+
+std::optional<QByteArray> AnalyticsThrift::toData() {
+    Writer writer;
+    if (!writeEntry(writer))
         return std::nullopt;
-    }
-    return data;
+    return writer.bytes().toByteArray();
 }
 
 std::optional<Entity> AnalyticsThrift::entityData() {
-    const auto data = toData();
-    if (!data)
+    Writer writer;
+    if (!writeEntry(writer))
         return std::nullopt;
-    Entity entity{AnalyticsDeflated::deflatedData(*data), qint32(data->size())};
+    const QByteArray data = QByteArray::fromRawData(writer.bytes().data(), writer.bytes().size());
+    Entity entity{AnalyticsDeflated::deflatedData(data), qint32(data.size())};
     if (entity.data.size() >= kEntityLimit) {
         AnalyticsInternal::sharedInstance().removeCacheData();
         return std::nullopt;

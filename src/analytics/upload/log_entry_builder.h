@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analytics/thrift/log_entry_records.h"
+#include "analytics/thrift/protocol.h"
 #include "analytics/upload/id_tracking.h"
 
 namespace analytics {
@@ -34,8 +35,12 @@ public:
 private:
     AnalyticsThrift();
 
+    bool writeEntry(wire::Writer &writer);
+
     /// What carries over from one entry to the next.
     wire::WireLogEntry m_template;
+    /// Once messages have been sent, a back-off sends an empty list of them rather than none.
+    bool m_hasMessageList = false;
     IdTracking m_idTracking;
 };
 

@@ -82,18 +82,18 @@ void AnalyticsWorker::post(Host host) {
 
     const QString setting = host == Host::Primary ? "analytics/primary" : "analytics/secondary";
     const double started = platform::monotonicSeconds();
-    platform::sendHttp(
-        setupRequest(setting, *envelope), &m_context,
-        [this, host, started](const platform::Result<platform::HttpResponse> &reply) {
-            const qint64 used = toMilliseconds(platform::monotonicSeconds() - started);
-            AnalyticsConfig::setLastPostDate();
-            const Outcome outcome = digestReply(reply);
-            AnalyticsConfig::incrementRequest(outcome == Outcome::Accepted, used);
-            if (outcome == Outcome::Undelivered)
-                handleFailure(host);
-            else
-                finishFile();
-        });
+    const auto done = [this, host, started](const platform::Result<platform::HttpResponse> &reply) {
+        const qint64 used = toMilliseconds(platform::monotonicSeconds() - started);
+        const AnalyticsConfig::Batch batch;
+        AnalyticsConfig::setLastPostDate();
+        const Outcome outcome = digestReply(reply);
+        AnalyticsConfig::incrementRequest(outcome == Outcome::Accepted, used);
+        if (outcome == Outcome::Undelivered)
+            handleFailure(host);
+        else
+            finishFile();
+    };
+    platform::sendHttp(setupRequest(setting, *envelope), &m_context, done);
 }
 
 void AnalyticsWorker::finishFile() {

@@ -20,20 +20,31 @@ QAudioFormat toQt(const AudioFormat &format) {
     return result;
 }
 
+/// Qt's audio objects run the event loop as they are destroyed, and abort if they are still active.
+struct Retire {
+    void operator()(auto *device) const {
+        device->stop();
+        device->deleteLater();
+    }
+};
+
+template <typename Device>
+using Retiring = std::unique_ptr<Device, Retire>;
+
 // Callbacks are queued on each stream's context, so that they can destroy the stream.
 
 struct Recording : Stream {
-    explicit Recording(const AudioFormat &format) : source(toQt(format)) {}
+    explicit Recording(const AudioFormat &format) : source(new QAudioSource(toQt(format))) {}
 
-    QAudioSource source;
+    Retiring<QAudioSource> source;
     QObject context;
 };
 
 struct Playback : Stream {
-    explicit Playback(const AudioFormat &format) : sink(toQt(format)) {}
+    explicit Playback(const AudioFormat &format) : sink(new QAudioSink(toQt(format))) {}
 
     QBuffer samples;
-    QAudioSink sink;
+    Retiring<QAudioSink> sink;
     QObject context;
 };
 
@@ -53,8 +64,8 @@ public:
         if (!hasMicrophone())
             return nullptr;
         auto recording = std::make_unique<Recording>(format);
-        QIODevice *input = recording->source.start();
-        if (!input || recording->source.error() != QAudio::NoError)
+        QIODevice *input = recording->source->start();
+        if (!input || recording->source->error() != QAudio::NoError)
             return nullptr;
         QObject::connect(
             input, &QIODevice::readyRead, &recording->context,
@@ -70,7 +81,7 @@ public:
         playback->samples.setData(samples);
         playback->samples.open(QIODevice::ReadOnly);
         QObject::connect(
-            &playback->sink, &QAudioSink::stateChanged, &playback->context,
+            playback->sink.get(), &QAudioSink::stateChanged, &playback->context,
             [buffer = &playback->samples, finished](QAudio::State state) mutable {
                 // The sink is also idle for a moment when it runs dry in the middle.
                 const bool ended = state == QAudio::StoppedState ||
@@ -79,8 +90,8 @@ public:
                     std::exchange(finished, {})();
             },
             Qt::QueuedConnection);
-        playback->sink.start(&playback->samples);
-        if (playback->sink.error() == QAudio::OpenError)
+        playback->sink->start(&playback->samples);
+        if (playback->sink->error() == QAudio::OpenError)
             return nullptr;
         return playback;
     }

@@ -118,6 +118,11 @@ Result<QByteArray> readFile(const QString &path, qint64 maxBytes) {
 }
 
 Result<void> writeFile(const QString &path, const QByteArray &bytes, Durability durability) {
+    return writeFileInChunks(path, {bytes}, durability);
+}
+
+Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks,
+                               Durability durability) {
     const QString folder = QFileInfo(path).absolutePath();
     if (const Result<void> ready = makeDirectory(folder); !ready)
         return ready;
@@ -128,7 +133,8 @@ Result<void> writeFile(const QString &path, const QByteArray &bytes, Durability 
     if (file < 0)
         return fileFailure(path, errno);
     const bool synced = durability == Durability::Synced;
-    const bool replaced = writeAll(file, bytes) && (!synced || fsync(file) == 0) &&
+    const bool replaced = std::ranges::all_of(chunks, std::bind_front(writeAll, file)) &&
+                          (!synced || fsync(file) == 0) &&
                           rename(draft.constData(), QFile::encodeName(path).constData()) == 0;
     const int code = errno;
     close(file);

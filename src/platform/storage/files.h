@@ -39,6 +39,10 @@ enum class Durability {
 [[nodiscard]] Result<void> writeFile(const QString &path, const QByteArray &bytes,
                                      Durability durability = Durability::Synced);
 
+/// The same for content that lies in several chunks, which are not copied together first.
+[[nodiscard]] Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks,
+                                             Durability durability = Durability::Synced);
+
 /// Renames a damaged file to a free name ending in ".damaged", and logs that.
 void moveAside(const QString &path);
 

@@ -87,9 +87,10 @@ private:
 
 class Reader {
 public:
-    Reader(QVariantList objects, QStringList acceptedClasses, qsizetype archiveSize)
+    Reader(QVariantList objects, QStringList acceptedClasses, UnknownClass unknownClass,
+           qsizetype archiveSize)
         : m_objects(std::move(objects)), m_acceptedClasses(std::move(acceptedClasses)),
-          m_budget(archiveSize * 32 + (16 << 20)) {}
+          m_unknownClass(unknownClass), m_budget(archiveSize * 32 + (16 << 20)) {}
 
     std::optional<QVariant> resolve(const QVariant &reference, int depth) {
         // A cycle ends at the depth limit, and a tree of shared branches at the budget.
@@ -196,8 +197,6 @@ private:
             return url(members, depth);
         if (plain == "NSNull")
             return QVariant::fromValue(nullptr);
-        if (!m_acceptedClasses.contains(name))
-            return std::nullopt;
 
         constexpr qsizetype kMostAncestors = 32;
         QStringList classes =
@@ -205,11 +204,17 @@ private:
         classes.removeAll(name);
         classes.removeAll("NSObject");
         classes.prepend(name);
+        while (!m_acceptedClasses.contains(classes.first())) {
+            classes.removeFirst();
+            if (m_unknownClass == UnknownClass::Refuse || classes.isEmpty())
+                return std::nullopt;
+        }
         return object(classes, members, depth);
     }
 
     const QVariantList m_objects;
     const QStringList m_acceptedClasses;
+    const UnknownClass m_unknownClass;
     qint64 m_budget;
 };
 
@@ -225,11 +230,11 @@ std::optional<QByteArray> archive(const QVariant &root, const QString &key) {
 }
 
 std::optional<QVariant> unarchive(const QByteArray &bytes, const QStringList &acceptedClasses,
-                                  const QString &key) {
+                                  const QString &key, UnknownClass unknownClass) {
     const QVariantMap list = parsePropertyList(bytes).value_or(QVariant()).toMap();
     if (list.value("$archiver") != kArchiver)
         return std::nullopt;
-    return Reader(list.value("$objects").toList(), acceptedClasses, bytes.size())
+    return Reader(list.value("$objects").toList(), acceptedClasses, unknownClass, bytes.size())
         .resolve(list.value("$top").toMap().value(key), 0);
 }
 

@@ -30,11 +30,15 @@ struct ArchivedObject {
 /// type.
 std::optional<QByteArray> archive(const QVariant &root, const QString &key = "root");
 
+/// What a reader does with an object of a class that it does not accept.
+enum class UnknownClass { Refuse, ReadAsAcceptedAncestor };
+
 /// The value under the top-level key `key`. Nothing for an archive that is damaged or cyclic, or
 /// that holds an object of a class outside `acceptedClasses`. Texts, data, numbers, dates, URLs and
 /// collections are always accepted.
 std::optional<QVariant> unarchive(const QByteArray &bytes, const QStringList &acceptedClasses = {},
-                                  const QString &key = "root");
+                                  const QString &key = "root",
+                                  UnknownClass unknownClass = UnknownClass::Refuse);
 
 } // namespace platform
 

@@ -3,6 +3,7 @@
 #include "platform/data/text.h"
 #include "platform/storage/files.h"
 #include "platform/storage/property_list_bounds.h"
+#include "platform/storage/property_list_bulk.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -106,12 +107,12 @@ std::optional<QVariant> toVariant(plist_t node, int depth) {
     }
 }
 
-Node toNode(const QVariant &value, int depth);
+Node toNode(const QVariant &value, int depth, BulkData *bulk);
 
-Node arrayNode(const QVariantList &list, int depth) {
+Node arrayNode(const QVariantList &list, int depth, BulkData *bulk) {
     Node array(plist_new_array());
     for (const QVariant &item : list) {
-        Node child = toNode(item, depth + 1);
+        Node child = toNode(item, depth + 1, bulk);
         if (!child)
             return nullptr;
         plist_array_append_item(array.get(), child.release());
@@ -119,10 +120,10 @@ Node arrayNode(const QVariantList &list, int depth) {
     return array;
 }
 
-Node dictionaryNode(const QVariantMap &map, int depth) {
+Node dictionaryNode(const QVariantMap &map, int depth, BulkData *bulk) {
     Node dictionary(plist_new_dict());
     for (const auto &[key, item] : map.asKeyValueRange()) {
-        Node child = toNode(item, depth + 1);
+        Node child = toNode(item, depth + 1, bulk);
         if (!child)
             return nullptr;
         plist_dict_set_item(dictionary.get(), key.toUtf8().constData(), child.release());
@@ -137,7 +138,7 @@ Node dateNode(const QDateTime &date) {
     return Node(plist_new_date(int32_t(seconds), int32_t(milliseconds % 1000 * 1000)));
 }
 
-Node toNode(const QVariant &value, int depth) {
+Node toNode(const QVariant &value, int depth, BulkData *bulk) {
     if (depth > kMaxPropertyListDepth)
         return nullptr;
     switch (value.typeId()) {
@@ -149,21 +150,36 @@ Node toNode(const QVariant &value, int depth) {
     case QMetaType::QString:
         return Node(plist_new_string(value.toString().toUtf8().constData()));
     case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
+        const QByteArray bytes = bulk ? bulk->standIn(value.toByteArray()) : value.toByteArray();
         return Node(plist_new_data(bytes.constData(), bytes.size()));
     }
     case QMetaType::QDateTime:
         return dateNode(value.toDateTime());
     case QMetaType::QStringList:
     case QMetaType::QVariantList:
-        return arrayNode(value.toList(), depth);
+        return arrayNode(value.toList(), depth, bulk);
     case QMetaType::QVariantMap:
-        return dictionaryNode(value.toMap(), depth);
+        return dictionaryNode(value.toMap(), depth, bulk);
     default:
         if (const auto uid = valueAs<Uid>(value))
             return Node(plist_new_uid(uid->index));
         return isNumber(value) ? Node(plist_new_uint(uint64_t(value.toLongLong()))) : nullptr;
     }
+}
+
+std::optional<QByteArrayList> serializeInChunks(const QVariant &value, PropertyListFormat format) {
+    BulkData bulk;
+    const Node root = toNode(value, 0, format == PropertyListFormat::Binary ? &bulk : nullptr);
+    if (!root)
+        return std::nullopt;
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    (format == PropertyListFormat::Binary ? plist_to_bin : plist_to_xml)(root.get(), &bytes,
+                                                                         &length);
+    if (!bytes)
+        return std::nullopt;
+    const auto release = qScopeGuard([&] { free(bytes); });
+    return bulk.restore(QByteArray(bytes, length));
 }
 
 } // namespace
@@ -181,17 +197,8 @@ std::optional<QVariant> parsePropertyList(const QByteArray &bytes) {
 }
 
 std::optional<QByteArray> serializePropertyList(const QVariant &value, PropertyListFormat format) {
-    const Node root = toNode(value, 0);
-    if (!root)
-        return std::nullopt;
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    (format == PropertyListFormat::Binary ? plist_to_bin : plist_to_xml)(root.get(), &bytes,
-                                                                         &length);
-    if (!bytes)
-        return std::nullopt;
-    const auto release = qScopeGuard([&] { free(bytes); });
-    return QByteArray(bytes, length);
+    const auto chunks = serializeInChunks(value, format);
+    return chunks ? std::optional(BulkData::join(*chunks)) : std::nullopt;
 }
 
 std::optional<QVariant> readPropertyList(const QString &path, QMetaType::Type root) {
@@ -207,10 +214,10 @@ std::optional<QVariant> readPropertyList(const QString &path, QMetaType::Type ro
 
 Result<void> writePropertyList(const QString &path, const QVariant &value,
                                PropertyListFormat format) {
-    const auto bytes = serializePropertyList(value, format);
-    if (!bytes)
+    const auto chunks = serializeInChunks(value, format);
+    if (!chunks)
         return failure(kFileErrorDomain, EINVAL, path + ": the value is not a property list");
-    return writeFile(path, *bytes);
+    return writeFileInChunks(path, *chunks);
 }
 
 } // namespace platform

@@ -11,8 +11,10 @@ namespace views {
 
 CropView::CropView(const QImage &picture, QWidget *parent)
     : View({Qt::black}, parent), m_picture(picture), m_pan(new PanRecognizer(this, [this] {
-          if (m_pan->state() == GestureState::Began)
+          if (m_pan->state() == GestureState::Began) {
               m_dragStart = m_selection.center();
+              Q_EMIT dragBegan();
+          }
           const double pixelsPerPoint = m_selection.width() / square().width();
           select(m_dragStart - m_pan->translation() * pixelsPerPoint, m_selection.width());
       })) {
@@ -33,9 +35,8 @@ QRectF CropView::square() const {
 }
 
 void CropView::select(const QPointF &center, double side) {
-    constexpr double kDeepestZoom = 6;
     const double widest = std::min(m_picture.width(), m_picture.height());
-    side = std::clamp(side, widest / kDeepestZoom, widest);
+    side = std::clamp(side, widest / deepestZoom, widest);
     m_selection = {std::clamp(center.x() - side / 2, 0.0, m_picture.width() - side),
                    std::clamp(center.y() - side / 2, 0.0, m_picture.height() - side), side, side};
     update();

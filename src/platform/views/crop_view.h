@@ -15,6 +15,14 @@ public:
 
     /// What is in the square, at most 640 pixels wide.
     QImage cropped() const;
+    /// The part of the picture that is in the square, in its pixels.
+    const QRectF &selection() const { return m_selection; }
+
+    /// How many times the picture may be enlarged from where it just fills the square.
+    double deepestZoom = 6;
+
+Q_SIGNALS:
+    void dragBegan();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,7 +33,6 @@ private:
     void select(const QPointF &center, double side);
 
     QImage m_picture;
-    /// The part of the picture that is in the square, in its pixels.
     QRectF m_selection;
     QPointF m_dragStart;
     class PanRecognizer *m_pan;

@@ -28,6 +28,8 @@ QSizeF breakLines(QTextLayout &layout, const TextStyle &style, double width, int
         if (!line.isValid())
             break;
         line.setLineWidth(width);
+        if (layout.lineCount() > 1)
+            size.rheight() += style.lineSpacing;
         line.setPosition({0, size.height() + (step - line.height()) / 2});
         size = {std::max(size.width(), std::ceil(line.naturalTextWidth())), size.height() + step};
     }
@@ -65,7 +67,11 @@ void Label::setSpans(const QList<QTextLayout::FormatRange> &spans) {
 }
 
 QSizeF Label::sizeThatFits(double width) const {
-    return textSize(text(), m_style, width);
+    if (text().isEmpty())
+        return {0, 0};
+    QTextLayout layout(text(), m_style.font);
+    layout.setFormats(m_spans);
+    return breakLines(layout, m_style, width, m_style.lines);
 }
 
 QSize Label::sizeHint() const {
@@ -76,7 +82,8 @@ void Label::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     m_backdrop.paint(painter, rect());
 
-    const int room = std::max(1, int((height() + 2) / lineHeight(m_style.font)));
+    const double gap = m_style.lineSpacing;
+    const int room = std::max(1, int((height() + gap + 2) / (lineHeight(m_style.font) + gap)));
     QTextLayout layout(text(), m_style.font);
     layout.setFormats(m_spans);
     const QSizeF size = breakLines(layout, m_style, width(),

@@ -14,6 +14,8 @@ struct TextStyle {
     Qt::Alignment alignment = Qt::AlignLeft;
     /// 0 for as many as the text needs. What does not fit ends in an ellipsis.
     int lines = 1;
+    /// Added between the lines.
+    double lineSpacing = 0;
 };
 
 /// Text that is always shown as it is, never as markup. It lets the mouse through.

@@ -38,7 +38,7 @@ private:
     bool m_drivesLifecycle = false;
 };
 
-enum class WindowLevel { Normal = 0, StatusBar = 1000, Alert = 2000 };
+enum class WindowLevel { Normal = 0, StatusBar = 1000, Alert = 2000, Cover = 3000 };
 
 /// A sheet over the whole window, for an alert, a HUD or a toast. It lies above the overlays of a
 /// lower level and the older ones of its own. It takes the mouse unless it is made not interactive.

@@ -1,6 +1,6 @@
 #include "platform/web/engine.h"
 
-#include <QQuickWindow>
+#include <QLoggingCategory>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -227,9 +227,9 @@ extern "C" web::Engine *createWebEngine(const web::EngineOptions &options) {
     // The engine refuses to start as root with its sandbox on. For everyone else it stays on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Phone-sized pages need no graphics card, and without one the window stays the same window.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Phone-sized pages need no graphics card.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
                                               " --disable-gpu --disable-background-networking");
+    QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
     return new web::ProfileEngine(options);
 }

@@ -1,0 +1,131 @@
+#include "app/home/home_drawer.h"
+#include "bench/ratio.h"
+#include "platform/clock.h"
+#include "platform/storage/user_defaults.h"
+#include "support/daemon.h"
+#include "support/environment.h"
+#include "support/screen.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <ctime>
+
+namespace {
+
+using namespace support;
+
+double residentKilobytes(qint64 process) {
+    QFile status(QString("/proc/%1/status").arg(process));
+    status.open(QIODevice::ReadOnly);
+    return QString(status.readAll()).section("VmRSS:", 1).section("kB", 0, 0).toDouble();
+}
+
+/// An X server whose pixels can be watched.
+class Stage {
+public:
+    std::unique_ptr<Daemon> start(const QString &program) const {
+        return std::make_unique<Daemon>(
+            "env", QStringList{m_display, "QT_QPA_PLATFORM=xcb",
+                               QCoreApplication::applicationDirPath() + program});
+    }
+
+    /// The bottom right pixel, which is the end of the server's file. Black without a window.
+    static QByteArray corner() {
+        QFile pixels(homePath("run/Xvfb_screen0"));
+        pixels.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        pixels.seek(pixels.size() - 4);
+        return pixels.read(3);
+    }
+
+    static void waitForChange(const QByteArray &from) {
+        while (corner() == from)
+            QThread::usleep(200);
+    }
+
+private:
+    Daemon m_server{
+        "Xvfb",
+        {"-displayfd", "1", "-screen", "0", "375x667x24", "-fbdir", homePath("run"), "-noreset"}};
+    const QByteArray m_display = "DISPLAY=:" + m_server.nextLine();
+};
+
+void measureStart() {
+    constexpr double kHold = 2;
+    const Stage stage;
+    const QByteArray black(3, 0);
+    const auto measure = [&](const QString &program, bool hasLaunchPicture) {
+        std::unique_ptr<Daemon> process;
+        const auto start = [&] {
+            process = stage.start(program);
+            Stage::waitForChange(black);
+            if (hasLaunchPicture)
+                Stage::waitForChange(Stage::corner());
+        };
+        const auto clear = [&] {
+            process.reset();
+            while (Stage::corner() != black)
+                QThread::msleep(1);
+        };
+        const double time = bench::seconds(start, 7, clear);
+        QThread::sleep(1);
+        return std::pair(time, residentKilobytes(process->processId()));
+    };
+    const auto [emptyTime, emptyMemory] = measure("/empty_window", false);
+    const auto [time, memory] = measure("/../quorbela", true);
+    bench::reportAtMost("time to the first usable frame less the hold, to an empty window's",
+                        (time - kHold) / emptyTime, 3);
+    bench::reportAtMost("resident memory on the main screen, to an empty window's",
+                        memory / emptyMemory, 2.5);
+}
+
+double percentOfACore(int seconds) {
+    const std::clock_t before = std::clock();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 100.0 * double(std::clock() - before) / CLOCKS_PER_SEC / seconds;
+}
+
+void measureFrames() {
+    views::Window &window = views::Window::shared();
+    window.setRootViewController(app::makeHomeDrawer(0.7));
+    window.show();
+    percentOfACore(1);
+    bench::reportAtMost("share of a core on the main screen", percentOfACore(4), 5, "%");
+    window.showMinimized();
+    percentOfACore(1);
+    bench::reportAtMost("share of a core when minimised", percentOfACore(2), 0.1, "%");
+    window.showNormal();
+    settle();
+
+    const auto millisecondsPerFrame = [](const std::function<void()> &change) {
+        return 1000 * bench::seconds(
+                          [&] {
+                              views::renderAnimationFrame();
+                              change();
+                              QCoreApplication::processEvents();
+                          },
+                          101, [] { platform::advanceClock(1.0 / 60); });
+    };
+    platform::freezeClock();
+    bench::reportAtMost("a frame of the main screen's animation", millisecondsPerFrame([] {}), 2,
+                        "ms");
+    QPoint finger(20, 400);
+    press(finger);
+    bench::reportAtMost("a frame of a drawer drag",
+                        millisecondsPerFrame([&] { moveTo(finger += QPoint(2, 0)); }), 2, "ms");
+    release(finger);
+}
+
+} // namespace
+
+void bench::run(const QStringList &) {
+    platform::UserDefaults::standard().set("firstLaunch", true);
+    std::ignore = platform::UserDefaults::standard().synchronize();
+    measureStart();
+    measureFrames();
+}

@@ -1,0 +1,50 @@
+#include "bench/ratio.h"
+#include "platform/picture.h"
+#include "platform/settings.h"
+#include "share/handlers/qq_handler.h"
+#include "share/handlers/sina_handler.h"
+#include "share/handlers/wechat_handler.h"
+#include "support/companion.h"
+#include "support/environment.h"
+#include "support/share_peers.h"
+
+using namespace share;
+using platform::setting;
+
+void bench::run(const QStringList &) {
+    const support::Companion companions(support::kWechatSchemes + support::kQQSchemes +
+                                        support::kWeiboSchemes);
+    REZuzoviWechatHandler::setWXAppId(setting("app/wechat_id"), "secret", "http://site/");
+    REZuzoviSinaSSOHandler::openNewSinaSSOWithAppKey(setting("app/weibo_key"), "secret",
+                                                     "http://site/");
+    REZuzoviQQHandler::setQQWithAppId(setting("app/qq_id"), "key", "http://site/");
+    const support::LogCapture quiet;
+
+    // Each share writes a pasteboard to the disk whatever its size, which weighs on a small
+    // picture.
+    const QImage own = platform::Picture::named("weixinerweima").toImage();
+    const QImage photo = platform::Picture::named("background2").toImage().scaled(2448, 3264);
+    for (const auto &[kind, image] :
+         {std::pair{"the application's picture", own}, {"a photo", photo}}) {
+        const std::pair<QString, std::function<void()>> baselines[] = {
+            {kWechatSession,
+             [&] {
+                 REZuzoviSnsHandler::scaleAndComplessImage(image, {200, 200});
+             }},
+            {kQQ,
+             [&] {
+                 platform::encodePng(REZuzoviSnsHandler::scaleImage(image, {150, 150}));
+             }},
+            {kSina, [&] { platform::encodeJpeg(image, 0.9); }}};
+        const auto service = std::make_shared<REZuzoviControllerService>();
+        service->socialData = {.shareText = "text", .shareImage = image};
+        for (const auto &[name, baseline] : baselines) {
+            const auto &tap =
+                REZuzoviSnsPlatformManager::getSocialPlatformWithName(name)->snsClickHandler;
+            const double sharing = seconds([&] { tap(nullptr, service); }, 21, support::settle);
+            reportAtMost(
+                QString("tap to launch on %1 with %2, to scaling and encoding it").arg(name, kind),
+                sharing / seconds(baseline, 21), 2);
+        }
+    }
+}

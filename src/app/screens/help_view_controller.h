@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/common/modal_screen.h"
+
+namespace app {
+
+/// The list of questions, each of which opens its help page.
+class HelpViewController : public ModalScreen {
+public:
+    HelpViewController();
+
+protected:
+    void viewForIPhone() override;
+};
+
+} // namespace app

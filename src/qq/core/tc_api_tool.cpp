@@ -1,0 +1,111 @@
+#include "qq/core/tc_api_tool.h"
+
+#include "platform/bundle.h"
+#include "platform/data/digest.h"
+#include "platform/data/text.h"
+#include "platform/device.h"
+#include "platform/main_thread.h"
+#include "platform/random.h"
+#include "platform/settings.h"
+
+namespace qq {
+
+QString loginScheme(const QString &appId) {
+    return "tencent" + appId;
+}
+
+QString callbackHost() {
+    return platform::setting("qq/callback_host");
+}
+
+QString portalHost() {
+    return platform::setting("qq/portal_host");
+}
+
+void requireMainThread() {
+    if (!platform::isMainThread())
+        qFatal("QQClient must be called at main thread");
+}
+
+namespace TcApiTool {
+namespace {
+
+/// Letters of either case lie nine below their value in the low four bits.
+int hexDigit(QChar digit) {
+    return (digit.unicode() <= '9' ? digit.unicode() : digit.unicode() + 9) & 0xF;
+}
+
+} // namespace
+
+std::optional<QVariantMap> getAppDefinePath() {
+    return platform::valueAs<QVariantMap>(
+        platform::mainBundle().extras.value("tencentSDKResource"));
+}
+
+bool isRegistSchemeInfoPlistFile(const QString &scheme) {
+    return platform::mainBundle().urlSchemes().contains(scheme);
+}
+
+Text getAppDisplayName() {
+    const platform::Bundle bundle = platform::mainBundle();
+    const QString &name = bundle.displayName.isEmpty() ? bundle.name : bundle.displayName;
+    return name.isEmpty() ? Text() : name;
+}
+
+Query SDKInfo() {
+    const QString system = platform::systemVersion();
+    return {{"sdkv", kSdkVersion},
+            {"sdkp", "i"},
+            {"status_os", system},
+            {"status_machine", TCdeviceMachine()},
+            {"status_version", QString::number(platform::integerValue(system))}};
+}
+
+QString TCdeviceMachine() {
+    const QString model = platform::deviceModel();
+    return model.isEmpty() ? "i386" : model;
+}
+
+double systemVersion() {
+    return platform::doubleValue(platform::systemVersion());
+}
+
+Text encryAccessToken(const QString &text, const QString &key) {
+    if (key.isEmpty())
+        return std::nullopt;
+    QString hex;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        hex += QString::asprintf("%02x", text[i].unicode() ^ key[i % key.size()].unicode());
+    return hex;
+}
+
+Text decodeAccessToken(const QString &hex, const QString &key) {
+    if (key.isEmpty() || hex.size() % 2 != 0)
+        return std::nullopt;
+    QString text;
+    for (qsizetype i = 0; i < hex.size() / 2; ++i) {
+        const int byte = hexDigit(hex[2 * i]) << 4 | hexDigit(hex[2 * i + 1]);
+        text += QChar((byte ^ key[i % key.size()].unicode()) & 0xFF);
+    }
+    return text;
+}
+
+QString random16Str() {
+    const qsizetype length = 2 * platform::randomBelow(8) + 2;
+    QString key;
+    while (key.size() < length)
+        key += QString::number(platform::randomBelow(16), 16);
+    return key;
+}
+
+QString seq() {
+    static quint32 counter = 0;
+    return QString::number(++counter);
+}
+
+QString md5(const QString &text) {
+    return platform::md5Hex(text.left(text.indexOf(QChar(0))).toUtf8());
+}
+
+} // namespace TcApiTool
+} // namespace qq

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "qq/core/url_text.h"
+
+namespace qq {
+
+inline const QString kSdkVersion = QStringLiteral("2.9.3");
+
+/// The scheme on which the application with this id gets its login replies.
+QString loginScheme(const QString &appId);
+/// The host of the addresses with which QQ's web pages call the application back.
+QString callbackHost();
+/// The host that is the default redirect address, and whose reachability stands for QQ's.
+QString portalHost();
+
+/// Stops the program when called off the main thread.
+void requireMainThread();
+
+/// Facts of the application and the device, and the coding of tokens.
+namespace TcApiTool {
+
+/// The application's "tencentSDKResource" dictionary, with which it restyles the client's screens.
+std::optional<QVariantMap> getAppDefinePath();
+/// Whether the application declares the scheme, in exactly this spelling.
+bool isRegistSchemeInfoPlistFile(const QString &scheme);
+/// The display name, else the name.
+Text getAppDisplayName();
+
+/// The fields that describe the client and the device in every request.
+Query SDKInfo();
+QString TCdeviceMachine();
+double systemVersion();
+
+/// Each character XOR the key's, in hexadecimal. Nothing for an empty key.
+Text encryAccessToken(const QString &text, const QString &key);
+/// Nothing for an empty key or an odd number of digits.
+Text decodeAccessToken(const QString &hex, const QString &key);
+/// A key for the token coding: an even number, from 2 to 16, of hexadecimal digits.
+QString random16Str();
+
+/// "1", "2", ... for the life of the process.
+QString seq();
+/// Of the UTF-8 text up to its first NUL, in lower-case hexadecimal.
+QString md5(const QString &text);
+
+} // namespace TcApiTool
+} // namespace qq

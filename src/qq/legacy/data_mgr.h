@@ -1,0 +1,35 @@
+#pragma once
+
+#include "qq/core/values.h"
+
+namespace qq {
+
+/// Keeps archivable values in memory under keys such as "NSString_0", and can leave one on the
+/// general pasteboard for another application. Main thread.
+class TencentDataMgr {
+public:
+    static TencentDataMgr &getInstance();
+
+    /// The key, which no stored value has. Nothing for a value that cannot be archived.
+    Text addObjectInDataMgr(const QVariant &object);
+    /// Invalid when nothing is stored under the key.
+    QVariant objByKey(const QString &key) const { return m_objects.value(key); }
+
+    /// False only for a key without a class name and "_" at its start.
+    bool removeKeyFromDataMgr(const QString &key);
+    /// Removes every value equal to `object`.
+    void removeObjectFromDataMgr(const QVariant &object);
+    void removeAllObject() { m_objects.clear(); }
+
+    /// The bytes of the value's archive; 0 when there is none.
+    qsizetype objSize(const QString &key) const { return lengthOf(archiveOf(key)); }
+    /// The pasteboard type under which the archive now lies.
+    Text addObjectInPastboard(const QString &key) const;
+
+private:
+    Bytes archiveOf(const QString &key) const;
+
+    QVariantMap m_objects;
+};
+
+} // namespace qq

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "qq/core/url_text.h"
+#include "qq/login/login_result.h"
+#include "qq/screens/web_view_kit.h"
+
+namespace qq {
+
+/// A login may be reported more than once, always with its serial. Each may destroy the kit.
+struct TCLoginViewDelegate {
+    std::function<void(const QString &serial)> didSucceedLogin;
+    /// No error means that the user gave up or refused.
+    std::function<void(const std::optional<platform::Error> &, const QString &serial)>
+        didFailuredWithError;
+    std::function<bool(platform::Orientation)> allowsOrientation;
+};
+
+/// The login through QQ's web page. It watches where the page goes, and takes the token from the
+/// address with which the page ends. Main thread.
+class TCLoginViewKit : public TCWebViewKit {
+public:
+    struct Request {
+        QString appId;
+        /// A host, with or without a scheme; QQ's portal when absent.
+        Text redirectURI;
+        QStringList permissions;
+        /// They replace the page's own fields of the same name.
+        Query extraParams;
+        QString serial;
+        AuthMode authMode = AuthMode::Client;
+    };
+
+    explicit TCLoginViewKit(std::weak_ptr<TCLoginViewDelegate> loginDelegate);
+
+    /// Forgets the last result and shows the page. False without an application id.
+    bool open(Request request);
+    /// Starts the last request again in browser mode, whose token comes coded in a callback
+    /// address. Despite its name, this login too goes on in the kit's window.
+    void openWithSafari(const Query &extraParams = {});
+    const LoginResult &result() const { return m_result; }
+
+    /// Whether the URL is the callback of a browser-mode login.
+    bool canHandleOpenURL(const platform::RawUrl &url) const;
+    /// False, and nothing happens, unless it is the callback of a login that this kit started.
+    bool handleOpenURL(const platform::RawUrl &url);
+
+private:
+    QString redirectHost() const;
+    QString ownBaseUrl() const;
+    Query pageQuery(Query fields) const;
+    void openPage(bool afterBrowserError);
+
+    bool shouldStartLoad(const platform::RawUrl &url);
+    void readRedirect(const QString &address);
+    bool handOffToBrowser(const QString &address);
+    void reportCallback(const Query &fields, const QString &tokenKey);
+    void reportEnd(const std::optional<platform::Error> &error);
+    void reportFailure(const std::optional<platform::Error> &error, QString serial);
+
+    const std::weak_ptr<TCLoginViewDelegate> m_loginDelegate;
+    const std::shared_ptr<TCWebViewKitDelegate> m_pageDelegate;
+    Request m_request;
+    LoginResult m_result;
+    bool m_isUserCancel = false;
+    Text m_errorUrl;
+    /// The keys with which the tokens of browser-mode logins come back coded, by serial.
+    Query m_tokenKeys;
+};
+
+} // namespace qq

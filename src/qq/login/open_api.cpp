@@ -1,0 +1,302 @@
+#include "qq/login/open_api.h"
+
+#include "platform/bundle.h"
+#include "platform/lifecycle.h"
+#include "platform/random.h"
+#include "qq/core/api_log.h"
+#include "qq/core/archiving.h"
+#include "qq/core/delegate.h"
+#include "qq/core/errors.h"
+#include "qq/core/open_api_utility.h"
+#include "qq/core/tc_api_tool.h"
+#include "qq/login/qq_oauth.h"
+
+#include <span>
+
+namespace qq::OpenApi {
+namespace {
+
+using platform::Pasteboard;
+using platform::RawUrl;
+using QQOpenApiUtility::canOpenURL;
+using Delegate = TencentSessionDelegate;
+
+constexpr char kNamedBoardType[] = "qzappDataType";
+constexpr qint64 kDefaultTokenSeconds = 30 * 24 * 3600;
+
+/// Oldest first: each generation brought one of these.
+constexpr const char *kQQProbes[] = {
+    "mqq://qqapp",    "mqqOpensdkSSoLogin://qqapp", "mqqopensdkapiV2://qzapp",
+    "mqqwpa://qzapp", "mqqopensdkapiV3://qzapp",    "wtloginmqq2://qzapp"};
+constexpr const char *kQZoneProbes[] = {"mqzone://qzapp", "mqzoneopensdk://qzapp",
+                                        "mqzoneopensdkapi://qzapp", "mqzoneopensdkapi19://qzapp",
+                                        "mqzoneopensdkapiV2://qzapp"};
+
+constexpr std::pair<const char *, SessionAnswer> kNamedAnswers[] = {
+    {"getUserInfo", &Delegate::getUserInfoResponse},
+    {"getListAlbum", &Delegate::getListAlbumResponse},
+    {"getListPhoto", &Delegate::getListPhotoResponse},
+    {"addShare", &Delegate::addShareResponse},
+    {"uploadPic", &Delegate::uploadPicResponse},
+    {"addAlbum", &Delegate::addAlbumResponse},
+    {"addOneBlog", &Delegate::addOneBlogResponse},
+    {"checkPageFans", &Delegate::checkPageFansResponse},
+    {"addTopic", &Delegate::addTopicResponse},
+    {"setUserHeadpic", &Delegate::setUserHeadpicResponse},
+    {"getVipInfo", &Delegate::getVipInfoResponse},
+    {"getVipRichInfo", &Delegate::getVipRichInfoResponse},
+    {"matchNickTips", &Delegate::matchNickTipsResponse},
+    {"getIntimateFriends", &Delegate::getIntimateFriendsResponse},
+    {"sendStory", &Delegate::sendStoryResponse}};
+
+struct Registry {
+    QString scheme;
+    std::weak_ptr<Delegate> sessionDelegate;
+    QPointer<QQOAuth> session;
+    std::weak_ptr<TencentLoginDelegate> pendingLoginDelegate;
+    AuthorizeState state = AuthorizeState::Idle;
+    /// Where the last request was left: a board's name, or a type on the general board.
+    Text pasteboardName;
+};
+
+Registry &registry() {
+    static auto *registry = new Registry;
+    return *registry;
+}
+
+int newestOf(std::span<const char *const> probes) {
+    int version = int(probes.size());
+    while (version > 0 && !canOpenURL(probes[version - 1]))
+        --version;
+    return version;
+}
+
+QString generalBoardType() {
+    return "com.tencent." + registry().scheme;
+}
+
+/// Leaves `request` on a pasteboard and opens ADDRESS/SCHEME/PASTEBOARD`suffix`.
+bool handOver(const QString &address, const QString &suffix, bool onGeneralBoard,
+              const QVariantMap &request) {
+    const Bytes bytes = platform::archive(request);
+    if (!bytes || !TcApiTool::isRegistSchemeInfoPlistFile(registry().scheme))
+        return false;
+    const QString name = onGeneralBoard ? generalBoardType() : platform::newUuid();
+    const Pasteboard board = onGeneralBoard ? Pasteboard::general() : Pasteboard::named(name);
+    const QString type = onGeneralBoard ? name : kNamedBoardType;
+    if (!board.setData(type, *bytes))
+        return false;
+    registry().pasteboardName = name;
+    const QString url = address + '/' + registry().scheme + '/' + name + suffix +
+                        "?generalpastboard=" + (onGeneralBoard ? '1' : '0');
+    if (QQOpenApiUtility::openURL(RawUrl(escaped(url, Escape::Illegal))))
+        return true;
+    // Nobody will come for it, and a dialog's request holds the token.
+    removePasteboardType(board, type);
+    return false;
+}
+
+bool refuse(const QString &reason) {
+    TCOError::setLastOAuthError(0, reason);
+    return false;
+}
+
+/// A reply may hold a token, so it does not stay on the pasteboard once it has been read.
+std::optional<QVariantMap> takeReply(const QString &name, bool onGeneralBoard) {
+    const Pasteboard board = onGeneralBoard ? Pasteboard::general() : Pasteboard::named(name);
+    const Bytes bytes = board.data(onGeneralBoard ? name : kNamedBoardType);
+    if (!hasContent(bytes))
+        return std::nullopt;
+    if (!onGeneralBoard)
+        board.remove();
+    else if (!board.setData(name, {}))
+        QQApiLog("processMessage: clear pasteboard(" + name + ") failed");
+    return platform::valueAs<QVariantMap>(platform::unarchive(*bytes).value_or(QVariant()));
+}
+
+QDateTime expiryOf(const QVariant &expiresIn) {
+    if (!expiresIn.isValid())
+        return expiryAfter(kDefaultTokenSeconds);
+    const qint64 seconds = platform::integerOf(expiresIn);
+    return seconds == 0 ? QDate(4001, 1, 1).startOfDay(Qt::UTC) : expiryAfter(seconds);
+}
+
+void processLoginAnswer(QVariantMap reply) {
+    registry().state = AuthorizeState::Idle;
+    QQOAuth *session = registry().session;
+    if (!session)
+        return;
+    const auto delegate = registry().pendingLoginDelegate;
+    if (reply.value("user_cancelled") == "YES") {
+        tell(delegate, &TencentLoginDelegate::tencentDidNotLogin, true);
+        return;
+    }
+
+    session->setOpenId(platform::textOf(reply.take("openid")));
+    session->setAccessToken(platform::textOf(reply.take("access_token")));
+    session->setExpirationDate(expiryOf(reply.take("expires_in")));
+    session->setEncryToken(platform::textOf(reply.take("encrytoken")));
+    session->passData = reply;
+    if ((session->openId() || session->authMode == AuthMode::ServerSide) && session->accessToken())
+        tell(delegate, &TencentLoginDelegate::tencentDidLogin);
+    else
+        tell(delegate, &TencentLoginDelegate::tencentDidNotLogin, false);
+}
+
+void processDialogAnswer(const QVariantMap &reply, const QString &name) {
+    const Bytes bytes = platform::valueAs<QByteArray>(reply.value("response_data"));
+    if (!bytes)
+        return;
+    const auto response = APIResponse::unarchive(*bytes);
+    if (!response) {
+        QQApiLog(QString("unarchiveObjectWithData failed:\n%1 bytes").arg(bytes->size()));
+        return;
+    }
+    const auto delegate = registry().sessionDelegate;
+    for (const auto &[operation, answer] : kNamedAnswers) {
+        if (name.left(1).toLower() + name.mid(1) == operation && tell(delegate, answer, *response))
+            return;
+    }
+    tell(delegate, &Delegate::responseDidReceived, *response, name);
+}
+
+bool isReply(const RawUrl &url) {
+    return !registry().scheme.isEmpty() && url.scheme() == registry().scheme &&
+           url.host() == "qzapp";
+}
+
+bool processReply(const RawUrl &url, const QString &type) {
+    const QString name = registry().pasteboardName.value_or(generalBoardType());
+    const QString step =
+        QString("processMessage(state=%1):").arg(int(platform::applicationState()));
+    const bool onGeneralBoard =
+        dictionaryByParseUrlFromSeparator(url.text(), "?").value("generalpastboard") == "1";
+    const auto found = takeReply(name, onGeneralBoard);
+    if (!found && onGeneralBoard) {
+        QQApiLog(step + " access pasteboard(" + name + ") failed");
+        return false;
+    }
+    const QVariantMap reply = found.value_or(QVariantMap{{"user_cancelled", "YES"}});
+    QQApiLog(step + "pasteboard(" + name + ") " + reply.keys().join(','));
+
+    if (type == "0")
+        processLoginAnswer(reply);
+    else if (type == "1")
+        processDialogAnswer(reply, "SendStory");
+    else if (type != QString::number(platform::integerValue(type)))
+        processDialogAnswer(reply, type);
+    return true;
+}
+
+} // namespace
+
+void registerApp(const QString &appId, const std::weak_ptr<Delegate> &delegate, QQOAuth *session) {
+    registry().scheme = loginScheme(appId);
+    registry().sessionDelegate = delegate;
+    registry().session = session;
+    registry().pendingLoginDelegate = delegate;
+}
+
+bool unRegisterApp(const QQOAuth *session) {
+    if (registry().session && registry().session != session)
+        return false;
+    clearParam();
+    return true;
+}
+
+void unRegisterAppSessionDelegate(const std::weak_ptr<Delegate> &delegate) {
+    if (registry().sessionDelegate.lock() == delegate.lock())
+        registry().sessionDelegate.reset();
+}
+
+void clearParam() {
+    registry().session = nullptr;
+    registry().sessionDelegate.reset();
+    registry().pendingLoginDelegate.reset();
+}
+
+AuthorizeState tencentAuhorizeState() {
+    return registry().state;
+}
+
+void setTencentAuthorizeState(AuthorizeState state) {
+    registry().state = state;
+}
+
+int qqVersion() {
+    return newestOf(kQQProbes);
+}
+
+int qzoneVersion() {
+    return newestOf(kQZoneProbes);
+}
+
+bool isQZoneInstalled() {
+    return canOpenURL("mqzoneopensdk://qzapp") || canOpenURL("mqzoneopensdkapi://qzapp");
+}
+
+bool isSupportGeneralPastboard() {
+    return canOpenURL("mqqopensdkapiV2://");
+}
+
+bool isQZoneSupportGeneralPastboard() {
+    return canOpenURL("mqzoneopensdkapiV2://");
+}
+
+bool authorizeWithPermission(const QStringList &permissions,
+                             std::weak_ptr<TencentLoginDelegate> delegate) {
+    if (qqVersion() < 2)
+        return refuse("qqversion < kQQVersion4_0");
+    if (TcApiTool::systemVersion() >= 7 && !isSupportGeneralPastboard())
+        return refuse("qqversion not suport opensdkapiV2");
+
+    const QQOAuth *session = registry().session;
+    const Text name = TcApiTool::getAppDisplayName();
+    const QString identifier = platform::mainBundle().identifier;
+    if (!session || !hasContent(session->appId()) || !name || identifier.isEmpty()) {
+        QQApiLog(session ? "SDK错误 拉起QQ登录错误, 请检查appid和appname"
+                         : "SDK QQOAuth实例需要重新初始化");
+        return refuse("authorizeWithPermission failed");
+    }
+
+    Query request{{"scope", permissions.join(',')}, {"app_id", *session->appId()},
+                  {"client_id", *session->appId()}, {"app_name", *name},
+                  {"response_type", "token"},       {"bundleid", identifier}};
+    request.insert(TcApiTool::SDKInfo());
+    if (!handOver("mqqOpensdkSSoLogin://SSoLogin", {}, isSupportGeneralPastboard(),
+                  toVariantMap(request)))
+        return refuse("openQQWithCommand failed");
+    registry().pendingLoginDelegate = std::move(delegate);
+    return true;
+}
+
+bool sendCommandToQZone(const QString &command, const QVariantMap &params) {
+    return qzoneVersion() >= 3 && handOver("mqzoneopensdkapi://qzapp", '/' + command,
+                                           isQZoneSupportGeneralPastboard(), params);
+}
+
+bool shareWithQZoneWithData(const QVariantMap &params) {
+    return sendCommandToQZone("1", params);
+}
+
+bool openQZone() {
+    return isQZoneInstalled() &&
+           QQOpenApiUtility::openURL(RawUrl("mqzoneopensdk://qzapp/" + registry().scheme + '/'));
+}
+
+bool canHandleOpenURL(const RawUrl &url) {
+    return isReply(url) || (registry().session && registry().session->oldCanhandleOpenURL(url));
+}
+
+bool handleOpenURL(const RawUrl &url) {
+    if (TencentApiInterface::canOpenURL(url)) {
+        QQApiLog("canOpenUrl:url=" + url.withoutSecrets());
+        return TencentApiInterface::handleOpenURL(url, registry().sessionDelegate);
+    }
+    QQApiLog("handleOpenURL:url=" + url.withoutSecrets());
+    if (const QStringList path = pathComponents(url); isReply(url) && path.size() == 2)
+        return processReply(url, path.last());
+    return registry().session && registry().session->handleOpenURL(url);
+}
+
+} // namespace qq::OpenApi

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "qq/net/api_base.h"
+
+#include <map>
+
+namespace qq {
+
+/// Whether the application may share to QZone through the web page.
+enum class WebShareAllowance { Unsaid = 0, Allowed = 1, Refused = 2 };
+
+/// The switches that QQ's servers control, mirrored in "TCSdkConfig.plist". Main thread.
+class ConfigManager {
+public:
+    static ConfigManager &GetInstance();
+
+    /// Both fetch in the background, whatever the age of the stored switches.
+    void requestConfig();
+    void requestSDKWebViewConfig();
+    /// Fetches both if the stored switches are older than they say they may be.
+    void updateConfig();
+
+    const QVariantMap &config() const { return m_config; }
+    bool isDataReportEnable() const;
+
+    WebShareAllowance getServerSDKWebQQShare() const;
+    /// Saves only a change.
+    void updateServerSDKWebQQShare(WebShareAllowance allowance);
+    /// The server's word; where it has said nothing, the application's wish.
+    bool isAppWithinWhitelistForH5Share() const;
+
+    Text appid;
+    /// The application's own wish. It is not saved.
+    WebShareAllowance sdkWebViewConfigEnable = WebShareAllowance::Refused;
+
+private:
+    /// Takes switches from a server's answer, and says whether there were any.
+    using Reader = bool (ConfigManager::*)(const QVariantMap &answer);
+
+    ConfigManager();
+
+    void fetch(const QString &url, QVariantMap params, int tries, Reader read);
+    bool readPolicy(const QVariantMap &answer);
+    bool readWebShareLimit(const QVariantMap &answer);
+    void saveLocalConfig();
+
+    const QString m_path;
+    QVariantMap m_config;
+    std::map<int, std::unique_ptr<APIBase>> m_apiRequests;
+};
+
+} // namespace qq

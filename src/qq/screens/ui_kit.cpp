@@ -1,0 +1,74 @@
+#include "qq/screens/ui_kit.h"
+
+namespace qq {
+namespace {
+
+// A large picture takes a moment to prepare, so the screen comes first and the picture after it.
+constexpr double kWindowHandOverDelay = 0.01;
+constexpr double kControllerHandOverDelay = 0.1;
+
+} // namespace
+
+bool TCUiKit::popSetHeadImageViewWnd(std::weak_ptr<SetHeadImageDelegate> delegate,
+                                     const HeadPicture &picture) {
+    if (picture.image.isNull() || m_window)
+        return false;
+    auto controller = makeScreen(std::move(delegate), picture, kWindowHandOverDelay);
+    m_shown = controller.get();
+    m_window = std::make_unique<ScreenWindow>(std::move(controller), [](auto orientation) {
+        return orientation == platform::Orientation::Portrait;
+    });
+    return true;
+}
+
+std::unique_ptr<SetHeadImageViewController>
+TCUiKit::getHeadImageViewController(std::weak_ptr<SetHeadImageDelegate> delegate,
+                                    const HeadPicture &picture) {
+    if (picture.image.isNull())
+        return nullptr;
+    auto controller = makeScreen(std::move(delegate), picture, kControllerHandOverDelay);
+    m_handedOut = controller.get();
+    return controller;
+}
+
+bool TCUiKit::setViewControllerData(const QVariantMap &data) {
+    const QString nick = data.value("nick").toString();
+    if (!screen() || nick.isEmpty())
+        return false;
+    screen()->setNick(nick);
+    return true;
+}
+
+bool TCUiKit::setViewControllerResponse(const APIResponse &response) {
+    if (!screen())
+        return false;
+    screen()->setUserHeadPicResponse(response);
+    return true;
+}
+
+void TCUiKit::doClose() {
+    if (m_shown)
+        TCDataReport::reportData(0,
+                                 m_shown->nick() ? ReportAction::HeadPictureClosedWithNick
+                                                 : ReportAction::HeadPictureClosedWithoutNick,
+                                 m_appId);
+    m_window.reset();
+    m_shown = nullptr;
+    m_handedOut = nullptr;
+}
+
+std::unique_ptr<SetHeadImageViewController>
+TCUiKit::makeScreen(std::weak_ptr<SetHeadImageDelegate> delegate, const HeadPicture &picture,
+                    double handOverDelay) const {
+    auto controller = std::make_unique<SetHeadImageViewController>(std::move(delegate), m_appId,
+                                                                   picture.fileName);
+    if (hasContent(picture.userNick))
+        controller->setNick(*picture.userNick);
+    platform::callAfter(
+        handOverDelay, controller.get(),
+        [target = controller.get(), image = picture.image] { target->setImage(image); });
+    TCDataReport::reportData(0, ReportAction::HeadPictureShown, m_appId);
+    return controller;
+}
+
+} // namespace qq

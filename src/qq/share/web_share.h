@@ -1,0 +1,44 @@
+#pragma once
+
+#include "qq/screens/web_view_kit.h"
+#include "qq/share/message.h"
+#include "qq/share/upload.h"
+
+namespace qq {
+
+/// Shows a share as a web page when the QQ application cannot take it. The result comes back like
+/// QQ's own, as a URL for `QQShareClient::handleOpenURL`. Main thread.
+class QQWebViewKit {
+public:
+    static QQWebViewKit &instance();
+
+    /// The plain page, which the sender falls back on. It ends by going to the callback address.
+    QQApiSendResult openWebQQShare(const QQApiMessage &message);
+    /// The richer page. It has pictures uploaded and states its result through "openjsbridge://"
+    /// addresses, and closing it opens the callback address.
+    QQApiSendResult openSDKWebQQShare(const QQApiMessage &message);
+
+    TCWebViewKit &webViewKit() { return m_webViewKit; }
+
+private:
+    QQWebViewKit();
+
+    void reset();
+    bool shouldStartLoad(const platform::RawUrl &url);
+    bool letCallbackOut(const platform::RawUrl &url);
+    void didFinish();
+    void handleOpenJSBridge(const platform::RawUrl &url);
+    void doUploadImage(const Query &options);
+
+    TCWebViewKit m_webViewKit;
+    const std::shared_ptr<TCWebViewKitDelegate> m_plainPageDelegate;
+    const std::shared_ptr<TCWebViewKitDelegate> m_pageDelegate;
+    const std::shared_ptr<QQOpenUploadDelegate> m_uploadDelegate;
+    platform::HttpTask m_pictureFetch;
+    bool m_isComplete = false;
+    int m_ret = 0;
+    /// The page's callback has been opened.
+    bool m_isClosed = false;
+};
+
+} // namespace qq

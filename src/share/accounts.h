@@ -1,0 +1,34 @@
+#pragma once
+
+#include "share/share_data.h"
+
+#include <QDateTime>
+
+namespace share {
+
+/// The user's account at one platform.
+struct REZuzoviAccountEntity {
+    QString platformName;
+    QString userName;
+    QString usid;
+    QString openId;
+    QString unionId;
+    QString iconURL;
+    QString accessToken;
+    QString refreshToken;
+    std::optional<QDateTime> expirationDate;
+
+    bool operator==(const REZuzoviAccountEntity &) const = default;
+};
+
+/// The accounts, one to a platform. Their tokens are kept in the keychain and the rest in the user
+/// defaults. An account that cannot be saved is logged, and lasts for this run.
+namespace REZuzoviAccountManager {
+
+/// By platform name.
+const QMap<QString, REZuzoviAccountEntity> &socialAccountDictionary();
+void setSnsAccount(const REZuzoviAccountEntity &account);
+void removeSnsAccount(const QString &platformName);
+
+} // namespace REZuzoviAccountManager
+} // namespace share

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/net/raw_url.h"
+#include "wechat/messages.h"
+
+namespace views {
+class ViewController;
+}
+
+/// Where an application talks to WeChat. Register first. Main thread.
+///
+/// Sending returns whether WeChat was opened. Its answer comes later as a URL on the scheme that is
+/// the app id, which the application passes to `handleOpenURL`.
+namespace wechat::WeChatClient {
+
+/// Keeps the app id, starts the statistics and introduces the application to WeChat. False
+/// without an id, or if that introduction could not be written.
+bool registerApp(const Text &appId, const Text &description = {});
+
+/// False until an app id is registered.
+bool isWXAppInstalled();
+bool isWXAppSupportApi();
+/// WeChat's page in the store.
+QString getWXAppInstallUrl();
+QString getApiVersion();
+bool openWXApp();
+
+/// A request that breaks a limit is refused before anything is stored or opened.
+bool sendReq(const BaseReq &request);
+
+/// Logs in through WeChat or, when that is missing, through its web pages, which are presented from
+/// `viewController`. `delegate` is told only if the user leaves those pages; every other outcome
+/// comes through `handleOpenURL`.
+bool sendAuthReq(const SendAuthReq &request, views::ViewController *viewController,
+                 WeChatClientDelegate *delegate);
+
+/// Answers a request that came through `onReq`.
+bool sendResp(const BaseResp &response);
+
+/// Gives what the URL brings to `delegate`, at once. False without a delegate, for a URL that is
+/// not WeChat's, and when the record that it announces is missing or unusable.
+bool handleOpenURL(const platform::RawUrl &url, WeChatClientDelegate *delegate);
+
+} // namespace wechat::WeChatClient

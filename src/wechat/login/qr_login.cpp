@@ -1,0 +1,170 @@
+#include "wechat/login/qr_login.h"
+
+#include "platform/data/json.h"
+#include "platform/data/text.h"
+#include "platform/log.h"
+#include "platform/net/url_coding.h"
+#include "platform/picture.h"
+#include "platform/settings.h"
+
+#include <QPointer>
+
+namespace wechat {
+namespace {
+
+using platform::valueAs;
+
+constexpr double kPauseBetweenPolls = 2;
+
+enum PollState : qint64 {
+    kWaiting = 401,
+    kExpired = 402,
+    kRefused = 403,
+    kScanned = 404,
+    kConfirmed = 405,
+    kStillWaiting = 406,
+    kPollTimedOut = 408
+};
+
+QString inUrl(const QString &text) {
+    return platform::percentEncode(text, platform::kLegalInUrl);
+}
+
+// The code logs the user in, and whoever has the uuid or its picture can poll for the code.
+void logAnswer(QVariantMap answer) {
+    for (const char *secret : {"wx_code", "uuid", "qrcode"}) {
+        if (answer.contains(secret))
+            answer.insert(secret, "***");
+    }
+    platform::log(QString::fromUtf8(platform::toJson(answer)));
+}
+
+QImage qrPicture(const QVariantMap &qrcode) {
+    const QByteArray text = orEmpty(valueAs<QString>(qrcode.value("qrcodebase64"))).toUtf8();
+    const qint64 length = platform::integerOf(qrcode.value("qrcodelength"));
+    const Bytes bytes = base64DecodeData(text.first(std::clamp<qint64>(length, 0, text.size())));
+    return bytes ? platform::decodeImage(*bytes) : QImage();
+}
+
+} // namespace
+
+Bytes base64DecodeData(const QByteArray &text) {
+    const qsizetype padding = text.indexOf('=');
+    QByteArray digits = padding < 0 ? text : text.first(padding);
+    digits.removeIf([](char c) { return !isBase64Digit(c); });
+    const qsizetype leftOver = digits.size() % 4;
+    if (padding < 0) {
+        digits.chop(leftOver);
+    } else if (leftOver == 1) {
+        platform::log("base64Decode: encoding incomplete: at least 2 bits missing");
+        return std::nullopt;
+    }
+    return QByteArray::fromBase64(digits);
+}
+
+WeChatQRLogin::WeChatQRLogin(WechatAuthAPIDelegate *delegate) : m_delegate(delegate) {}
+
+bool WeChatQRLogin::Auth(const QString &appId, const QString &nonceStr, const QString &timeStamp,
+                         const QString &scope, const QString &signature,
+                         const QString &schemeData) {
+    if (m_login)
+        return false;
+    m_login = std::make_unique<Login>();
+    fetch(platform::serviceAddress("wechat/qr_code", "/connect/sdk/qrconnect") +
+          inUrl("?appid=" + appId + "&noncestr=" + nonceStr + "&timestamp=" + timeStamp +
+                "&scope=" + scope + "&signature=" + signature + "&scheme_data=" + schemeData));
+    return true;
+}
+
+void WeChatQRLogin::StopAuth() {
+    m_login.reset();
+}
+
+void WeChatQRLogin::fetch(const QString &url) {
+    // The transport reports a body that was cut short as a lost connection; the status tells the
+    // two apart.
+    const auto status = std::make_shared<int>(0);
+    const auto done = [this, status](const platform::Result<platform::HttpResponse> &response) {
+        if (response)
+            *status = response->status;
+        if (*status != 200 && *status != 206)
+            finish(AuthErrCode::NetworkError);
+        else if (response)
+            handleResponse(response->body);
+        else if (platform::isUrlError(response.error(), platform::UrlError::ConnectionLost))
+            finish(AuthErrCode::NormalError);
+        else
+            finish(AuthErrCode::NetworkError);
+    };
+    platform::sendHttp({.url = url}, m_login.get(), done,
+                       {.responded = [status](const auto &head) { *status = head.status; }});
+}
+
+void WeChatQRLogin::handleResponse(const QByteArray &body) {
+    if (!isFilled(platform::decodeUtf8(body)))
+        return finish(AuthErrCode::NormalError);
+    const QVariantMap answer = platform::parseJson(body).value_or(QVariant()).toMap();
+    logAnswer(answer);
+    if (m_login->status == Login::Status::WaitingForCode)
+        handleGotQrcode(answer);
+    else
+        handlePollAnswer(answer);
+}
+
+void WeChatQRLogin::handleGotQrcode(const QVariantMap &answer) {
+    const QImage picture = qrPicture(answer.value("qrcode").toMap());
+    if (picture.isNull())
+        return finish(AuthErrCode::GetQrcodeFailed);
+    m_login->uuid = orEmpty(valueAs<QString>(answer.value("uuid")));
+    m_login->status = Login::Status::Shown;
+    const QPointer<Login> login = m_login.get();
+    if (auto *delegate = m_delegate.get())
+        delegate->onAuthGotQrcode(picture);
+    if (login)
+        startPolling();
+}
+
+void WeChatQRLogin::handlePollAnswer(const QVariantMap &answer) {
+    if (answer.contains("wx_code"))
+        m_login->authCode = valueAs<QString>(answer.value("wx_code"));
+    const qint64 state = platform::integerOf(answer.value("wx_errcode"));
+    switch (state) {
+    case kConfirmed:
+        return finish(AuthErrCode::Ok);
+    case kExpired:
+        return finish(AuthErrCode::Timeout);
+    case kRefused:
+        return finish(AuthErrCode::Cancelled);
+    case kWaiting:
+    case kScanned:
+    case kStillWaiting:
+    case kPollTimedOut:
+        break;
+    default:
+        return finish(AuthErrCode::NormalError);
+    }
+
+    m_login->lastState = state;
+    m_login->pause.start(kPauseBetweenPolls, [this] { startPolling(); });
+    if (state == kScanned && m_login->status != Login::Status::Scanned) {
+        m_login->status = Login::Status::Scanned;
+        if (auto *delegate = m_delegate.get())
+            delegate->onQrcodeScanned();
+    }
+}
+
+void WeChatQRLogin::startPolling() {
+    if (m_login->uuid.isEmpty())
+        return finish(AuthErrCode::NormalError);
+    fetch(platform::serviceAddress("wechat/qr_poll", "/connect/l/qrconnect") + "?uuid=" +
+          inUrl(m_login->uuid) + "&last=" + QString::number(m_login->lastState) + "&f=json");
+}
+
+void WeChatQRLogin::finish(AuthErrCode result) {
+    const Text authCode = m_login->authCode;
+    m_login.reset();
+    if (auto *delegate = m_delegate.get())
+        delegate->onAuthFinish(result, authCode);
+}
+
+} // namespace wechat

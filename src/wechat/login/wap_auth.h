@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/net/raw_url.h"
+#include "platform/views/alert.h"
+#include "wechat/messages.h"
+
+namespace views {
+class WebView;
+}
+
+namespace wechat {
+
+/// A screen with one of the login pages. A page answers by going to a URL on the scheme that is the
+/// app id; those are opened, and so come back to the application.
+class WXUIWebViewControll : public views::ViewController {
+public:
+    explicit WXUIWebViewControll(QString appId) : m_appId(std::move(appId)) {}
+
+    void refresh(const QString &url);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    const QString m_appId;
+    views::WebView *m_webView = nullptr;
+};
+
+/// Logs in without WeChat, through its web pages: one checks the phone number, and the next a code
+/// sent by SMS. That one ends in the same "oauth" URL as a login through WeChat. Main thread.
+class WapAuthHandler {
+public:
+    static WapAuthHandler &shared();
+
+    /// Ends a login that is running, without an answer, and presents the first page from
+    /// `currentVC`, or from the top screen for null. `delegate` is told if the user gives up.
+    /// False only if there is no screen to present from.
+    bool beginWapAuth(const SendAuthReq &request, views::ViewController *currentVC,
+                      const QString &appId, WeChatClientDelegate *delegate);
+
+    /// Goes on to the second page if the URL is the first one's answer.
+    bool handleWapOAuthOpenUrl(const platform::RawUrl &url);
+
+    /// Closes the pages without an answer. False if no login was running.
+    bool endWapAuth();
+
+    /// Asks the user whether to give up.
+    void cancelWapOAuth();
+
+    /// The button that does so.
+    void onShowLeftBar();
+    void onHiddenLeftBar();
+
+    QString getMobileCheckUrl() const;
+
+private:
+    WapAuthHandler() = default;
+
+    bool close(bool animated);
+    void giveUp();
+
+    /// Null unless a login is running.
+    QPointer<WXUIWebViewControll> m_page;
+    QPointer<views::Alert> m_question;
+    QString m_appId;
+    /// Tells the service that both pages belong to one login.
+    quint32 m_uid = 0;
+    SendAuthReq m_request;
+    WeakDelegate<WeChatClientDelegate> m_delegate;
+};
+
+} // namespace wechat

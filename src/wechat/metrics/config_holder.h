@@ -1,0 +1,39 @@
+#pragma once
+
+#include "wechat/metrics/records.h"
+
+#include <mutex>
+
+namespace wechat::metrics {
+
+/// The configurations that the service has sent: one that steers this module, and one of the
+/// application's own values. Any thread.
+class WXMetricsDataConfigHolder {
+public:
+    static WXMetricsDataConfigHolder &getInstance();
+
+    /// Applies those that earlier launches stored.
+    void loadStored();
+    /// Applies and stores those in an answer of the service that are newer than the ones held.
+    void updateOnlineConfig(const QVariantMap &answer);
+    /// Applies one. Content that is no JSON object is reported as an error, and changes nothing.
+    void setConfig(const WXMetricsDataConfig &config);
+
+    std::optional<WXMetricsDataConfig> getConfig(ConfigType type) const;
+    /// Invalid when there is no such value.
+    QVariant getAppProperty(const QString &key) const;
+
+    /// Adds the versions that are held to a session event.
+    void encode(QVariantMap &members) const;
+
+private:
+    WXMetricsDataConfigHolder() = default;
+    void updateConfig(const QVariantMap &record, ConfigType type);
+
+    mutable std::mutex m_mutex;
+    std::optional<WXMetricsDataConfig> m_sdkCfg;
+    std::optional<WXMetricsDataConfig> m_appCfg;
+    QVariantMap m_appProperties;
+};
+
+} // namespace wechat::metrics

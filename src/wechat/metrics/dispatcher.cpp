@@ -1,0 +1,79 @@
+#include "wechat/metrics/dispatcher.h"
+
+#include "wechat/metrics/config.h"
+#include "wechat/metrics/config_holder.h"
+#include "wechat/metrics/wire.h"
+
+namespace wechat::metrics {
+
+WXMetricsDispatcher &WXMetricsDispatcher::getInstance() {
+    static auto *dispatcher = new WXMetricsDispatcher;
+    return *dispatcher;
+}
+
+void WXMetricsDispatcher::sendEvent(const WXMetricsEvent &event, Completion done) {
+    if (!done)
+        done = [](bool) {};
+    const Text text = event.reportableText();
+    if (!text)
+        return m_queue.post([done] { done(true); });
+    WXMetricsDebugLog("Sending event " + *text);
+    enqueue({.texts = {*text}, .done = std::move(done)});
+}
+
+void WXMetricsDispatcher::send(const QList<WXMetricsStoreEvent> &batch, Completion done) {
+    Upload upload{.isStored = true, .done = std::move(done)};
+    for (const WXMetricsStoreEvent &event : batch)
+        upload.texts.append(event.content);
+    enqueue(std::move(upload));
+}
+
+void WXMetricsDispatcher::close() {
+    m_queue.run([this] {
+        m_closed = true;
+        m_task.cancel();
+        giveUpAll();
+    });
+}
+
+void WXMetricsDispatcher::enqueue(Upload upload) {
+    m_queue.post([this, upload = std::move(upload)] {
+        m_uploads.push_back(upload);
+        if (m_closed)
+            giveUpAll();
+        else if (m_uploads.size() == 1)
+            startFirst();
+    });
+}
+
+void WXMetricsDispatcher::startFirst() {
+    WXMetricsDebugLog("Send stat events to access server.");
+    m_task = platform::sendHttp(reportRequest(m_uploads.front().texts), nullptr,
+                                [this](const platform::Result<platform::HttpResponse> &response) {
+                                    m_queue.post([this, response] { finishFirst(response); });
+                                });
+}
+
+void WXMetricsDispatcher::finishFirst(const platform::Result<platform::HttpResponse> &response) {
+    if (m_closed)
+        return;
+    const Completion done = std::move(m_uploads.front().done);
+    m_uploads.pop_front();
+    const auto answer = acceptedAnswer(response);
+    if (answer)
+        WXMetricsDebugLog("Send stat request success");
+    done(answer.has_value());
+    if (answer)
+        WXMetricsDataConfigHolder::getInstance().updateOnlineConfig(*answer);
+    if (!m_uploads.empty())
+        startFirst();
+}
+
+void WXMetricsDispatcher::giveUpAll() {
+    for (const Upload &upload : std::exchange(m_uploads, {})) {
+        if (!upload.isStored)
+            upload.done(false);
+    }
+}
+
+} // namespace wechat::metrics

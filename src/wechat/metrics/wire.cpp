@@ -1,0 +1,119 @@
+#include "wechat/metrics/wire.h"
+
+#include "platform/data/compression.h"
+#include "platform/data/json.h"
+#include "platform/data/text.h"
+#include "platform/settings.h"
+#include "wechat/metrics/config.h"
+
+#include <QtEndian>
+
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace wechat::metrics {
+namespace {
+
+constexpr qsizetype kCompressFrom = 256;
+constexpr double kTimeout = 10;
+
+bool isJsonValue(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap:
+        return std::ranges::all_of(value.toMap().values(), isJsonValue);
+    case QMetaType::QVariantList:
+        return std::ranges::all_of(value.toList(), isJsonValue);
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::Nullptr:
+        return true;
+    default:
+        return platform::isNumber(value) && std::isfinite(value.toDouble());
+    }
+}
+
+QByteArray lengthPrefix(qsizetype length) {
+    QByteArray prefix(sizeof(quint32), Qt::Uninitialized);
+    qToBigEndian(quint32(length), prefix.data());
+    return prefix;
+}
+
+} // namespace
+
+QString getJson(const QVariant &value) {
+    const bool isContainer =
+        value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantList;
+    if (isContainer && isJsonValue(value))
+        return QString::fromUtf8(platform::toJson(value));
+    WXMetricsDebugLog("error json format");
+    return {};
+}
+
+// Written out because OpenSSL 3 has moved RC4 to a provider that need not be installed.
+QByteArray ChiperRC4(QByteArray bytes) {
+    QByteArray key = platform::setting("wechat/metrics_cipher_key").toUtf8();
+    if (key.isEmpty())
+        key.append('\0');
+    std::array<quint8, 256> state;
+    std::iota(state.begin(), state.end(), 0);
+    quint8 j = 0;
+    for (int i = 0; i < 256; ++i) {
+        j = quint8(j + state[i] + quint8(key.at(i % key.size())));
+        std::swap(state[i], state[j]);
+    }
+
+    quint8 i = j = 0;
+    for (char &byte : bytes) {
+        j = quint8(j + state[++i]);
+        std::swap(state[i], state[j]);
+        byte = char(byte ^ state[quint8(state[i] + state[j])]);
+    }
+    return bytes;
+}
+
+platform::HttpRequest reportRequest(const QStringList &events) {
+    const QByteArray json = "[" + events.join(',').toUtf8() + "]";
+    const bool compressed = json.size() >= kCompressFrom;
+    return {.method = "POST",
+            .url = WXMetricsConfig::getInstance()->statReportURL.value_or(
+                platform::serviceAddress("wechat/metrics", "/mstat/report")),
+            .headers = {{"Connection", "keep-alive"},
+                        {"Content-Type", "json"},
+                        {"Content-Encoding", compressed ? "rc4,gzip" : "rc4"}},
+            .body = ChiperRC4(compressed ? lengthPrefix(json.size()) + platform::gzip(json) : json),
+            .timeout = kTimeout};
+}
+
+std::optional<QVariantMap>
+acceptedAnswer(const platform::Result<platform::HttpResponse> &response) {
+    const auto refuse = [](const QString &line) {
+        WXMetricsDebugLog(line);
+        return std::nullopt;
+    };
+    if (!response)
+        return refuse("Failed to send request for reason:" + response.error().description());
+    if (response->status != 200) {
+        WXMetricsDebugLog("Receive invalid response:" + QString::number(response->status));
+        return response->body.isEmpty() ? std::nullopt : refuse("[ERROR]" + response->body);
+    }
+    if (response->body.isEmpty())
+        return std::nullopt;
+
+    const QByteArray encoding = response->headers.value("Content-Encoding").value_or("");
+    const QByteArray body =
+        encoding.toLower().contains("rc4") ? ChiperRC4(response->body) : response->body;
+    WXMetricsDebugLog("Report response content is " + body +
+                      " with length:" + QByteArray::number(body.size()));
+    const auto parsed = platform::parseJson(body);
+    if (!parsed)
+        return refuse("Decode JSON error :" + parsed.error().description());
+    const auto answer = platform::valueAs<QVariantMap>(*parsed);
+    if (!answer)
+        return refuse(QString("Not NSDictionary for decoded object:") + parsed->typeName());
+    const Text result = platform::textOf(answer->value("ret"));
+    WXMetricsDebugLog("resultJSON " + orEmpty(result));
+    return result == "0" ? answer : std::nullopt;
+}
+
+} // namespace wechat::metrics

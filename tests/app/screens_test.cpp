@@ -1,0 +1,175 @@
+#include "app/common/app_color.h"
+#include "app/launched_app.h"
+#include "app/screens/good_reputation_view_controller.h"
+#include "app/screens/help_page.h"
+#include "platform/media_devices.h"
+#include "platform/random.h"
+#include "platform/views/scroll_view.h"
+#include "support/loopback_service.h"
+#include "support/share_peers.h"
+
+namespace app {
+namespace {
+
+using namespace support;
+using testing::ElementsAre;
+
+/// Saves a picture of the screen, and fails for any label that is cut and any picture that is
+/// missing.
+void inspect(const QString &name) {
+    finishAnimations();
+    views::Window &window = views::Window::shared();
+    screenshot(QString("%1-%2").arg(window.width()).arg(name));
+    for (const auto *label : window.findChildren<views::Label *>()) {
+        views::TextStyle unlimited = label->textStyle();
+        unlimited.lines = 0;
+        if (label->isVisible()) {
+            EXPECT_LE(views::textSize(label->text(), unlimited, label->width()).height(),
+                      label->height() + 2)
+                << label->text().toStdString();
+        }
+    }
+    for (const auto *image : window.findChildren<views::ImageView *>()) {
+        if (image->isVisible() && !dynamic_cast<const views::Button *>(image->parent())) {
+            EXPECT_FALSE(image->picture().isNull()) << name.toStdString();
+        }
+    }
+}
+
+class EveryScreen : public LaunchedApp, public testing::WithParamInterface<const char *> {};
+
+TEST_P(EveryScreen, OpensShowsAllItsTextAndCloses) {
+    set("device/screen", GetParam());
+    set("device/idiom", QString(GetParam()) == "768x1024" ? "tablet" : "phone");
+    const Companion companions(kWechatSchemes + kQQSchemes + kWeiboSchemes);
+    launchToMainScreen();
+    inspect("main");
+    tap("分享");
+    inspect("share");
+    tap("取消");
+
+    tap("帮助");
+    inspect("help");
+    QStringList questions = visibleTexts();
+    questions.removeDuplicates();
+    questions.removeIf([](const QString &text) { return text == "返回" || text == "帮   助"; });
+    ASSERT_EQ(questions.size(), 6);
+    for (const QString &question : questions) {
+        tap(question);
+        inspect(QString("help%1").arg(questions.indexOf(question)));
+        const QWidget *page = delegate.window()
+                                  .topViewController()
+                                  ->view()
+                                  ->findChild<views::ScrollView *>()
+                                  ->content();
+        EXPECT_TRUE(page->rect().contains(page->childrenRect()));
+        tap("返回");
+    }
+    tap("返回");
+
+    tap("菜单");
+    inspect("menu");
+    for (const auto &[row, name] :
+         {std::pair{"皮肤中心", "skins"}, {"设置中心", "settings"}, {"关于我们", "about"}}) {
+        openMenuRow(row);
+        inspect(name);
+        tap("返回");
+        finishAnimations();
+    }
+    openMenuRow("评价我们");
+    advance(2);
+    tap("下次再说");
+    openMenuRow("新手教程");
+    inspect("guide");
+    tap("跳过");
+
+    views::ViewController *root = delegate.window().rootViewController();
+    root->present(std::make_unique<HelpPage>(HelpTopic::Tencent), false);
+    inspect("help6");
+    tap("返回");
+    root->present(std::make_unique<GoodReputationViewController>(), false);
+    inspect("form");
+    tap("提交");
+    EXPECT_TRUE(shows("感谢您的评价!~O(∩_∩)O~"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen, testing::Values("320x568", "375x667", "768x1024"));
+
+using Screens = LaunchedApp;
+
+TEST_F(Screens, RedSpansCoverExactlyTheirWords) {
+    auto *page = showRoot<HelpPage>(HelpTopic::All);
+    QStringList red;
+    for (const auto *label : page->view()->findChildren<views::Label *>()) {
+        for (const QTextLayout::FormatRange &span : label->spans())
+            red.append(label->text().mid(span.start, span.length));
+    }
+    EXPECT_THAT(red, ElementsAre("Wi-fi", "Wi-fi", "Wi-fi", "开启无广告模式", "安装", "锁屏密码",
+                                 "Wi-fi密码", "直接点击下一步", "重启Wi-fi", "重启Wi-fi",
+                                 "重启Wi-fi", "“开启无广告模式”"));
+}
+
+TEST_F(Screens, TheAboutPageOpensTheSiteAndNeedsQQForTheGroups) {
+    set("app/group_key", "abc");
+    launchToMainScreen();
+    openMenuRow("关于我们");
+    tap("http://www.quorbela.invalid");
+    EXPECT_THAT(browser.opened, ElementsAre("http://www.quorbela.invalid"));
+    tap("加入群");
+    EXPECT_TRUE(shows("您的手机没有安装手机QQ，请安装手机QQ后重试"));
+    tap("确定");
+
+    const Companion qq({"mqqapi"});
+    tap("加入群");
+    EXPECT_THAT(qq.opened,
+                ElementsAre("mqqapi://card/show_pslcard?src_type=internal&version=1&uin=abc"
+                            "&card_type=group&source=external"));
+}
+
+TEST_F(Screens, TakingAPhotoWithoutACameraSaysSo) {
+    if (platform::mediaDevices()->hasCamera())
+        GTEST_SKIP() << "This machine has a camera";
+    launchToMainScreen();
+    for (const QString text : {"菜单", "头像", "拍照"})
+        tap(text);
+    EXPECT_TRUE(shows("设备不支持相机拍照"));
+}
+
+TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
+    LoopbackService forum;
+    forum.answer("/forum.php/",
+                 {.body = "<a href=/slow style='display:block;height:600px'>topic</a>",
+                  .contentType = "text/html"});
+    forum.answer("/slow", {.fault = LoopbackService::Fault::Stall});
+    set("app/forum", forum.url());
+    launchToMainScreen();
+    const auto hudIs = [](bool shown) {
+        return waitUntil([shown] {
+            advance(0.1);
+            return shows("Loading...") == shown;
+        });
+    };
+
+    tap("论坛");
+    ASSERT_TRUE(forum.waitForRequests(1, "/forum.php/"));
+    ASSERT_TRUE(hudIs(false));
+    tap("上一页");
+    ASSERT_TRUE(waitUntil([&] {
+        tapAt({100, 300});
+        return shows("Loading...");
+    }));
+    tap("返回");
+    finishAnimations();
+    EXPECT_FALSE(shows("Loading..."));
+    EXPECT_TRUE(shows("拦截次数"));
+}
+
+TEST(Palette, ReadsHexadecimalAndDrawsInOrder) {
+    EXPECT_EQ(getColor("#0C68EB"), mainBlueColor);
+    EXPECT_EQ(getColor("#80FF0000"), QColor(Qt::red));
+    platform::setRandomSource([next = 98U]() mutable { return ++next; });
+    EXPECT_EQ(randomBlueColor().name(), QColor(149, 100, 246).name());
+}
+
+} // namespace
+} // namespace app

@@ -1,0 +1,99 @@
+#include "e2e/program.h"
+#include "platform/storage/user_defaults.h"
+#include "support/companion.h"
+#include "support/environment.h"
+#include "support/share_peers.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace e2e {
+namespace {
+
+using namespace support;
+
+enum class Ending { Success, Cancel, Failure };
+
+struct Platform {
+    const char *name;
+    QPoint tile;
+    const char *urlStart;
+    /// Whether the user is also told of a share that did not go out.
+    bool toastsEveryEnding = false;
+};
+
+void PrintTo(const Platform &platform, std::ostream *out) {
+    *out << platform.name;
+}
+
+constexpr QPoint kSheetTop(10, 380);
+const QString kText = "Quorbela广告防火墙，去广告就是这么简单！";
+
+bool showsToast(const QImage &screen) {
+    // Its white text lies between the switch and the buttons, where the skin is dark.
+    for (int x = 150; x < 225; ++x) {
+        if (qGray(screen.pixel(x, 527)) > 150)
+            return true;
+    }
+    return false;
+}
+
+/// Checks what the companion was sent, and returns its answer.
+QString answerTo(const QString &url, Ending ending) {
+    const int index = int(ending);
+    if (url.startsWith("weixin")) {
+        EXPECT_EQ(wechatRequest().value("description"), kText);
+        return wechatShareAnswer(std::array{0, -2, -1}[index]);
+    }
+    if (url.startsWith("mqqapi")) {
+        EXPECT_EQ(qqRequest(url).value("description"), kText);
+        return qqShareAnswer(std::array{"error=0", "error=-4", "error=1"}[index]);
+    }
+    EXPECT_EQ(weiboRequest().value("message").toMap().value("text"), kText);
+    return weiboAnswer(std::array{0, -1, -3}[index]);
+}
+
+using Sharing = testing::TestWithParam<Platform>;
+
+TEST_P(Sharing, GoesToTheCompanionAndComesBackThroughASecondStart) {
+    const DesktopCompanion companion("companion", kWechatSchemes + kQQSchemes + kWeiboSchemes);
+    platform::UserDefaults::standard().set("firstLaunch", true);
+    ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(program.launch());
+
+    // Success comes last, so that its toast cannot be taken for that of another ending.
+    for (const Ending ending : {Ending::Cancel, Ending::Failure, Ending::Success}) {
+        const qsizetype earlier = companion.opened().size();
+        program.click(kShareButton);
+        ASSERT_TRUE(program.waitForLight(kSheetTop));
+        program.click(GetParam().tile);
+        ASSERT_TRUE(waitUntil([&] { return companion.opened().size() > earlier; }));
+        const QString url = companion.opened().last();
+        EXPECT_TRUE(url.startsWith(GetParam().urlStart)) << url.toStdString();
+        ASSERT_TRUE(program.waitForLight(kSwitchEdge));
+        ASSERT_TRUE(program.waitForDark({10, 660}));
+        EXPECT_FALSE(showsToast(program.screen()));
+
+        const auto second = startProgram({answerTo(url, ending)});
+        if (ending == Ending::Success || GetParam().toastsEveryEnding) {
+            ASSERT_TRUE(program.waitForScreen(showsToast));
+            ASSERT_TRUE(program.waitForScreen(std::not_fn(showsToast)));
+        }
+        EXPECT_EQ(outcomeOf(*second).status, 0);
+    }
+    EXPECT_EQ(program.stop(SIGTERM).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, Sharing,
+                         testing::Values(Platform{"chat", {62, 450}, "weixin://app/"},
+                                         Platform{"timeline", {187, 450}, "weixin://app/"},
+                                         Platform{"qq", {312, 450}, "mqqapi://share/"},
+                                         Platform{"qzone", {62, 546}, "mqqapi://share/"},
+                                         Platform{
+                                             "weibo", {187, 546}, "weibosdk://request?", true}),
+                         testing::PrintToStringParamName());
+
+} // namespace
+} // namespace e2e

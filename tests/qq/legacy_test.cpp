@@ -1,0 +1,148 @@
+#include "qq_world.h"
+
+#include "platform/bundle.h"
+#include "qq/legacy/data_mgr.h"
+#include "qq/legacy/req_mgr.h"
+
+namespace qq {
+namespace {
+
+using platform::ArchivedObject;
+
+QVariant object(QStringList classes, QVariantMap fields, QVariantMap scalars = {}) {
+    return QVariant::fromValue(ArchivedObject{classes, fields, scalars});
+}
+
+QVariant requestFrom(int platform, int seq, const QVariantList &messages = {}) {
+    return object({"TencentApiReq"}, {{"arrMessage", messages}},
+                  {{"nPlatform", platform}, {"nSeq", seq}});
+}
+
+QVariant imageWanted(int type) {
+    return object({"TencentImageMessageObjV1", "TencentBaseMessageObj"}, {}, {{"nType", type}});
+}
+
+int respond(const QVariant &request) {
+    return int(TencentApiInterface::sendRespMessageToTencentApp(
+        TencentApiResp::respFromReq(TencentApiReq::fromArchived(request).value())));
+}
+
+class Legacy : public QQWorld {
+protected:
+    Legacy() {
+        platform::setMainBundle(
+            {.identifier = "abc", .urlTypes = {{"tencentApiIdentifier", {"own.content"}}}});
+        qqApp.schemes = {"mqzone", "tencentapi.qzone.reqContent"};
+        makeSession();
+    }
+
+    bool receive(const QVariant &message, const QString &host = "kTecentReqContent") {
+        EXPECT_TRUE(Pasteboard::general().setData("T", *platform::archive(message, "object")));
+        return QQOAuth::HandleOpenURL(
+            RawUrl("own.content://" + host + "/kTencentReqContent?kPastboardType=T"));
+    }
+};
+
+TEST_F(Legacy, ARefusedRequestIsAnsweredOnTheGeneralPasteboard) {
+    const QVariant newerText =
+        object({"TencentTextMessageObjV2", "TencentTextMessageObjV1", "TencentBaseMessageObj"},
+               {{"sText", "hello"}});
+    delegate->onTencentReq = [&](const TencentApiReq &request) {
+        events << *dynamic_cast<TencentTextMessageObjV1 &>(*request.arrMessage.at(0)).sText;
+        return false;
+    };
+    EXPECT_TRUE(receive(requestFrom(1, 42, {newerText})));
+    EXPECT_EQ(events, QStringList{"hello"});
+
+    const QString type = "900150983cd24fb0d6963f7d28e17f72";
+    EXPECT_EQ(qqApp.opened,
+              QStringList{"tencentapi.qzone.reqContent://kTecentReqContent/kTencentRespContent"
+                          "?kPastboardName=@general&kPastboardType=" +
+                          type + "&sdkv=2.9.3"});
+    const auto answer =
+        platform::unarchive(Pasteboard::general().data(type).value(),
+                            {"TencentApiResp", "TencentApiReq", "TencentTextMessageObjV1"},
+                            "object")
+            .value()
+            .value<ArchivedObject>();
+    EXPECT_EQ(answer.value("nRetCode"), -1);
+    EXPECT_EQ(answer.value("objReq").value<ArchivedObject>().value("nSeq"), 42);
+}
+
+TEST_F(Legacy, WhatIsNoRequestReachesNobody) {
+    delegate->onTencentReq = [&](const auto &) { return (events << "request").isEmpty(); };
+    EXPECT_FALSE(receive(requestFrom(1, 1), "kTencentReqContent"));
+    EXPECT_FALSE(receive(object({"TencentApiResp"}, {})));
+    EXPECT_FALSE(receive(requestFrom(1, 1, {object({"Stranger"}, {})})));
+    EXPECT_FALSE(Pasteboard::general().data("T"));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(Legacy, AResponseGoesOnlyToQZoneAndOnlyIfValid) {
+    EXPECT_EQ(respond(requestFrom(0, 1)), 0);
+    EXPECT_EQ(respond(requestFrom(1, 1, {imageWanted(1)})), 3);
+    EXPECT_EQ(respond(requestFrom(1, 1, {imageWanted(2)})), 3);
+    TencentImageMessageObjV1 largest;
+    largest.dataImage = QByteArray(10485760, 'x');
+    EXPECT_TRUE(largest.isVaild());
+    EXPECT_EQ(respond(requestFrom(1, 1, {largest.archived()})), 3);
+    EXPECT_TRUE(qqApp.opened.isEmpty());
+
+    qqApp.starts = false;
+    EXPECT_EQ(respond(requestFrom(1, 1)), 4);
+    qqApp.schemes = {"mqzone"};
+    EXPECT_EQ(respond(requestFrom(1, 1)), 2);
+    qqApp.schemes = {};
+    EXPECT_EQ(respond(requestFrom(1, 1)), 1);
+}
+
+TEST(ImageAndVideo, OnlyOnePartHasContent) {
+    TencentImageAndVideoMessageObjV1 both("no picture", "video");
+    EXPECT_FALSE(both.objImageMessage().dataImage);
+    both.setDataImage(png({1, 1}));
+    EXPECT_FALSE(both.objVideoMessage().sUrl);
+    both.setVideoUrl("again");
+
+    const auto copy = std::dynamic_pointer_cast<TencentImageAndVideoMessageObjV1>(
+        TencentBaseMessageObj::fromArchived(both.archived()));
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->objImageMessage().dataImage);
+    EXPECT_EQ(copy->objVideoMessage().sUrl, "again");
+}
+
+TEST(RequestRegistry, GivesEachRequestItsOwnKey) {
+    TencentReqMgr registry;
+    const auto first = *TencentApiReq::fromArchived(requestFrom(1, 5, {imageWanted(0)}));
+    const qint64 key = registry.seqFromReq(first);
+    const qint64 other = registry.seqFromReq(*TencentApiReq::fromArchived(requestFrom(0, 5)));
+    EXPECT_NE(key, other);
+    EXPECT_EQ(registry.seqFromReq(first), key);
+    EXPECT_TRUE(registry.isContainMessageType(key, TencentReqMgr::Version::Image));
+    EXPECT_FALSE(registry.isContainMessageType(key, TencentReqMgr::Version::Audio));
+    registry.rmReq(first);
+    EXPECT_FALSE(registry.reqFromSeq(key));
+    EXPECT_TRUE(registry.respFromSeq(other));
+}
+
+TEST(ObjectStore, NeverReplacesAnObjectAndReallyRemoves) {
+    TencentDataMgr store;
+    EXPECT_EQ(store.addObjectInDataMgr("a"), "NSString_0");
+    EXPECT_EQ(store.addObjectInDataMgr("b"), "NSString_1");
+    EXPECT_EQ(store.addObjectInDataMgr(QSize()), std::nullopt);
+    store.removeObjectFromDataMgr("a");
+    EXPECT_EQ(store.objSize("NSString_0"), 0);
+    EXPECT_EQ(store.addObjectInDataMgr("c"), "NSString_2");
+    EXPECT_TRUE(store.removeKeyFromDataMgr("Never_9"));
+    EXPECT_FALSE(store.removeKeyFromDataMgr("_9"));
+
+    const QVariantMap dictionary{{"k", "v"}};
+    EXPECT_EQ(store.addObjectInPastboard(*store.addObjectInDataMgr(dictionary)),
+              "com.tencent.qqapi.dataNSDictionary_0");
+    EXPECT_EQ(dictionaryOn(Pasteboard::general(), "com.tencent.qqapi.dataNSDictionary_0"),
+              dictionary);
+    store.removeAllObject();
+    EXPECT_FALSE(store.objByKey("NSString_1").isValid());
+}
+
+} // namespace
+} // namespace qq

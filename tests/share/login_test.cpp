@@ -1,0 +1,196 @@
+#include "platform/storage/files.h"
+#include "share/share_world.h"
+#include "share/ui_helper.h"
+
+#include <QDirIterator>
+
+namespace share {
+namespace {
+
+using namespace support;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Logins : public ShareWorld {
+protected:
+    Logins() {
+        service.answer(
+            "/sns/oauth2/access_token",
+            {.body =
+                 R"({"access_token":"TOKEN-wx","openid":"o","refresh_token":"TOKEN-r","expires_in":7200})"});
+        service.answer("/sns/userinfo", {.body = R"({"nickname":"微","headimgurl":"http://wx/"})"});
+        service.answer("/user/get_simple_userinfo",
+                       {.body = R"({"ret":0,"nickname":"企","figureurl_qq_2":"http://qq/"})"});
+        service.answer("/2/users/show.json",
+                       {.body = R"({"id":7,"name":"博","avatar_large":"http://wb/"})"});
+    }
+
+    static REZuzoviAccountEntity account(const QString &name) {
+        return REZuzoviAccountManager::socialAccountDictionary().value(name);
+    }
+
+    static QString grantOf(const QString &name) {
+        if (name == kSina) {
+            return weiboAnswer(0, {{"userID", "7"},
+                                   {"accessToken", "TOKEN-wb"},
+                                   {"refreshToken", "TOKEN-old"},
+                                   {"expirationDate", platform::currentDateTime().addDays(1)}});
+        }
+        if (name == kQQ || name == kQzone)
+            return qqLoginAnswer(
+                {{"openid", "o"}, {"access_token", "TOKEN-qq"}, {"expires_in", "7200"}});
+        return wechatLoginAnswer("code=TOKEN-code&state=");
+    }
+
+    void logInto(const QString &name) {
+        const qsizetype before = codes.size();
+        login(name);
+        answer(grantOf(name));
+        EXPECT_TRUE(waitForCodes(before + 1));
+        advance(3);
+        EXPECT_THAT(visibleTexts(), IsEmpty());
+    }
+};
+
+TEST_F(Logins, EachRunsToAStoredAccountAndLeavesNoSecretBehind) {
+    ASSERT_EQ(
+        inEarlierLaunch([this] {
+            const LogCapture log;
+            testing::internal::CaptureStdout();
+            shareLog().setOpenLog(true);
+            weibo::WeiboClient::enableDebugMode(true);
+            configure();
+            for (const QString &name : {kWechatTimeline, kQzone, kSina})
+                logInto(name);
+            const QString logged =
+                log.lines().join('\n') + testing::internal::GetCapturedStdout().c_str();
+            EXPECT_FALSE(logged.contains("TOKEN-") || logged.contains("-secret"))
+                << logged.toStdString();
+
+            ASSERT_THAT(codes, ElementsAre(200, 200, 200));
+            EXPECT_EQ(
+                entities[0].data.value(kWechatTimeline),
+                QVariantMap({{"usid", "o"}, {"accessToken", "TOKEN-wx"}, {"username", "微"}}));
+            EXPECT_EQ(
+                service.requests("/sns/oauth2/access_token").first().target,
+                "/sns/oauth2/access_token?appid=wx6d0c2f91b4e87a35&secret=wx-secret&code=TOKEN-code"
+                "&grant_type=authorization_code");
+            EXPECT_EQ(account(kWechatTimeline).expirationDate,
+                      platform::currentDateTime().addSecs(7200 - 9));
+        }),
+        0);
+
+    for (QDirIterator files(homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         files.hasNext();) {
+        const QString path = files.next();
+        const QByteArray bytes = platform::readFile(path).value_or("");
+        EXPECT_EQ(bytes.contains("TOKEN-") || bytes.contains("-secret"),
+                  path.endsWith("/keychain.plist"))
+            << path.toStdString();
+    }
+    for (const auto &[name, user, token] : {std::tuple{kWechatTimeline, "微", "TOKEN-wx"},
+                                            {kQzone, "企", "TOKEN-qq"},
+                                            {kSina, "博", "TOKEN-wb"}}) {
+        EXPECT_EQ(account(name).userName, user);
+        EXPECT_EQ(account(name).accessToken, token);
+        EXPECT_TRUE(account(name).iconURL.startsWith("http://"));
+    }
+}
+
+TEST_F(Logins, EveryOtherEndingCompletesOnceAndStoresNothing) {
+    configure();
+    const struct {
+        QString name;
+        std::function<QString()> answer;
+        qint64 code;
+    } cases[] = {
+        {kWechatSession, [] { return wechatLoginAnswer("code=authdeny"); }, 510},
+        {kWechatSession, [] { return wechatLoginAnswer("state=s"); }, 510},
+        {kQQ,
+         [] {
+             return qqLoginAnswer({{"user_cancelled", "YES"}});
+         },
+         5052},
+        {kSina, [] { return weiboAnswer(-1); }, 5052},
+        {kSina, [] { return weiboAnswer(-3); }, 510},
+    };
+    for (const auto &[name, makeAnswer, code] : cases) {
+        codes.clear();
+        login(name);
+        answer(makeAnswer());
+        answer(grantOf(name));
+        settle();
+        EXPECT_THAT(codes, ElementsAre(code)) << name.toStdString();
+    }
+
+    codes.clear();
+    login(kWechatSession);
+    wechatApp.starts = false;
+    login(kWechatSession);
+    EXPECT_THAT(codes, ElementsAre(5052, 510));
+    EXPECT_THAT(service.requests("/sns/oauth2/access_token"), IsEmpty());
+    EXPECT_THAT(REZuzoviAccountManager::socialAccountDictionary().keys(), IsEmpty());
+}
+
+TEST_F(Logins, AWechatReplyThatIsNoGrantFailsAndHidesTheHud) {
+    configure();
+    service.answer("/sns/userinfo", {.body = R"({"errcode":40003})"});
+    logInto(kWechatSession);
+    for (const LoopbackService::Reply &reply :
+         {LoopbackService::Reply{.body = R"({"errcode":40029,"errmsg":"invalid code"})"},
+          {.body = "<html>"},
+          {.body = R"({"access_token":"t"})"},
+          {.status = 500}}) {
+        service.answer("/sns/oauth2/access_token", reply);
+        logInto(kWechatSession);
+    }
+    EXPECT_THAT(codes, ElementsAre(5051, 5051, 5051, 5051, 5051));
+    EXPECT_THAT(REZuzoviAccountManager::socialAccountDictionary().keys(), IsEmpty());
+}
+
+TEST_F(Logins, AShareInBetweenDoesNotChangeTheLoginsPlatform) {
+    configure();
+    for (const auto &[name, other] : {std::pair{kWechatSession, kWechatTimeline}, {kQQ, kQzone}}) {
+        codes.clear();
+        login(name);
+        share(other);
+        answer(name == kQQ ? qqShareAnswer("error=-4") : wechatShareAnswer(-2));
+        answer(grantOf(name));
+        ASSERT_TRUE(waitForCodes(2));
+        EXPECT_THAT(codes, ElementsAre(5052, 200));
+    }
+    EXPECT_THAT(REZuzoviAccountManager::socialAccountDictionary().keys(),
+                ElementsAre(kQQ, kWechatSession));
+}
+
+TEST_F(Logins, WeibosTokenIsRenewedAtLaunchAndRevokedAtLogOut) {
+    ASSERT_EQ(inEarlierLaunch([this] {
+                  configure();
+                  logInto(kSina);
+              }),
+              0);
+    service.answer("/oauth2/access_token", {.body = R"({"access_token":"TOKEN-new"})"});
+    configure();
+    ASSERT_TRUE(waitUntil([] { return account(kSina).accessToken == "TOKEN-new"; }));
+    EXPECT_EQ(account(kSina).refreshToken, "TOKEN-old");
+    EXPECT_EQ(account(kSina).userName, "博");
+
+    REZuzoviSinaSSOHandler::shareInstance().unOauth(record());
+    REZuzoviSinaSSOHandler::shareInstance().unOauth(record());
+    EXPECT_THAT(codes, ElementsAre(200, 510));
+    EXPECT_TRUE(service.waitForRequests(1, "/oauth2/revokeoauth2"));
+    EXPECT_FALSE(
+        platform::readFile(platform::dataDirectory() + "/keychain.plist")->contains("TOKEN-"));
+}
+
+TEST_F(Logins, AWeiboShareMayBringALogin) {
+    configure();
+    share(kSina);
+    answer(
+        weiboAnswer(0, {{"authResponse.userID", "7"}, {"authResponse.accessToken", "TOKEN-wb"}}));
+    ASSERT_TRUE(waitUntil([] { return account(kSina).userName == "博"; }));
+    EXPECT_THAT(codes, ElementsAre(200));
+}
+
+} // namespace
+} // namespace share

@@ -1,0 +1,150 @@
+#include "platform/views/button.h"
+#include "support/environment.h"
+#include "support/screen.h"
+#include "ui/hud/status_hud.h"
+#include "ui/hud/status_hud_view.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace support;
+using ui::StatusHUD;
+using enum ui::StatusHUDStyle;
+
+class StatusHud : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::freezeClock();
+        screen = showRoot()->view();
+        views::fillParent(views::add<views::ImageView>(
+            screen, {}, platform::Picture::named("ui/alert_backdrop")));
+    }
+
+    QRect box() const { return hud.view()->contentView()->geometry(); }
+
+    /// Whether the indicator has a solid line at a point of its 75-point square.
+    bool isInked(int x, int y) const {
+        const QPoint point = hud.view()->indicator()->mapTo(screen->window(), QPoint(x, y));
+        return screenshot().pixelColor(point).blue() < 130;
+    }
+
+    views::View *screen = nullptr;
+    StatusHUD &hud = StatusHUD::shared();
+};
+
+TEST_F(StatusHud, AnErrorBlocksTouchesUntilItDismissesItself) {
+    int taps = 0;
+    auto *button = views::add<views::Button>(screen, {0, 0, 80, 44}, "按钮");
+    button->onTap(button, [&] { ++taps; });
+    StatusHUD::showErrorWithStatus("设备不支持相机拍照");
+    advance(1);
+    screenshot("status_error");
+    EXPECT_TRUE(findByText("设备不支持相机拍照"));
+    EXPECT_EQ(box().width(), 265);
+    tap(button);
+    advance(0.69);
+    EXPECT_TRUE(StatusHUD::isVisible());
+    advance(0.02);
+    EXPECT_FALSE(StatusHUD::isVisible());
+    tap(button);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(StatusHud, AChangeWaitsForTheMinimumTimeAndANewerOneDropsIt) {
+    StatusHUD::show();
+    advance(0.2);
+    StatusHUD::showError();
+    advance(0.19);
+    EXPECT_EQ(hud.style(), Progress);
+    advance(0.02);
+    EXPECT_EQ(hud.style(), Error);
+
+    StatusHUD::showSuccessWithStatus("older");
+    StatusHUD::showWithStatus("newer");
+    advance(10);
+    EXPECT_EQ(hud.style(), Progress) << "An earlier show's dismissal must not end this one";
+    EXPECT_EQ(visibleTexts(), QStringList("newer"));
+}
+
+TEST_F(StatusHud, AShowCancelsADismissalAtAnyStage) {
+    int completions = 0;
+    const auto count = [&] { ++completions; };
+    StatusHUD::dismiss(count);
+    StatusHUD::show();
+    for (const auto &[wait, expected] : {std::pair{0.05, 0}, {0.25, 1}}) {
+        advance(1);
+        StatusHUD::dismiss(count);
+        advance(wait);
+        StatusHUD::show();
+        advance(1);
+        ASSERT_TRUE(StatusHUD::isVisible());
+        EXPECT_EQ(views::alpha(hud.view()), 1);
+        EXPECT_EQ(completions, expected);
+    }
+    StatusHUD::dismiss(count);
+    StatusHUD::dismiss(count);
+    advance(1);
+    EXPECT_EQ(hud.style(), Hidden);
+    EXPECT_EQ(completions, 3);
+}
+
+TEST_F(StatusHud, TheSpinnerBecomesARingThatShowsTheLatestProgress) {
+    StatusHUD::show();
+    advance(0.6);
+    screenshot("status_spinner");
+    EXPECT_EQ(box().size(), QSize(115, 115));
+    StatusHUD::updateProgress(0.1, true);
+    StatusHUD::updateProgress(1.7, true);
+    advance(1);
+    EXPECT_EQ(hud.progress(), 1);
+    EXPECT_TRUE(isInked(2, 37));
+    StatusHUD::updateProgress(0.4, false);
+    StatusHUD::updateStatus("正在下载，请稍候。这段文字长到需要换行。");
+    advance(1);
+    screenshot("status_ring");
+    EXPECT_TRUE(isInked(72, 37));
+    EXPECT_FALSE(isInked(2, 37));
+}
+
+TEST_F(StatusHud, TheCheckMarkDrawsItself) {
+    StatusHUD::show();
+    advance(1);
+    StatusHUD::showSuccessWithStatus("完成");
+    advance(0.35);
+    EXPECT_TRUE(isInked(26, 44));
+    EXPECT_FALSE(isInked(50, 30));
+    advance(0.2);
+    EXPECT_TRUE(isInked(50, 30));
+    screenshot("status_success");
+}
+
+TEST_F(StatusHud, FillsTheScreenInTheClassWideLook) {
+    hud.look().backgroundFillColor = Qt::green;
+    StatusHUD::appearance().backgroundFillColor = Qt::yellow;
+    StatusHUD::show({"请稍候", ui::StatusHUDBackground::Solid, true});
+    advance(1);
+    EXPECT_EQ(screenshot().pixelColor(5, 5), Qt::yellow);
+    StatusHUD::dismiss();
+    advance(1);
+    StatusHUD::showSuccess({.status = "完成", .fullScreen = true});
+    advance(1);
+    EXPECT_NEAR(screenshot("status_full_screen").pixelColor(5, 5).red(), 158, 4);
+    StatusHUD::show();
+    EXPECT_EQ(hud.look().circleSize, 90);
+}
+
+TEST_F(StatusHud, OutlivesItsHost) {
+    auto *host = views::add<views::View>(screen, {0, 0, 200, 300});
+    StatusHUD::show({.superview = host});
+    EXPECT_EQ(hud.view()->size(), host->size());
+    StatusHUD::dismiss();
+    advance(0.2);
+    delete host;
+    EXPECT_FALSE(StatusHUD::isVisible());
+    StatusHUD::show();
+    advance(5);
+    EXPECT_EQ(hud.style(), Progress);
+}
+
+} // namespace

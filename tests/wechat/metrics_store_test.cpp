@@ -1,0 +1,171 @@
+#include "stand_ins.h"
+
+#include "platform/bundle.h"
+#include "platform/clock.h"
+#include "platform/storage/files.h"
+#include "wechat/metrics/config.h"
+#include "wechat/metrics/dispatcher.h"
+#include "wechat/metrics/helper.h"
+#include "wechat/metrics/store.h"
+
+#include <QFile>
+
+namespace wechat::metrics {
+namespace {
+
+WXMetricsStore &store() {
+    return WXMetricsStore::getInstance();
+}
+
+EventPointer custom(const QString &id, quint32 ts = 1, const QVariantList &args = {}) {
+    const auto event = std::make_shared<WXMetricsCustomEvent>();
+    event->eventID = id;
+    event->ts = ts;
+    event->args = args;
+    return event;
+}
+
+void storeMany(int count) {
+    for (int i = 0; i < count; ++i)
+        store().storeEvent(custom(QString::number(i)), false);
+}
+
+/// Waits until `count` batches have been answered and no other is on its way.
+bool waitForBatches(const Service &service, int count) {
+    return service.http.waitForRequests(count) && support::waitUntil([] {
+               return query("select 1 from events where status = 2").isEmpty();
+           });
+}
+
+TEST(Wire, BodyIsCompressedFrom256Bytes) {
+    const auto small = reportRequest({R"({"a":1})"});
+    EXPECT_EQ(small.body.toHex(), "d3e0c12e1bacf81a3d");
+    EXPECT_EQ(small.headers.value("Content-Type"), "json");
+    EXPECT_EQ(reportRequest({filler(253)}).headers.value("Content-Encoding"), "rc4");
+
+    const auto large = reportRequest({filler(126), filler(127)});
+    EXPECT_EQ(large.headers.value("Content-Encoding"), "rc4,gzip");
+    const QByteArray body = ChiperRC4(large.body);
+    EXPECT_EQ(body.first(6).toHex(), "000001001f8b");
+    EXPECT_EQ(platform::decompress(body.mid(4)),
+              ("[" + filler(126) + "," + filler(127) + "]").toUtf8());
+
+    support::set("wechat/metrics_cipher_key", "Key");
+    EXPECT_EQ(ChiperRC4("Plaintext").toHex(), "bbf316e8d940af0ad3");
+}
+
+TEST(Wire, OnlyRetZeroIsSuccess) {
+    const QByteArray ok = R"({"ret":0})";
+    const std::pair<support::LoopbackService::Reply, bool> cases[] = {
+        {{.body = ok}, true},
+        {{.body = R"({"ret":"0"})"}, true},
+        {{.body = ChiperRC4(ok), .headers = {{"Content-Encoding", "RC4"}}}, true},
+        {{.body = ChiperRC4(ok)}, false},
+        {{.status = 500, .body = ok}, false},
+        {{.body = R"({"ret":1})"}, false},
+        {{.body = "{}"}, false},
+        {{.body = "[0]"}, false},
+        {{}, false}};
+    Service service;
+    for (const auto &[reply, accepted] : cases) {
+        service.http.answer("/mstat/report", reply);
+        const auto outcome = std::make_shared<std::atomic<int>>(-1);
+        WXMetricsDispatcher::getInstance().sendEvent(*custom("e"), [=](bool r) { *outcome = r; });
+        ASSERT_TRUE(support::waitUntil([&] { return *outcome >= 0; }));
+        EXPECT_EQ(*outcome == 1, accepted) << reply.body.constData();
+    }
+}
+
+TEST(Store, DropsWhatCannotBeReportedButKeepsLongErrors) {
+    const auto error = std::make_shared<WXMetricsErrorEvent>();
+    error->error = filler(10000);
+    std::atomic<int> completions = 0;
+    for (const EventPointer &event :
+         {custom(filler(4097)), custom("bad", 1, {QDateTime()}), EventPointer(error)})
+        store().storeEvent(event, false, [&] { ++completions; });
+    EXPECT_EQ(column(storedEvents(), "et"), "3");
+    EXPECT_EQ(completions, 3);
+}
+
+TEST(Store, ErasesTheOldestOnlyWhenFull) {
+    WXMetricsConfig::update([](auto &config) { config.maxStoreEventCount = 3; });
+    for (const auto &[id, ts] : {std::pair{"a", 1}, {"b", 1}, {"c", 2}, {"d", 3}, {"e", 4}})
+        store().storeEvent(custom(id, ts), false);
+    EXPECT_EQ(column(storedEvents(), "ei"), "c,d,e");
+    EXPECT_EQ(store().storedEventCount(), 3u);
+}
+
+TEST(Store, SendsEverythingInBatches) {
+    const Service service;
+    storeMany(95);
+    store().sendCachedEvents(WXMetricsStore::kAll);
+    ASSERT_TRUE(waitForBatches(service, 4));
+    QList<qsizetype> sizes;
+    for (const QVariantList &batch : service.batches())
+        sizes.append(batch.size());
+    EXPECT_EQ(sizes, (QList<qsizetype>{30, 30, 30, 5}));
+    EXPECT_TRUE(storedEvents().isEmpty());
+}
+
+TEST(Store, OverlappingRequestsShareNoRow) {
+    const Service service;
+    storeMany(100);
+    store().sendCachedEvents(50);
+    ASSERT_TRUE(waitForBatches(service, 4));
+    QStringList ids = column(service.events(), "ei").split(',');
+    EXPECT_EQ(ids.removeDuplicates(), 0);
+    EXPECT_EQ(ids.size() + storedEvents().size(), 100);
+}
+
+TEST(Store, GivesUpAtTheThirdFailure) {
+    Service service;
+    service.reply("down", 503);
+    storeMany(31);
+    const Database::Rows expected[] = {{{0, 1}, {1, 30}}, {{0, 1}, {2, 30}}, {{0, 1}}};
+    for (int round = 0; round < 3; ++round) {
+        store().sendCachedEvents(WXMetricsStore::kAll);
+        ASSERT_TRUE(waitForBatches(service, round + 1));
+        EXPECT_EQ(query("select send_count, count(*) from events group by 1"), expected[round]);
+    }
+    EXPECT_EQ(service.batches().size(), 3);
+}
+
+TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
+    const QString documents = platform::documentsDirectory();
+    ASSERT_TRUE(platform::writeFile(Database::path(), QByteArray(5000, 'x')));
+    ASSERT_TRUE(platform::writeFile(documents + "/wechat_metrics.db", "new"));
+    ASSERT_TRUE(platform::writeFile(documents + "/.wechat_metrics.db", "old"));
+    storeMany(2);
+    EXPECT_EQ(column(storedEvents(), "ei"), "0,1");
+    EXPECT_EQ(platform::readFile(documents + "/.wechat_metrics.db").value(), "new");
+    EXPECT_FALSE(QFile::exists(documents + "/wechat_metrics.db"));
+
+    store().close();
+    support::settle();
+    QByteArray file = platform::readFile(Database::path()).value();
+    ASSERT_TRUE(platform::writeFile(Database::path(), file.first(4096).leftJustified(file.size())));
+    store().storeEvent(custom("after"), false);
+    EXPECT_EQ(column(storedEvents(), "ei"), "after");
+    EXPECT_EQ(store().storedEventCount(), 1u);
+}
+
+TEST(Store, UserTypeFollowsDaysAndVersions) {
+    // The quote and the length would both break a statement that was pasted together.
+    const QString odd = "2'" + filler(2000);
+    const auto launch = [](const QString &version, int day, int expectedType) {
+        platform::freezeClock();
+        platform::setClockDate(QDateTime(QDate(2024, 5, day), QTime(12, 0)));
+        platform::setMainBundle({.identifier = "a.b", .shortVersion = version});
+        EXPECT_EQ(WXMetricsHelper::getUser().userType, expectedType);
+        EXPECT_EQ(query("select user_type, app_ver from user"),
+                  (Database::Rows{{expectedType, version}}));
+    };
+    ASSERT_EQ(support::inEarlierLaunch([&] { launch("1", 1, 0); }), 0);
+    ASSERT_EQ(support::inEarlierLaunch([&] { launch(odd, 1, 2); }), 0);
+    ASSERT_EQ(support::inEarlierLaunch([&] { launch(odd, 2, 1); }), 0);
+    launch("3", 3, 3);
+    EXPECT_EQ(store().getMetricsSharedUDID(), WXMetricsHelper::getEnv().deviceid);
+}
+
+} // namespace
+} // namespace wechat::metrics
