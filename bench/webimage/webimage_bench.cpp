@@ -1,0 +1,126 @@
+#include "bench/ratio.h"
+#include "platform/picture.h"
+#include "platform/storage/files.h"
+#include "support/environment.h"
+#include "support/loopback_service.h"
+#include "webimage/manager.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace webimage;
+using bench::seconds;
+
+const QString kKey = "http://images.invalid/a/picture.jpg";
+
+QByteArray photo() {
+    return platform::encodeJpeg(platform::Picture::named("background2").toImage().scaled(300, 300),
+                                0.8);
+}
+
+void measureHits() {
+    ImageCache cache("hits");
+    const Image image(QImage::fromData(photo()));
+    cache.storeImage(image, false, photo(), kKey, true);
+    support::settle();
+
+    std::mutex mutex;
+    const QHash<QString, Image> table = {{kKey, image}};
+    const auto repeated = [](int times, auto work) {
+        return seconds([&] {
+            for (int i = 0; i < times; ++i)
+                benchmark::DoNotOptimize(work());
+        });
+    };
+    const double lookUp = repeated(200'000, [&] {
+        const std::lock_guard lock(mutex);
+        return table.value(kKey);
+    });
+    bench::reportAtMost(
+        "a memory hit, to a locked hash look-up",
+        repeated(200'000, [&] { return cache.imageFromMemoryCacheForKey(kKey); }) / lookUp, 2);
+
+    cache.dropMemCache();
+    const QString path = cache.defaultCachePathForKey(kKey);
+    const double direct =
+        repeated(100, [&] { return QImage::fromData(*platform::readFile(path), "JPEG"); });
+    bench::reportAtMost(
+        "a disk hit, to reading and decoding the file",
+        repeated(100, [&] { return cache.imageFromDiskCacheForKey(kKey); }) / direct, 1.2);
+}
+
+void measureDownloads() {
+    constexpr int kImages = 1000;
+    constexpr int kAtOnce = 6;
+    support::LoopbackService service;
+    service.answer("*", {.body = photo()});
+    const auto address = [&](int number) { return service.url("/" + QString::number(number)); };
+    std::atomic<int> done = 0;
+    const auto rate = [&](const std::function<void()> &start) {
+        return 1 / seconds(
+                       [&] {
+                           done = 0;
+                           start();
+                           std::ignore = support::waitUntil([&] { return done == kImages; });
+                       },
+                       3);
+    };
+
+    QNetworkAccessManager network;
+    int next = 0;
+    const std::function<void()> fetchNext = [&] {
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address(next++))));
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply] {
+            QThreadPool::globalInstance()->start([&done, bytes = reply->readAll()] {
+                done += !QImage::fromData(bytes, "JPEG").isNull();
+            });
+            reply->deleteLater();
+            if (next < kImages)
+                fetchNext();
+        });
+    };
+    const double bare = rate([&] {
+        for (next = 0; next < kAtOnce;)
+            fetchNext();
+    });
+    const double ours = rate([&] {
+        for (int i = 0; i < kImages; ++i) {
+            WebImageDownloader::sharedDownloader().downloadImageWithURL(
+                platform::RawUrl(address(i)), {}, {},
+                [&](const DownloadResult &result) { done += bool(result.image); });
+        }
+    });
+    bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", ours / bare, 0.8);
+}
+
+void measureCleaning() {
+    ImageCache cache("cleaning");
+    cache.maxCacheSize = 1;
+    const auto cleaning = [&](int files) {
+        const auto fill = [&] {
+            for (int i = 0; i < files; ++i)
+                std::ignore = platform::writeFile(cache.defaultCachePathForKey(QString::number(i)),
+                                                  "bytes", platform::Durability::Cached);
+        };
+        return seconds(
+            [&] {
+                cache.cleanDisk();
+                cache.ioQueue().drain();
+            },
+            3, fill);
+    };
+    bench::reportAtMost("cleaning 10,000 files, to 1,000", cleaning(10'000) / cleaning(1000), 12);
+}
+
+} // namespace
+
+void bench::run(const QStringList &) {
+    measureHits();
+    measureDownloads();
+    measureCleaning();
+}

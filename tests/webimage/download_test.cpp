@@ -1,0 +1,167 @@
+#include "platform/notifications.h"
+#include "webimage/image_world.h"
+
+namespace webimage {
+namespace {
+
+using namespace support;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Downloads : public ImageWorld {
+protected:
+    Downloads() {
+        for (const QString &name :
+             {kDownloadStartNotification, kDownloadReceiveResponseNotification,
+              kDownloadStopNotification, kDownloadFinishNotification}) {
+            platform::observe(name, &observer, [this, name](const auto &) {
+                events.append(name.mid(16).chopped(12));
+            });
+        }
+    }
+
+    DownloadQueue::Operation start(const RawUrl &address, DownloadOptions options = {}) {
+        return downloader.downloadImageWithURL(
+            address, options,
+            [this](qint64 received, qint64 expected) {
+                const std::lock_guard lock(mutex);
+                progress.append({received, expected});
+            },
+            [this](const DownloadResult &result) {
+                const std::lock_guard lock(mutex);
+                results.append(result);
+            });
+    }
+
+    DownloadResult download(const RawUrl &address, DownloadOptions options = {}) {
+        start(address, options);
+        awaitIdle();
+        return results.last();
+    }
+
+    void configure(const std::function<void(WebImageDownloader::Settings &)> &change) {
+        WebImageDownloader::Settings settings = downloader.settings();
+        change(settings);
+        downloader.setSettings(settings);
+    }
+
+    QObject observer;
+    QStringList events;
+    std::mutex mutex;
+    QList<std::pair<qint64, qint64>> progress;
+    QList<DownloadResult> results;
+};
+
+TEST_F(Downloads, OneTransferServesAllWhoAskAndACancelSilencesThemAll) {
+    downloader.setSuspended(true);
+    EXPECT_NE(start(url("/5")), nullptr);
+    EXPECT_EQ(downloader.downloadImageWithURL(
+                  url("/5"), {}, {}, [this](const auto &result) { results.append(result); }),
+              nullptr);
+    downloader.setSuspended(false);
+    awaitIdle();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].image, results[1].image);
+    EXPECT_EQ(results[0].data, png(5));
+    EXPECT_THAT(progress.first(2), ElementsAre(std::pair(0, -1), std::pair(0, png(5).size())));
+    EXPECT_THAT(events, ElementsAre("Start", "ReceiveResponse", "Stop", "Finish"));
+    ASSERT_THAT(paths(), ElementsAre("/5"));
+    EXPECT_EQ(service.requests().first().headers.value("Accept"), "image/webp,image/*;q=0.8");
+
+    results.clear();
+    service.answer("/slow", {.body = png(1), .fault = Fault::Stall});
+    const auto operation = start(url("/slow"));
+    start(url("/slow"));
+    ASSERT_TRUE(service.waitForRequests(1, "/slow"));
+    operation->cancel();
+    service.release();
+    awaitIdle();
+    EXPECT_THAT(results, IsEmpty());
+}
+
+TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {
+    downloader.setMaxConcurrentDownloads(1);
+    service.answer("/noise", {.body = "noise"});
+    service.answer("/cut", {.body = png(99), .fault = Fault::Truncate});
+    service.answer("/stalled", {.fault = Fault::Stall});
+    service.answer("/unchanged", {.status = 304});
+    EXPECT_EQ(download(RawUrl("http://[")).error.value().description(),
+              "Connection can't be initialized");
+    EXPECT_EQ(download(url("/noise")).error.value().description(), "Downloaded image has 0 pixels");
+    EXPECT_EQ(download(url("/missing")).error.value().code, 404);
+    EXPECT_EQ(download(url("/cut")).error.value().code, -1005);
+
+    start(url("/stalled"));
+    ASSERT_TRUE(service.waitForRequests(1, "/stalled"));
+    advance(15);
+    awaitIdle();
+    EXPECT_EQ(results.last().error.value().code, -1001);
+
+    events.clear();
+    download(url("/unchanged"));
+    EXPECT_THAT(events, ElementsAre("Start", "Stop", "Stop"));
+    EXPECT_EQ(results.size(), 5);
+}
+
+TEST_F(Downloads, PartialImagesComeBeforeTheWholeOne) {
+    service.answer("/large", {.body = png(200, 200), .fault = Fault::StallHalfway});
+    start(url("/large"), DownloadOption::Progressive);
+    ASSERT_TRUE(waitUntil([this] { return !results.isEmpty(); }));
+    EXPECT_FALSE(results.first().finished);
+    EXPECT_EQ(results.first().image.size(), QSizeF(200, 200));
+    service.release();
+    awaitIdle();
+    EXPECT_EQ(std::ranges::count(results, true, &DownloadResult::finished), 1);
+    EXPECT_TRUE(results.last().finished);
+}
+
+TEST_F(Downloads, StartByPriorityOrNewestFirst) {
+    downloader.setMaxConcurrentDownloads(1);
+    const auto run = [this](const QList<DownloadOptions> &options) {
+        downloader.setSuspended(true);
+        for (int i = 0; i < options.size(); ++i)
+            start(url('/' + QString::number(i + 1)), options[i]);
+        downloader.setSuspended(false);
+        awaitIdle();
+        return paths().last(options.size()).join("");
+    };
+    using enum DownloadOption;
+    EXPECT_EQ(run({LowPriority, {}, LowPriority | HighPriority, {}}), "/3/2/4/1");
+    downloader.setMaxConcurrentDownloads(6);
+    configure([](auto &settings) { settings.executionOrder = DownloadExecutionOrder::LIFO; });
+    EXPECT_EQ(run({{}, {}, {}}), "/3/2/1");
+}
+
+TEST_F(Downloads, CookiesCertificatesAndCredentialsNeedTheirOption) {
+    service.answer("/cookie", {.body = png(1), .headers = {{"Set-Cookie", "a=1"}}});
+    const auto cookieSent = [this](DownloadOptions options) {
+        download(url("/cookie"), options);
+        return service.requests().last().headers.value("Cookie").has_value();
+    };
+    EXPECT_FALSE(cookieSent({}));
+    EXPECT_FALSE(cookieSent(DownloadOption::HandleCookies));
+    EXPECT_TRUE(cookieSent(DownloadOption::HandleCookies));
+    EXPECT_FALSE(cookieSent({}));
+
+    LoopbackService untrusted(LoopbackService::Security::Untrusted);
+    untrusted.answer("/", {.body = png(1)});
+    EXPECT_TRUE(
+        download(RawUrl(untrusted.url("/")), DownloadOption::AllowInvalidCertificates).image);
+    EXPECT_FALSE(download(RawUrl(untrusted.url("/"))).image);
+
+    service.answer("/locked",
+                   {.status = 401, .headers = {{"WWW-Authenticate", "Basic realm=\"r\""}}});
+    configure([](auto &settings) {
+        settings.username = "user";
+        settings.password = "word";
+        settings.headersFilter = [](const RawUrl &, const auto &) {
+            return platform::HttpHeaders{{"X-Own", "1"}};
+        };
+    });
+    EXPECT_EQ(download(url("/locked")).error.value().code, 401);
+    ASSERT_EQ(service.requests("/locked").size(), 2);
+    EXPECT_EQ(service.requests().last().headers.value("X-Own"), "1");
+}
+
+} // namespace
+} // namespace webimage
