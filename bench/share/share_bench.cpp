@@ -20,8 +20,7 @@ void bench::run(const QStringList &) {
     REZuzoviQQHandler::setQQWithAppId(setting("app/qq_id"), "key", "http://site/");
     const support::LogCapture quiet;
 
-    // Each share writes a pasteboard to the disk whatever its size, which weighs on a small
-    // picture.
+    // Each share writes a pasteboard whatever its size, which weighs on a small picture.
     const QImage own = platform::Picture::named("weixinerweima").toImage();
     const QImage photo = platform::Picture::named("background2").toImage().scaled(2448, 3264);
     for (const auto &[kind, image] :

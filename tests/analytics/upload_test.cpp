@@ -1,6 +1,7 @@
 #include "log_service.h"
 
 #include "analytics/core/work_dispatch.h"
+#include "analytics/thrift/coding.h"
 #include "analytics/upload/envelope.h"
 #include "platform/clock.h"
 #include "platform/data/digest.h"
@@ -231,28 +232,38 @@ TEST_F(Uploads, WithBothHostsDownNothingIsLost) {
     EXPECT_EQ(entry.client_stats.failed_requests, 4);
 }
 
-TEST_F(Uploads, FilesAreTrimmedBySizeAgeAndCountAndSentOldestFirst) {
+TEST_F(Uploads, FilesAreTrimmedBySizeAgeCountAndDamageAndSentOldestFirst) {
     const auto plant = [](const QString &name, const QByteArray &bytes, qint64 age) {
         QFile file(folder() + '/' + name);
         ASSERT_TRUE(platform::writeFile(file.fileName(), bytes) && file.open(QIODevice::ReadOnly));
         file.setFileTime(platform::currentDateTime().addSecs(-age), QFile::FileModificationTime);
     };
+    const auto envelopeOf = [](int entitySize) {
+        wire::WireEnvelope envelope;
+        envelope.version = envelope.address = envelope.signature = QString("x");
+        envelope.guid = envelope.checksum = QString("x");
+        envelope.serial_num = envelope.ts_secs = envelope.length = 1;
+        envelope.entity = QByteArray(entitySize, 'x');
+        return wire::toBytes(envelope);
+    };
     plant("tiny_envelope.log", QByteArray(10, 'x'), 0);
-    plant("huge_envelope.log", QByteArray(262'144, 'x'), 0);
+    plant("huge_envelope.log", envelopeOf(262'144 - envelopeOf(0).size()), 0);
     plant("other_envelope.log.bak", QByteArray(20, 'x'), 0);
     for (int age = 0; age < 11; ++age)
-        plant(QString("%1_envelope.log").arg(age), QByteArray(11 + age, 'x'), age);
+        plant(QString("%1_envelope.log").arg(age), envelopeOf(11 + age), age);
     launch();
     ASSERT_EQ(uploadCount(), 10);
     for (int index = 0; index < 10; ++index)
-        EXPECT_EQ(m_primary.requests()[index].body.size(), 20 - index);
+        EXPECT_EQ(m_primary.requests()[index].body, envelopeOf(20 - index));
 
     resign();
-    plant("stale_envelope.log", QByteArray(30, 'x'), 14 * 86'400 + 1);
-    plant("old_envelope.log", QByteArray(31, 'x'), 14 * 86'400);
+    plant("stale_envelope.log", envelopeOf(30), 14 * 86'400 + 1);
+    plant("old_envelope.log", envelopeOf(31), 14 * 86'400);
+    plant("cut_envelope.log", envelopeOf(32).chopped(1), 1);
+    plant("noise_envelope.log", QByteArray(40, '\x7F'), 2);
     activate();
     ASSERT_EQ(uploadCount(), 11);
-    EXPECT_EQ(m_primary.requests().last().body.size(), 31);
+    EXPECT_EQ(m_primary.requests().last().body, envelopeOf(31));
     EXPECT_TRUE(waitingEnvelopes().isEmpty());
     EXPECT_TRUE(QFile::exists(folder() + "/other_envelope.log.bak"));
 }

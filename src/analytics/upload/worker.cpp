@@ -3,6 +3,8 @@
 #include "analytics/app.h"
 #include "analytics/config.h"
 #include "analytics/core/session.h"
+#include "analytics/thrift/coding.h"
+#include "analytics/thrift/exchange_records.h"
 #include "analytics/upload/imprint.h"
 #include "analytics/upload/job.h"
 #include "analytics/upload/log_entry_builder.h"
@@ -33,6 +35,17 @@ platform::HttpRequest setupRequest(const QString &addressSetting, const QByteArr
                         {"X-Rudor-UTC", QByteArray::number(platform::nowMilliseconds())}},
             .body = envelope,
             .maxReplyBytes = kMaxReplyBytes};
+}
+
+bool isWholeEnvelope(const QByteArray &bytes) {
+    try {
+        wire::WireEnvelope envelope;
+        wire::Reader reader(bytes);
+        wire::read(reader, envelope);
+        return envelope.entity.isSet();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 enum class Outcome {
@@ -74,7 +87,10 @@ void AnalyticsWorker::post(Host host) {
     if (m_paths.isEmpty())
         return;
     const auto envelope = platform::readFile(m_paths.first(), kMaxEnvelopeBytes);
-    if (!envelope) {
+    if (!envelope || !isWholeEnvelope(*envelope)) {
+        // No service would take a damaged file, and it would hold up those behind it.
+        if (envelope)
+            QFile::remove(m_paths.first());
         m_paths.removeFirst();
         post(Host::Primary);
         return;

@@ -69,7 +69,9 @@ Result<void> Pasteboard::setItems(const QList<Item> &items) const {
             stored.insert(type, data);
         root.append(stored);
     }
-    return writePropertyList(m_path, root);
+    // What the general one holds is a hand-over, which nobody waits for after a power cut.
+    return writePropertyList(m_path, root, PropertyListFormat::Binary,
+                             m_path == general().m_path ? Durability::Cached : Durability::Synced);
 }
 
 Result<void> Pasteboard::setData(const QString &type, const QByteArray &data) const {

@@ -1,7 +1,6 @@
 #include "platform/storage/property_list.h"
 
 #include "platform/data/text.h"
-#include "platform/storage/files.h"
 #include "platform/storage/property_list_bounds.h"
 #include "platform/storage/property_list_bulk.h"
 
@@ -213,11 +212,11 @@ std::optional<QVariant> readPropertyList(const QString &path, QMetaType::Type ro
 }
 
 Result<void> writePropertyList(const QString &path, const QVariant &value,
-                               PropertyListFormat format) {
+                               PropertyListFormat format, Durability durability) {
     const auto chunks = serializeInChunks(value, format);
     if (!chunks)
         return failure(kFileErrorDomain, EINVAL, path + ": the value is not a property list");
-    return writeFileInChunks(path, *chunks);
+    return writeFileInChunks(path, *chunks, durability);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/error.h"
+#include "platform/storage/files.h"
 
 #include <optional>
 
@@ -31,9 +32,9 @@ serializePropertyList(const QVariant &value,
 std::optional<QVariant> readPropertyList(const QString &path, QMetaType::Type root);
 
 /// Replaces the file atomically.
-[[nodiscard]] Result<void>
-writePropertyList(const QString &path, const QVariant &value,
-                  PropertyListFormat format = PropertyListFormat::Binary);
+[[nodiscard]] Result<void> writePropertyList(const QString &path, const QVariant &value,
+                                             PropertyListFormat format = PropertyListFormat::Binary,
+                                             Durability durability = Durability::Synced);
 
 } // namespace platform
 
