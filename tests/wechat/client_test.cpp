@@ -314,6 +314,12 @@ TEST(Registration, MergesIntoWhatOthersLeft) {
     EXPECT_EQ(entry, expected);
 }
 
+TEST(Registration, ShowsWeChatTheApplicationsIcon) {
+    ASSERT_TRUE(registerApp(kAppId));
+    const QVariantMap entry = contentOf(Pasteboard::named("wechat_register")).value(kAppId).toMap();
+    EXPECT_FALSE(QImage::fromData(entry.value("appIcon").toByteArray()).isNull());
+}
+
 TEST(Registration, StartsTheStatistics) {
     platform::freezeClock();
     const metrics::Service service;

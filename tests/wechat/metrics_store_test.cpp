@@ -130,6 +130,20 @@ TEST(Store, GivesUpAtTheThirdFailure) {
     EXPECT_EQ(service.batches().size(), 3);
 }
 
+TEST(Store, FailedBatchCountsOnceEvenIfItsRowNeedsASecondPass) {
+    Service service;
+    service.reply("down", 503);
+    storeMany(1);
+    query("create table refusals(n)");
+    query("create trigger refuse_once before update of send_count on events "
+          "when not exists (select 1 from refusals) "
+          "begin insert into refusals values(1); select raise(fail, 'refused'); end");
+    store().sendCachedEvents(WXMetricsStore::kAll);
+    ASSERT_TRUE(waitForBatches(service, 1));
+    EXPECT_EQ(query("select n from refusals").size(), 1);
+    EXPECT_EQ(query("select status, send_count from events"), (Database::Rows{{1, 1}}));
+}
+
 TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
     const QString documents = platform::documentsDirectory();
     ASSERT_TRUE(platform::writeFile(Database::path(), QByteArray(5000, 'x')));

@@ -83,12 +83,13 @@ TEST(Events, SessionDescribesTheDevice) {
     EXPECT_EQ(session.value("mid"), "none");
     EXPECT_EQ(platform::toJson(session.value("cfg")), R"({"1":{},"2":{}})");
     QVariantMap device = session.value("ev").toMap();
-    for (const char *machineDependent : {"pl", "tz", "md"})
+    for (const char *machineDependent : {"tz", "md"})
         EXPECT_TRUE(device.remove(machineDependent));
     EXPECT_EQ(parsed(device.take("wf").toByteArray()),
               parsed(R"({"ss":"Not Found","bs":"Not Found"})"));
     EXPECT_EQ(device, parsed(R"({"av":"7","ch":"appstore","cn":"CellNetwork","lg":"zh-Hans","os":2,
-                                 "mf":"Quorbela1,1","ov":"9.3","sr":"750x1334","sv":"1.4.6"})"));
+                                 "mf":"Quorbela1,1","ov":"9.3","pl":"iOS",
+                                 "sr":"750x1334","sv":"1.4.6"})"));
     EXPECT_EQ(storedEvents().last().value("ky"), "A|B");
 }
 

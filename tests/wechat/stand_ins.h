@@ -3,6 +3,7 @@
 #include "platform/data/compression.h"
 #include "platform/data/json.h"
 #include "platform/net/url_opening.h"
+#include "platform/serial_queue.h"
 #include "platform/storage/pasteboard.h"
 #include "platform/storage/property_list.h"
 #include "support/companion.h"
@@ -123,6 +124,8 @@ public:
 /// Asks the store's file, through a connection of its own, once the queues have run dry.
 inline Database::Rows query(const QString &sql) {
     support::settle();
+    // An answer in the last round may have set the store writing, and a busy file reads as empty.
+    platform::SerialQueue::drainAll();
     auto database = platform::SqliteDatabase::open(Database::path());
     return database ? database->execute(sql).value_or(Database::Rows()) : Database::Rows();
 }

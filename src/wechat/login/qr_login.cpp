@@ -43,7 +43,11 @@ QImage qrPicture(const QVariantMap &qrcode) {
     const QByteArray text = orEmpty(valueAs<QString>(qrcode.value("qrcodebase64"))).toUtf8();
     const qint64 length = platform::integerOf(qrcode.value("qrcodelength"));
     const Bytes bytes = base64DecodeData(text.first(std::clamp<qint64>(length, 0, text.size())));
-    return bytes ? platform::decodeImage(*bytes) : QImage();
+    if (!bytes) {
+        platform::log("Base64Utils: error decoding");
+        return {};
+    }
+    return platform::decodeImage(*bytes);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "wechat/metrics/helper.h"
 
 #include "platform/bundle.h"
+#include "platform/client/protocol_data.h"
 #include "platform/clock.h"
 #include "platform/data/text.h"
 #include "platform/device.h"
@@ -55,7 +56,7 @@ QString appVersion() {
 WXMetricsEnv collectEnv() {
     const QSize pixels = platform::screenSize() * platform::screenScale();
     const QString system = platform::systemVersion();
-    return {.platform = QSysInfo::kernelType(),
+    return {.platform = platform::ProtocolData::osString(),
             .os_version = system,
             .language = platform::language(),
             .resolution = QString("%1x%2").arg(pixels.width()).arg(pixels.height()),
