@@ -163,5 +163,21 @@ TEST_F(OpenApiCalls, ATokenFromElsewhereIsCompletedByItsOpenId) {
     EXPECT_EQ(session->openId(), "FOUND");
 }
 
+TEST_F(OpenApiCalls, AnOpenIdThatComesAfterTheLogoutLogsNobodyIn) {
+    server.answer("/oauth2.0/m_me", {.body = R"({"openid":"LATE"})"});
+    session->tencentDialogLogin("T", platform::currentDateTime().addDays(1));
+    session->logout();
+    awaitRequest("/oauth2.0/m_me");
+
+    // A later exchange gives that answer the time to arrive.
+    record(&Delegate::getListAlbumResponse);
+    session->setUin("1");
+    session->skey = "S";
+    ASSERT_TRUE(session->getListAlbum());
+    nextResponse();
+    EXPECT_EQ(events, QStringList{"logout"});
+    EXPECT_FALSE(session->openId());
+}
+
 } // namespace
 } // namespace qq

@@ -112,6 +112,9 @@ void QQOAuth::logout(const std::weak_ptr<Delegate> &fallback) {
     setOpenId(std::nullopt);
     m_expirationDate.reset();
     permissions.clear();
+    // An open id that is still on its way would report a login that has no token.
+    m_openIdCall.reset();
+    m_dialogLoginDelegate.reset();
     OpenApi::clearParam();
     if (!tell(m_delegate, &Delegate::tencentDidLogout))
         tell(fallback, &Delegate::tencentDidLogout);

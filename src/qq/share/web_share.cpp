@@ -92,6 +92,8 @@ QQApiSendResult QQWebViewKit::openSDKWebQQShare(const QQApiMessage &message) {
 }
 
 void QQWebViewKit::reset() {
+    // A page that is replaced reports no close, and its upload must not answer the next one.
+    QQOpenUpload::instance().cancelUpload();
     m_pictureFetch.abandon();
     m_isComplete = false;
     m_ret = 0;
