@@ -75,7 +75,7 @@ bool WBDatabase::openWithFlags(int flags) {
 }
 
 bool WBDatabase::close() {
-    if (m_isExecutingStatement) {
+    if (m_isExecutingStatement || m_isSteppingQuery) {
         warnInUse();
         return false;
     }

@@ -21,7 +21,7 @@ using DatabasePath = std::optional<QString>;
 QString describePath(const DatabasePath &path);
 
 /// One connection to a SQLite file, for one thread at a time. A statement that is started while
-/// another is being prepared or run, as from a SQL function, is refused.
+/// an update is running, as from a SQL function, is refused.
 class WBDatabase {
 public:
     using Function = std::function<void(sqlite3_context *, int count, sqlite3_value **values)>;
@@ -56,7 +56,8 @@ public:
     bool open();
     /// Opens with SQLite's flags, closing any connection first.
     bool openWithFlags(int flags);
-    /// Closes the result sets and cached statements too. False if the database stays busy.
+    /// Closes the result sets and cached statements too. False if the database stays busy, and
+    /// from inside a SQL function.
     bool close();
     /// Whether it is open; logs if it is not.
     bool databaseExists() const;
@@ -136,6 +137,8 @@ private:
     /// What stands for the last code while there is no connection to ask.
     int m_codeWhileClosed;
     std::atomic<bool> m_isExecutingStatement = false;
+    /// While a result set works out its next row; its functions may run other statements.
+    bool m_isSteppingQuery = false;
     bool m_inTransaction = false;
     bool m_cachesStatements = false;
     QHash<QString, Statement> m_cachedStatements;

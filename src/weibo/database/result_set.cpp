@@ -38,7 +38,9 @@ bool WBResultSet::next() {
         logStepFailure(SQLITE_MISUSE, sqlite3_errstr(SQLITE_MISUSE));
         return false;
     }
+    const bool wasStepping = std::exchange(m_parent->m_isSteppingQuery, true);
     const int code = BusyRetry(*m_parent).step(handle(), kNextSite, "rs");
+    m_parent->m_isSteppingQuery = wasStepping;
     if (code == SQLITE_ROW)
         return true;
     if (code != SQLITE_DONE && !isBusy(code))

@@ -68,10 +68,9 @@ bool WBDatabaseQueue::inDatabase(const std::function<void(WBDatabase &)> &work) 
 
 std::shared_ptr<WBDatabase> WBDatabaseQueue::database() {
     const std::lock_guard lock(m_mutex);
-    if (!m_database) {
-        m_database = opened(std::make_shared<WBDatabase>(path()),
-                            "WBDatabaseQueue could not reopen database for path %1");
-    }
+    // Work may have closed the connection itself, without the queue's knowing.
+    m_database = opened(m_database ? m_database : std::make_shared<WBDatabase>(path()),
+                        "WBDatabaseQueue could not reopen database for path %1");
     return m_database;
 }
 

@@ -206,7 +206,7 @@ QRectF WBAttributedLabel::textRectForBounds(const QRectF &bounds) const {
 
 QSize WBAttributedLabel::sizeThatFits(QSize size) const {
     if (!m_text)
-        return {0, 0};
+        return text().isEmpty() ? QSize(0, 0) : QLabel::sizeHint();
     const int lines = m_appearance.numberOfLines;
     const auto limit = [](int side) { return side > 0 ? side : TextFrame::kUnbounded; };
     const TextFrame frame(*m_text, font(), limit(lines == 1 ? 0 : size.width()));

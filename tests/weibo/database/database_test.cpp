@@ -209,6 +209,15 @@ TEST_F(WeiboDatabase, AFunctionRunsButCannotReenterAnUpdate) {
     EXPECT_EQ(storedRows(), "42");
 }
 
+TEST_F(WeiboDatabase, AFunctionCannotCloseTheDatabaseUnderItsQuery) {
+    db.makeFunctionNamed("nested", 0, [&](sqlite3_context *context, int, sqlite3_value **) {
+        sqlite3_result_int(context, intForQuery(db, "select 7"));
+        EXPECT_FALSE(db.close());
+    });
+    EXPECT_EQ(intForQuery(db, "select nested()"), 7);
+    EXPECT_TRUE(db.close());
+}
+
 TEST_F(WeiboDatabase, WritesAfterARolledBackSavePointAreKept) {
     EXPECT_TRUE(db.inSavePoint([&](bool &rollback) { rollback = insert(1); }));
     EXPECT_TRUE(db.inSavePoint([&](bool &) {

@@ -81,6 +81,9 @@ TEST(WeiboDatabaseQueue, ReopensAfterClosing) {
     });
     EXPECT_EQ(counterOf(*queue), 0);
 
+    queue->inDatabase([](WBDatabase &db) { db.close(); });
+    EXPECT_TRUE(queue->inTransaction(increment));
+
     queue->close();
     folder.removeRecursively();
     EXPECT_FALSE(queue->inTransaction(mustNotRun));

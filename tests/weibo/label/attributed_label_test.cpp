@@ -163,6 +163,12 @@ TEST_F(WeiboLabel, MeasuresAsManyLinesAsItMayShow) {
     }
 }
 
+TEST_F(WeiboLabel, WithoutAttributedTextItMeasuresThePlainText) {
+    label.setText("abc");
+    label.setAttributedText(std::nullopt);
+    EXPECT_NEAR(label.sizeThatFits({0, 0}).width(), 3 * advance, 2);
+}
+
 TEST_F(WeiboLabel, TruncatesWhatDoesNotFit) {
     const struct {
         QString text;
