@@ -218,7 +218,9 @@ Pointer WBHttpRequest::requestForInviteBilateralFriend(const Text &uid, const Te
     const Text data = JSONStringFromVariant(
         adding({{"text", inviteText}, {"url", inviteUrl}, {"invite_logo", inviteLogoUrl}}));
     return start("POST", platform::serviceAddress("weibo/mobile_api", "/2/messages/invite.json"),
-                 {{"uid", uid}, {"data", data}}, call, converting(done, &invitationOf));
+                 {{"uid", uid}, {"data", data}},
+                 {.accessToken = call.accessToken, .queue = call.queue},
+                 converting(done, &invitationOf));
 }
 
 } // namespace weibo

@@ -129,7 +129,8 @@ public:
                                                               platform::SerialQueue *queue,
                                                               Handler done);
 
-    /// Yields a dictionary in which "sender" and "recipient" are `WeiboUser`s.
+    /// Yields a dictionary in which "sender" and "recipient" are `WeiboUser`s. It takes no other
+    /// properties.
     static Pointer requestForInviteBilateralFriend(const Text &uid, const Text &inviteText,
                                                    const Text &inviteUrl, const Text &inviteLogoUrl,
                                                    const Call &call, Handler done);

@@ -142,7 +142,7 @@ void WBStatisticsRecordManager::uploadOnQueue() {
     const auto send = [this, now](const Records &records) {
         postLogsToServerWithRecords(records, [this, now, records](bool acknowledged) {
             if (acknowledged) {
-                defaults().set(kLastUploadKey, now);
+                save(kLastUploadKey, now);
                 // Not by time: a page view that ended meanwhile is dated before `now` too.
                 m_store.deleteObjects(records);
             }

@@ -90,4 +90,9 @@ void WBPaymentResponse::codeFields(const FieldCoder &code) {
     code("payStatusMessage", payStatusMessage);
 }
 
+bool WBAppRecommendResponse::carriesToken() const {
+    const QVariantMap result = userInfo().value_or(QVariantMap());
+    return result.contains("access_token") || result.contains("refresh_token");
+}
+
 } // namespace weibo

@@ -85,6 +85,7 @@ public:
 
     QString className() const override { return "WBAppRecommendResponse"; }
     bool canBeReceived() const override { return true; }
+    bool carriesToken() const override;
 };
 
 class WBNormalWebResponse : public WBBaseResponse {

@@ -114,6 +114,76 @@ TEST_F(Api, RoutesAStatusByItsPictureAndConvertsLists) {
     EXPECT_EQ(service.requests().last().query["data"], R"({"text":"来"})");
 }
 
+TEST_F(Api, SendsEachCallByItsMethodToItsPath) {
+    registerWithAid();
+    service.answer("*", {.body = R"({"id":1})"});
+    const Http::Call call{.accessToken = "T", .otherProperties = {{"count", 5}}};
+    const auto lastCall = [this] {
+        auto sent = service.requests().last();
+        for (const char *common : {"aid", "oauth_timestamp", "oauth_sign", "access_token"})
+            EXPECT_TRUE(sent.query.remove(common)) << common;
+        QString line = sent.method + ' ' + sent.path;
+        for (const auto &[name, value] : sent.query.asKeyValueRange())
+            line += ' ' + name + '=' + value;
+        return line;
+    };
+
+    const struct {
+        decltype(&Http::addGameObject) start;
+        QString line;
+        bool listsUsers = false;
+    } cases[] = {
+        {Http::requestForFriendsListOfUser, "GET /2/friendships/friends.json", true},
+        {Http::requestForBilateralFriendsListOfUser, "GET /2/friendships/friends/bilateral.json",
+         true},
+        {Http::requestForFollowersListOfUser, "GET /2/friendships/followers.json", true},
+        {Http::requestForActiveFollowersListOfUser, "GET /2/friendships/followers/active.json",
+         true},
+        {Http::requestForBilateralFollowersListOfUser,
+         "GET /2/friendships/friends_chain/followers.json", true},
+        {Http::requestForRemoveFollowerUser, "POST /2/friendships/followers/destroy.json", true},
+        {Http::requestForFriendsUserIDListOfUser, "GET /2/friendships/friends/ids.json"},
+        {Http::requestForFollowersUserIDListOfUser, "GET /2/friendships/followers/ids.json"},
+        {Http::requestForStatusIDsFromCurrentUser, "GET /2/statuses/user_timeline/ids.json"},
+        {Http::addGameObject, "POST /2/proxy/darwin/graph/game/object/add.json"},
+        {Http::addGameAchievementObject, "POST /2/proxy/darwin/graph/game/achievement/add.json"},
+        {Http::addGameAchievementGain, "POST /2/proxy/darwin/graph/game/achievement/gain/add.json"},
+        {Http::addGameScoreGain, "POST /2/proxy/darwin/graph/game/score/add.json"},
+        {Http::requestForGameScore, "GET /2/proxy/darwin/graph/game/score/read_player.json"},
+        {Http::requestForFriendsGameScore,
+         "GET /2/proxy/darwin/graph/game/score/read_player_friends.json"},
+        {Http::requestForGameAchievementGain,
+         "GET /2/proxy/darwin/graph/game/achievement/user_gain.json"}};
+    for (const auto &each : cases) {
+        const auto reply = outcomeOf([&](auto done) { each.start("7", call, done); });
+        EXPECT_EQ(lastCall(), each.line + " count=5 uid=7");
+        EXPECT_EQ(reply.value().toMap().contains("users"), each.listsUsers)
+            << qPrintable(each.line);
+    }
+
+    using User = std::optional<WeiboUser>;
+    EXPECT_TRUE(
+        outcomeOf<User>([&](auto done) { Http::requestForFollowAUser("7", call, done); }).value());
+    EXPECT_EQ(lastCall(), "POST /2/friendships/create.json count=5 uid=7");
+    EXPECT_TRUE(outcomeOf<User>([&](auto done) {
+                    Http::requestForCancelFollowAUser("7", call, done);
+                }).value());
+    EXPECT_EQ(lastCall(), "POST /2/friendships/destroy.json count=5 uid=7");
+    outcomeOf(
+        [&](auto done) { Http::requestForCommonFriendsListBetweenUser("7", "8", call, done); });
+    EXPECT_EQ(lastCall(), "GET /2/friendships/friends/in_common.json count=5 suid=8 uid=7");
+    outcomeOf([&](auto done) {
+        Http::requestForFriendshipDetailBetweenTargetUser("7", "8", call, done);
+    });
+    EXPECT_EQ(lastCall(), "GET /2/friendships/show.json count=5 source_id=8 target_id=7");
+    outcomeOf([&](auto done) { Http::requestForRepostAStatus("9", "s", call, done); });
+    EXPECT_EQ(lastCall(), "POST /2/statuses/repost.json count=5 id=9 status=s");
+    outcomeOf(
+        [&](auto done) { Http::requestForInviteBilateralFriend("7", {}, "u", "l", call, done); });
+    EXPECT_EQ(lastCall(),
+              R"(POST /2/messages/invite.json data={"invite_logo":"l","url":"u"} uid=7)");
+}
+
 TEST_F(Api, ForgetsCookiesAfterAGuestCallAndAtLogOut) {
     registerWithAid();
     support::set("weibo/cookie_domain", "127.0.0.1");

@@ -114,6 +114,12 @@ TEST_F(Transport, IgnoresWhatIsForgedOrMalformed) {
         object.insert(change);
         receive(object);
     }
+    const QVariantMap invitation{{"__class", "WBAppRecommendResponse"}, {"responseID", "R"}};
+    ASSERT_TRUE(Pasteboard::general().setItems(
+        {{{"transferObject", *platform::archive(invitation)}},
+         {{"userInfo", *platform::archive(QVariantMap{{"access_token", "T"}})}}}));
+    EXPECT_TRUE(platform::deliverUrl(RawUrl("wbKEY://response?id=R")));
+
     ASSERT_TRUE(Pasteboard::general().setData("transferObject", "bplist00 broken"));
     for (const char *url : {"wbKEY://response?id=R", "wbKEY://response", "wbKEY://x?id=%zz"})
         EXPECT_TRUE(platform::deliverUrl(RawUrl(url)));
