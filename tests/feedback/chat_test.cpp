@@ -265,6 +265,16 @@ TEST_F(Chat, TimesAreToldInWholePeriods) {
     EXPECT_EQ(humanableInfoFromDate(QDateTime(QDate(2020, 3, 9), QTime(12, 0))), "03-09");
 }
 
+TEST_F(Chat, AnEntryWithoutTextShowsNone) {
+    answerReplies(R"({"type":"dev_reply","reply_id":"D","content":null,"pic_id":"../x"})");
+    client().setFeedbackId("C1");
+    open();
+    ASSERT_TRUE(waitUntil([] { return list()->cellAt({0, 0}) != nullptr; }));
+    const auto *cell = qobject_cast<PostTableViewCell *>(list()->cellAt({0, 0}));
+    EXPECT_EQ(cell->topLabel->text(), "");
+    EXPECT_FALSE(cell->thumbImageView->isVisible());
+}
+
 TEST_F(Chat, ABubbleHoldsItsTextOnEitherSide) {
     views::View *view = showRoot()->view();
     for (const bool right : {false, true}) {

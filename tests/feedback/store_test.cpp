@@ -1,5 +1,6 @@
 #include "feedback/feedback_service.h"
 #include "feedback/feedback_util.h"
+#include "feedback/model/migration.h"
 #include "platform/storage/keyed_archive.h"
 #include "platform/storage/user_defaults.h"
 
@@ -65,6 +66,22 @@ TEST_F(Store, TheOldestListIsCarriedForward) {
     EXPECT_FALSE(UserDefaults::standard().contains("FeedbackTopicAndReplies"));
     EXPECT_EQ(readStored("fb_base.plist")["feedback_id"], "FB9");
     EXPECT_EQ(store().feedbackId, "FB[K_" + FeedbackUtil::deviceIDString() + ']');
+}
+
+TEST_F(Store, AnOldListStaysUntilItIsSavedButCannotReplaceLaterMessages) {
+    UserDefaults::standard().set("FeedbackTopicAndReplies", QVariantList{message("1", "old")});
+    settle();
+    {
+        const LogCapture log;
+        const FullDisk full;
+        client();
+    }
+    EXPECT_TRUE(UserDefaults::standard().contains("FeedbackTopicAndReplies"));
+
+    say("new");
+    ConversationStore nextStart;
+    upgradeOldData(nextStart);
+    EXPECT_THAT(savedTexts(), ElementsAre("old", "new"));
 }
 
 TEST_F(Store, TheOldArchiveIsAppendedWithItsRecordings) {

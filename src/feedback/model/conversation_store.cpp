@@ -66,12 +66,20 @@ void ConversationStore::readFeedbackData() {
 }
 
 bool ConversationStore::saveFeedbackContent() const {
-    const bool saved =
-        writeEntries(feedbackContentPath(), {{kConversationKey, toList(topicAndReplies)},
-                                             {kNewRepliesKey, toList(theNewReplies)}});
-    if (saved)
-        m_savedNewReplies = theNewReplies;
-    return saved;
+    if (!writeEntries(feedbackContentPath(), {{kConversationKey, toList(topicAndReplies)},
+                                              {kNewRepliesKey, toList(theNewReplies)}}))
+        return false;
+    m_savedNewReplies = theNewReplies;
+    if (!m_replacedDefaults.isEmpty() && saveFeedbackBaseInfo()) {
+        for (const QString &key : std::exchange(m_replacedDefaults, {}))
+            platform::UserDefaults::standard().remove(key);
+    }
+    return true;
+}
+
+void ConversationStore::saveInPlaceOf(const QString &defaultsKey) {
+    m_replacedDefaults.append(defaultsKey);
+    saveFeedbackContent();
 }
 
 bool ConversationStore::saveFeedbackBaseInfo() const {

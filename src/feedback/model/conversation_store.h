@@ -21,6 +21,11 @@ public:
     bool saveFeedbackContent() const;
     bool saveFeedbackBaseInfo() const;
 
+    /// Saves both files, and then removes `defaultsKey`, whose data the members now hold, from the
+    /// user defaults. After a failure each later save of the content tries again: an old form that
+    /// stayed would be carried forward once more at the next start, over what was written since.
+    void saveInPlaceOf(const QString &defaultsKey);
+
     /// The client's own dictionary in the user defaults.
     static void saveData(const QVariant &value, const QString &key);
     static QVariant getDataForKey(const QString &key);
@@ -57,6 +62,7 @@ private:
     QSet<QString> m_seenReplies;
     /// What the file holds, so that a fetch that brings nothing need not write it again.
     mutable Records m_savedNewReplies;
+    mutable QStringList m_replacedDefaults;
 };
 
 } // namespace feedback

@@ -35,12 +35,9 @@ void upgradeOldData(ConversationStore &store) {
         Records records = toRecords(UserDefaults::standard().value(kOldListKey));
         std::ranges::transform(records, records.begin(), withCreationTime);
         store.topicAndReplies = records;
-        if (store.saveFeedbackContent())
-            UserDefaults::standard().remove(kOldListKey);
-        if (!records.isEmpty() && records.last().contains(kContact)) {
+        if (!records.isEmpty() && records.last().contains(kContact))
             store.setUserInformation({{kContact, records.last().value(kContact)}});
-            store.saveFeedbackBaseInfo();
-        }
+        store.saveInPlaceOf(kOldListKey);
     }
     if (store.feedbackId || store.topicAndReplies.isEmpty())
         return;
@@ -68,8 +65,7 @@ bool migrateDataBefore2_3(ConversationStore &store) {
         store.feedbackId = feedbackId;
     if (const auto uuid = platform::textOf(old->value("uuid")))
         store.uuid = uuid;
-    if (store.saveFeedbackContent() && store.saveFeedbackBaseInfo())
-        UserDefaults::standard().remove(kOldArchiveKey);
+    store.saveInPlaceOf(kOldArchiveKey);
     return true;
 }
 
