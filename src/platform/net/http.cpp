@@ -4,10 +4,12 @@
 #include "platform/main_thread.h"
 #include "platform/net/cookie_store.h"
 #include "platform/settings.h"
+#include "platform/storage/files.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 
 namespace platform {
@@ -60,15 +62,28 @@ std::optional<UrlError> refusal(const QUrl &url) {
     return std::nullopt;
 }
 
+QAbstractNetworkCache *makeResponseCache(bool unverified) {
+    const QString folder =
+        cachesDirectory() + (unverified ? "/responses-unverified" : "/responses");
+    // Without the folder nothing is cached, which no request minds.
+    std::ignore = makeDirectory(folder);
+    auto *cache = new QNetworkDiskCache;
+    cache->setCacheDirectory(folder);
+    return cache;
+}
+
 /// Requests that waive the certificate check have a manager of their own, or a later request could
-/// take over their unverified connection.
-QNetworkAccessManager &manager(bool allowsInvalidCertificates) {
-    static QPointer<QNetworkAccessManager> managers[2];
-    QPointer<QNetworkAccessManager> &manager = managers[allowsInvalidCertificates];
+/// take over their unverified connection. So do those that use the cache, since Qt adds headers to
+/// a request that passes its manager's cache by.
+QNetworkAccessManager &manager(bool allowsInvalidCertificates, bool usesCache) {
+    static QPointer<QNetworkAccessManager> managers[2][2];
+    QPointer<QNetworkAccessManager> &manager = managers[allowsInvalidCertificates][usesCache];
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setCookieJar(&CookieStore::shared());
         CookieStore::shared().setParent(nullptr);
+        if (usesCache)
+            manager->setCache(makeResponseCache(allowsInvalidCertificates));
     }
     return *manager;
 }
@@ -114,7 +129,8 @@ struct HttpTask::State : std::enable_shared_from_this<State> {
         if (const auto error = refusal(url))
             return fail(*error);
 
-        QNetworkAccessManager &network = manager(request.allowsInvalidCertificates);
+        QNetworkAccessManager &network =
+            manager(request.allowsInvalidCertificates, request.usesCache);
         const QNetworkRequest prepared = toNetworkRequest(request, url);
         // Only the standard verbs follow redirects by the usual rules.
         if (request.method == "GET" && request.body.isEmpty())
@@ -176,6 +192,8 @@ struct HttpTask::State : std::enable_shared_from_this<State> {
     void readHead() {
         response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         response.url = reply->url().toString(QUrl::FullyEncoded);
+        response.isFromCache =
+            reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
         for (auto [name, value] : reply->rawHeaderPairs())
             response.headers.set(name, value.replace('\n', ", "));
         if (progress.responded && response.status != 0)
@@ -268,6 +286,11 @@ HttpTask sendHttp(HttpRequest request, QObject *context, HttpCompletion done,
     state->context = context;
     callLater([state] { state->start(); });
     return HttpTask(state);
+}
+
+void removeAllCachedResponses() {
+    for (const bool unverified : {false, true})
+        manager(unverified, true).cache()->clear();
 }
 
 } // namespace platform

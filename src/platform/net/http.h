@@ -74,6 +74,8 @@ struct HttpRequest {
     /// Tried once when the server asks; after that its 401 is the response.
     std::optional<HttpCredentials> credentials;
     qint64 maxReplyBytes = 32 << 20;
+    /// Whether the shared response cache is read and written, as the server's headers allow.
+    bool usesCache = false;
 };
 
 struct HttpResponse {
@@ -82,6 +84,8 @@ struct HttpResponse {
     QByteArray body;
     /// Where the redirects ended.
     QString url;
+    /// The body is the response cache's, because it was fresh or the server confirmed it.
+    bool isFromCache = false;
 
     bool isSuccess() const { return status >= 200 && status < 300; }
 };
@@ -125,6 +129,9 @@ private:
 /// away first, the request ends and nothing is called; null is a context that never does.
 HttpTask sendHttp(HttpRequest request, QObject *context, HttpCompletion done,
                   HttpProgress progress = {});
+
+/// Empties the response cache. Main thread.
+void removeAllCachedResponses();
 
 /// Whether `host` lies under ".invalid", where the addresses that nobody has set point.
 bool isPlaceholderHost(const QString &host);

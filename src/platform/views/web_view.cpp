@@ -148,6 +148,7 @@ void WebView::setTransparent() {
 }
 
 void WebView::removeAllCachedResponses() {
+    platform::removeAllCachedResponses();
     if (g_engine)
         g_engine->clearCache();
 }
