@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "platform/views/scroll_view.h"
 #include "support/loopback_service.h"
+#include "webimage/cache/image_cache.h"
 #include "support/share_peers.h"
 
 namespace app {
@@ -150,6 +151,9 @@ TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
         });
     };
 
+    auto &images = webimage::ImageCache::sharedImageCache();
+    images.storeImage(webimage::Image(platform::Picture::named("back").toImage()), "key");
+
     tap("论坛");
     ASSERT_TRUE(forum.waitForRequests(1, "/forum.php/"));
     ASSERT_TRUE(hudIs(false));
@@ -158,10 +162,15 @@ TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
         tapAt({100, 300});
         return shows("Loading...");
     }));
+    EXPECT_TRUE(images.imageFromMemoryCacheForKey("key"));
     tap("返回");
     finishAnimations();
     EXPECT_FALSE(shows("Loading..."));
     EXPECT_TRUE(shows("拦截次数"));
+
+    // The page took the memory level with it, so not even a disk hit is kept there.
+    EXPECT_TRUE(images.imageFromDiskCacheForKey("key"));
+    EXPECT_FALSE(images.imageFromMemoryCacheForKey("key"));
 }
 
 TEST(Palette, ReadsHexadecimalAndDrawsInOrder) {

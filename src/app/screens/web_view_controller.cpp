@@ -2,6 +2,7 @@
 
 #include "platform/settings.h"
 #include "ui/hud/progress_hud.h"
+#include "webimage/cache/image_cache.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ WebViewController::~WebViewController() {
     // With the view go its callbacks, its page and any load that is running.
     delete m_webView;
     WebView::removeAllCachedResponses();
+    webimage::ImageCache::sharedImageCache().dropMemCache();
 }
 
 void WebViewController::viewForIPhone() {

@@ -1,0 +1,228 @@
+#include "webimage/download/download_operation.h"
+
+#include "platform/main_thread.h"
+#include "platform/notifications.h"
+#include "platform/storage/files.h"
+#include "webimage/image/decoding.h"
+#include "webimage/manager.h"
+
+#include <QUrl>
+
+namespace webimage {
+namespace {
+
+using platform::HttpResponse;
+using platform::Result;
+using Self = WebImageDownloaderOperation;
+
+constexpr int kNotModified = 304;
+constexpr int kFirstFailureStatus = 400;
+
+DownloadResult failed(const QString &domain, const QString &description) {
+    return {.error = platform::makeError(domain, 0, description)};
+}
+
+} // namespace
+
+WebImageDownloaderOperation::WebImageDownloaderOperation(platform::HttpRequest request,
+                                                         DownloadOptions options,
+                                                         Callbacks callbacks)
+    : m_request(std::move(request)), m_options(options), m_callbacks(std::move(callbacks)) {
+    m_request.usesCache = options.testFlag(DownloadOption::UseURLCache);
+    m_request.handlesCookies = options.testFlag(DownloadOption::HandleCookies);
+    m_request.allowsInvalidCertificates =
+        options.testFlag(DownloadOption::AllowInvalidCertificates);
+}
+
+void WebImageDownloaderOperation::start() {
+    std::unique_lock lock(m_mutex);
+    if (m_state != State::Created)
+        return;
+    if (m_cancelled) {
+        lock.unlock();
+        return finish();
+    }
+    m_state = State::Executing;
+    connect();
+}
+
+void WebImageDownloaderOperation::cancel() {
+    const auto self = shared_from_this();
+    std::unique_lock lock(m_mutex);
+    const auto taken = std::exchange(m_callbacks, std::nullopt);
+    if (!taken)
+        return;
+    m_cancelled = true;
+    const bool wasExecuting = isExecuting();
+    lock.unlock();
+
+    if (taken->cancelled)
+        taken->cancelled();
+    disconnect();
+    if (wasExecuting)
+        finish();
+    else if (didEnd)
+        didEnd();
+}
+
+std::optional<HttpResponse> WebImageDownloaderOperation::response() const {
+    const std::lock_guard lock(m_mutex);
+    return m_response;
+}
+
+// Runs under the lock, so it only queues things.
+void WebImageDownloaderOperation::connect() {
+    const auto self = shared_from_this();
+    const QUrl url(m_request.url);
+    if (!url.isValid()) {
+        return m_worker.post([self] {
+            self->complete(failed(platform::kUrlErrorDomain, "Connection can't be initialized"));
+        });
+    }
+    reportProgress(0, -1);
+    announce(kDownloadStartNotification);
+    if (url.isLocalFile()) {
+        m_connection.emplace();
+        return m_worker.post(std::bind_front(&Self::readFile, self, url.toLocalFile()));
+    }
+    m_connection =
+        platform::sendHttp(m_request, nullptr, std::bind_front(&Self::didEndLoading, self),
+                           {.responded = std::bind_front(&Self::didReceiveResponse, self),
+                            .received = std::bind_front(&Self::didReceiveData, self)});
+}
+
+void WebImageDownloaderOperation::readFile(const QString &path) {
+    const Result<QByteArray> body = platform::readFile(path, m_request.maxReplyBytes);
+    platform::callLater([self = shared_from_this(), body] {
+        if (!body)
+            return self->didEndLoading(platform::failure(body.error()));
+        self->didReceiveResponse({.headers = {{"Content-Length", QByteArray::number(body->size())}},
+                                  .url = self->m_request.url});
+        self->didReceiveData(*body);
+        self->didEndLoading(HttpResponse{.body = *body});
+    });
+}
+
+void WebImageDownloaderOperation::didReceiveResponse(const HttpResponse &head) {
+    if (m_cancelled)
+        return;
+    if (head.status == kNotModified) {
+        cancel();
+        return announce(kDownloadStopNotification);
+    }
+    if (head.status >= kFirstFailureStatus)
+        return didEndLoading(platform::failure({platform::kUrlErrorDomain, head.status}));
+
+    // The length is the server's word, so it sizes nothing.
+    m_expectedSize =
+        std::max<qint64>(0, head.headers.value("Content-Length").value_or("").toLongLong());
+    reportProgress(0, m_expectedSize);
+    announce(kDownloadReceiveResponseNotification);
+    const std::lock_guard lock(m_mutex);
+    m_response = head;
+}
+
+void WebImageDownloaderOperation::didReceiveData(const QByteArray &body) {
+    // Bytes that come during a partial decode wait for the next, so decodes never pile up.
+    if (m_options.testFlag(DownloadOption::Progressive) && body.size() < m_expectedSize &&
+        !m_decodingPartialImage && callbacks().completed)
+        decodePartialImage(body);
+    reportProgress(body.size(), m_expectedSize);
+}
+
+void WebImageDownloaderOperation::decodePartialImage(const QByteArray &body) {
+    m_decodingPartialImage = true;
+    m_worker.post([self = shared_from_this(), body] {
+        const Image image = self->prepared(partialImageWithData(body));
+        platform::callLater(std::bind_front(&Self::didDecodePartialImage, self, image));
+    });
+}
+
+void WebImageDownloaderOperation::didDecodePartialImage(const Image &image) {
+    if (const DownloadCompletion completed = callbacks().completed; completed && image)
+        completed({.image = image, .finished = false});
+    m_decodingPartialImage = false;
+    if (m_afterPartialImage)
+        m_worker.post(std::exchange(m_afterPartialImage, nullptr));
+}
+
+void WebImageDownloaderOperation::didEndLoading(Result<HttpResponse> result) {
+    if (!disconnect())
+        return;
+    if (result)
+        announce(kDownloadFinishNotification);
+    auto report = [self = shared_from_this(), result = std::move(result)] {
+        self->complete(self->callbacks().completed ? self->resultOf(result) : DownloadResult());
+    };
+    if (m_decodingPartialImage)
+        m_afterPartialImage = std::move(report);
+    else
+        m_worker.post(std::move(report));
+}
+
+DownloadResult WebImageDownloaderOperation::resultOf(const Result<HttpResponse> &result) const {
+    if (!result)
+        return {.error = result.error()};
+    if (result->isFromCache && m_options.testFlag(DownloadOption::IgnoreCachedResponse))
+        return {};
+    if (!response())
+        return failed(kWebImageErrorDomain, "Image data is nil");
+    const Image image = prepared(imageWithData(result->body));
+    if (!image)
+        return failed(kWebImageErrorDomain, "Downloaded image has 0 pixels");
+    return {.image = image, .data = result->body};
+}
+
+Image WebImageDownloaderOperation::prepared(const Image &image) const {
+    const QString key =
+        WebImageManager::sharedManager().cacheKeyForURL(platform::RawUrl(m_request.url));
+    return preparedImage(image, key, shouldDecompressImages);
+}
+
+void WebImageDownloaderOperation::reportProgress(qint64 received, qint64 expected) {
+    m_worker.post([self = shared_from_this(), received, expected] {
+        if (const ProgressCallback progress = self->callbacks().progress)
+            progress(received, expected);
+    });
+}
+
+void WebImageDownloaderOperation::complete(const DownloadResult &result) {
+    std::unique_lock lock(m_mutex);
+    const auto taken = std::exchange(m_callbacks, std::nullopt);
+    lock.unlock();
+    if (!taken)
+        return;
+    if (taken->completed)
+        taken->completed(result);
+    finish();
+}
+
+void WebImageDownloaderOperation::finish() {
+    m_state = State::Finished;
+    if (didEnd)
+        didEnd();
+}
+
+bool WebImageDownloaderOperation::disconnect() {
+    std::unique_lock lock(m_mutex);
+    const auto connection = std::exchange(m_connection, std::nullopt);
+    lock.unlock();
+    if (!connection)
+        return false;
+    connection->cancel();
+    announce(kDownloadStopNotification);
+    return true;
+}
+
+void WebImageDownloaderOperation::announce(const QString &notification) {
+    platform::callLater([self = shared_from_this(), notification] {
+        platform::postNotification(notification, self.get());
+    });
+}
+
+WebImageDownloaderOperation::Callbacks WebImageDownloaderOperation::callbacks() const {
+    const std::lock_guard lock(m_mutex);
+    return m_callbacks.value_or(Callbacks());
+}
+
+} // namespace webimage

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/net/raw_url.h"
+#include "webimage/download/download_queue.h"
+
+namespace webimage {
+
+/// Downloads images, six at a time at first, and each URL once however many ask for it. Any thread.
+class WebImageDownloader {
+public:
+    /// What each new download starts from.
+    struct Settings {
+        bool shouldDecompressImages = true;
+        /// The seconds that may pass without a byte moving; 0 also means 15.
+        double downloadTimeout = 15;
+        DownloadExecutionOrder executionOrder = DownloadExecutionOrder::FIFO;
+        /// If both are set, they are tried once when a server asks.
+        std::optional<QString> username;
+        std::optional<QString> password;
+        /// Its result replaces the headers of a request.
+        std::function<platform::HttpHeaders(const platform::RawUrl &, platform::HttpHeaders)>
+            headersFilter;
+        /// Makes the operations, if they are to be of a class of the caller's.
+        std::function<DownloadQueue::Operation(platform::HttpRequest, DownloadOptions,
+                                               WebImageDownloaderOperation::Callbacks)>
+            operationClass;
+    };
+
+    static WebImageDownloader &sharedDownloader();
+    WebImageDownloader();
+    /// Cancels all downloads.
+    ~WebImageDownloader();
+    Q_DISABLE_COPY_MOVE(WebImageDownloader)
+
+    /// The callbacks may be empty, and come on the threads that the operation names.
+    ///
+    /// If the URL is loading already, they join that download and the result is null. Cancelling a
+    /// download silences all who joined it. An empty URL is answered at once, with an empty result
+    /// that is not finished.
+    DownloadQueue::Operation downloadImageWithURL(const platform::RawUrl &url,
+                                                  DownloadOptions options,
+                                                  ProgressCallback progress,
+                                                  DownloadCompletion completed);
+
+    Settings settings() const;
+    void setSettings(Settings settings);
+    std::optional<QByteArray> valueForHTTPHeaderField(const QByteArray &field) const;
+    /// No value removes the header.
+    void setValue(const std::optional<QByteArray> &value, const QByteArray &field);
+
+    /// A negative number is no limit.
+    int maxConcurrentDownloads() const { return m_queue->limit(); }
+    void setMaxConcurrentDownloads(int count) { m_queue->setLimit(count); }
+    /// Those that wait and those that run.
+    qsizetype currentDownloadCount() const { return m_queue->operationCount(); }
+    void setSuspended(bool suspended) { m_queue->setSuspended(suspended); }
+
+    /// Tells `indicator` of each start and stop of any download, for as long as it lives. A second
+    /// call for the same one replaces the first. Main thread.
+    static void connectActivityIndicator(QObject *indicator, std::function<void()> startActivity,
+                                         std::function<void()> stopActivity);
+
+private:
+    class Audiences;
+
+    platform::HttpRequest requestFor(const platform::RawUrl &url, const Settings &settings) const;
+
+    mutable std::mutex m_mutex;
+    Settings m_settings;
+    platform::HttpHeaders m_headers = {{"Accept", "image/webp,image/*;q=0.8"}};
+    std::shared_ptr<Audiences> m_audiences;
+    std::shared_ptr<DownloadQueue> m_queue = std::make_shared<DownloadQueue>();
+};
+
+} // namespace webimage
