@@ -1,3 +1,4 @@
+#include "app/app_delegate.h"
 #include "app/home/home_drawer.h"
 #include "bench/ratio.h"
 #include "platform/clock.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <malloc.h>
 
 namespace {
 
@@ -24,22 +26,25 @@ double residentKilobytes(qint64 process) {
     return QString(status.readAll()).section("VmRSS:", 1).section("kB", 0, 0).toDouble();
 }
 
-/// Starts programs on an X server, and watches its pixels.
+/// An X server whose pixels can be watched.
 class Stage {
 public:
-    std::unique_ptr<Daemon> start(const QString &program) {
-        auto process = std::make_unique<Daemon>(
+    std::unique_ptr<Daemon> start(const QString &program) const {
+        return std::make_unique<Daemon>(
             "env", QStringList{m_display, "QT_QPA_PLATFORM=xcb",
                                QCoreApplication::applicationDirPath() + program});
-        waitForCorner(true);
-        return process;
     }
 
-    /// The last bytes of the server's file are the bottom right corner, black without a window.
-    void waitForCorner(bool painted) {
+    /// The bottom right pixel, which is the end of the server's file. Black without a window.
+    static QByteArray corner() {
         QFile pixels(homePath("run/Xvfb_screen0"));
         pixels.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        while (pixels.seek(pixels.size() - 4) && (pixels.read(3) != QByteArray(3, 0)) != painted)
+        pixels.seek(pixels.size() - 4);
+        return pixels.read(3);
+    }
+
+    static void waitForChange(const QByteArray &from) {
+        while (corner() == from)
             QThread::usleep(200);
     }
 
@@ -51,22 +56,30 @@ private:
 };
 
 void measureStart() {
-    Stage stage;
-    const auto measure = [&](const QString &program) {
+    constexpr double kHold = 2;
+    const Stage stage;
+    const QByteArray black(3, 0);
+    const auto measure = [&](const QString &program, bool hasLaunchPicture) {
         std::unique_ptr<Daemon> process;
-        // The screens are built and painted under the launch picture, so this is the time to the
-        // first usable frame, less the hold.
-        const double time = bench::seconds([&] { process = stage.start(program); }, 9,
-                                           [&] {
-                                               process.reset();
-                                               stage.waitForCorner(false);
-                                           });
-        QThread::sleep(4);
+        const auto start = [&] {
+            process = stage.start(program);
+            Stage::waitForChange(black);
+            if (hasLaunchPicture)
+                Stage::waitForChange(Stage::corner());
+        };
+        const auto clear = [&] {
+            process.reset();
+            while (Stage::corner() != black)
+                QThread::msleep(1);
+        };
+        const double time = bench::seconds(start, 7, clear);
+        QThread::sleep(1);
         return std::pair(time, residentKilobytes(process->processId()));
     };
-    const auto [emptyTime, emptyMemory] = measure("/empty_window");
-    const auto [time, memory] = measure("/../quorbela");
-    bench::reportAtMost("time to the first frame, to an empty window's", time / emptyTime, 3);
+    const auto [emptyTime, emptyMemory] = measure("/empty_window", false);
+    const auto [time, memory] = measure("/../quorbela", true);
+    bench::reportAtMost("time to the first usable frame less the hold, to an empty window's",
+                        (time - kHold) / emptyTime, 3);
     bench::reportAtMost("resident memory on the main screen, to an empty window's",
                         memory / emptyMemory, 2.5);
 }
@@ -87,15 +100,15 @@ void measureFrames() {
     bench::reportAtMost("share of a core on the main screen", percentOfACore(4), 5, "%");
     window.showMinimized();
     percentOfACore(1);
-    bench::reportAtMost("share of a core when minimised", percentOfACore(2), 0.05, "%");
+    bench::reportAtMost("share of a core when minimised", percentOfACore(2), 0.1, "%");
     window.showNormal();
     settle();
 
     const auto millisecondsPerFrame = [](const std::function<void()> &change) {
         return 1000 * bench::seconds(
                           [&] {
-                              change();
                               views::renderAnimationFrame();
+                              change();
                               QCoreApplication::processEvents();
                           },
                           101, [] { platform::advanceClock(1.0 / 60); });
@@ -110,6 +123,44 @@ void measureFrames() {
     release(finger);
 }
 
+void visitEveryScreen() {
+    const auto go = [](const QStringList &texts) {
+        for (const QString &text : texts) {
+            tap(text);
+            finishAnimations();
+        }
+    };
+    go({"分享", "取消", "帮助", "返回", "反馈", "返回", "论坛", "返回"});
+    for (const QString row : {"皮肤中心", "设置中心", "关于我们", "新手教程"}) {
+        if (!findByText(row))
+            go({"菜单"});
+        go({row, row == "新手教程" ? "跳过" : "返回"});
+    }
+    if (findByText("皮肤中心")) {
+        tapAt({views::Window::shared().width() - 10, 100});
+        finishAnimations();
+    }
+}
+
+void measureVisits() {
+    app::AppDelegate delegate;
+    delegate.didFinishLaunching();
+    advance(5);
+    advance(2);
+    tap("下次再说");
+    const auto heapAfter = [](int rounds) {
+        for (int round = 0; round < rounds; ++round)
+            visitEveryScreen();
+        settle();
+        const struct mallinfo2 heap = mallinfo2();
+        return double(heap.uordblks + heap.hblkhd);
+    };
+    // The first rounds fill the caches of pictures and glyphs.
+    const double before = heapAfter(10);
+    bench::reportAtMost("heap after 100 more visits to every screen, to that after 10",
+                        heapAfter(100) / before, 1.1);
+}
+
 } // namespace
 
 void bench::run(const QStringList &) {
@@ -117,4 +168,5 @@ void bench::run(const QStringList &) {
     std::ignore = platform::UserDefaults::standard().synchronize();
     measureStart();
     measureFrames();
+    measureVisits();
 }

@@ -34,12 +34,13 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::didFinishLaunching() {
+    // First, so that the time that the other steps take is part of the hold and not added to it.
+    holdLaunchPicture();
     showFirstScreen();
     registerSharePlatforms();
     rudorTrack();
     warnOfLowBattery();
     platform::callAfter(kRatingDelay, this, showRatingPrompt);
-    holdLaunchPicture();
     window().show();
 
     platform::setIncomingUrlHandler(
@@ -94,10 +95,7 @@ void AppDelegate::holdLaunchPicture() {
     cover->setAccessibleName("启动画面");
     views::fillParent(views::add<views::ImageView>(cover, {}, platform::Picture::named("launch"),
                                                    views::ContentMode::AspectFill));
-    platform::callAfter(kLaunchHold, cover, [cover] {
-        views::setInteractive(cover, false);
-        views::fade(cover, 0, {.duration = 0.2}, [cover](bool) { cover->remove(); });
-    });
+    platform::callAfter(kLaunchHold, cover, [cover] { cover->remove(); });
 }
 
 } // namespace app

@@ -59,8 +59,6 @@ int main(int argc, char **argv) {
     if (!hasDisplay())
         return complain("there is no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
 
-    // The web engine, which is loaded later if at all, needs this before the application exists.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     int ownArguments = 1;
     QApplication application(ownArguments, argv);
     QApplication::setDesktopFileName("quorbela");

@@ -94,8 +94,12 @@ void StringEncoding::ignoreCharacters(std::string_view characters) {
     for (const uchar character : characters) {
         Q_ASSERT_X(m_meanings[character] == kUnknown, "ignoreCharacters",
                    "Character already mapped");
-        m_meanings[character] = kIgnored;
+        markIgnored(char(character));
     }
+}
+
+void StringEncoding::markIgnored(char character) {
+    m_meanings[uchar(character)] = kIgnored;
 }
 
 void StringEncoding::setPaddingChar(char character) {

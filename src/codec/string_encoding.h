@@ -47,6 +47,10 @@ public:
 
     QString description() const;
 
+protected:
+    /// Decoding skips this character from now on, whatever it meant.
+    void markIgnored(char character);
+
 private:
     explicit StringEncoding(const QByteArray &alphabet);
 

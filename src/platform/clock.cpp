@@ -42,7 +42,8 @@ std::atomic<qint64> g_monotonicShift = 0;
 std::atomic<qint64> g_dateShift = 0;
 
 qint64 monotonicTime() {
-    return g_monotonicShift + (g_frozen ? 0 : read<std::chrono::steady_clock>());
+    static const qint64 origin = read<std::chrono::steady_clock>() - 1'000'000'000;
+    return g_monotonicShift + (g_frozen ? 0 : read<std::chrono::steady_clock>() - origin);
 }
 
 qint64 dateTime() {
@@ -192,8 +193,12 @@ bool Timer::isActive() const {
 }
 
 void freezeClock() {
-    const qint64 monotonic = monotonicTime();
-    const qint64 date = dateTime();
+    if (g_frozen)
+        return;
+    // On whole seconds, so that the rounding of a test's sums does not vary from run to run.
+    constexpr qint64 kSecond = 1'000'000;
+    const qint64 monotonic = monotonicTime() / kSecond * kSecond;
+    const qint64 date = (dateTime() + kSecond - 1) / kSecond * kSecond;
     g_frozen = true;
     g_monotonicShift = monotonic;
     g_dateShift = date;

@@ -73,7 +73,7 @@ void IconSheet::reveal(double progress) {
 
 void IconSheet::leave() {
     // A second tap must not start a second share.
-    setInteractive(m_panel, false);
+    setInteractive(this, false);
     clearFocus();
     m_animation.stop();
     m_animation = animate(

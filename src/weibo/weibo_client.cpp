@@ -6,6 +6,10 @@
 #include "platform/settings.h"
 #include "platform/views/window.h"
 #include "weibo/identity/aid_manager.h"
+#include "weibo/login/message_register_view_controller.h"
+#include "weibo/pages/addresses.h"
+#include "weibo/pages/presentation.h"
+#include "weibo/statistics/record_manager.h"
 
 #include <atomic>
 #include <mutex>
@@ -59,6 +63,8 @@ bool WeiboClient::registerAppWithAppKey(const Text &appKey) {
 bool WeiboClient::registerAppWithApp(const WeiboHostApp &app) {
     announce(app);
     WBAidManager::sharedInstance().fetchAidIfNeededWithApp(WeiboHostApp::currentApp());
+    if (auto *statistics = WBStatisticsRecordManager::sharedManager())
+        statistics->startApp();
     return true;
 }
 
@@ -124,6 +130,12 @@ QString WeiboClient::getWeiboAppInstallUrl() {
 
 void WeiboClient::logOutWithToken(const Text &token, WBHttpRequestDelegate *delegate,
                                   const QString &tag) {
+    auto &store = platform::CookieStore::shared();
+    for (const QString &page :
+         {authorizeAddress(), commentsAddress(), followAddress(), composerAddress()}) {
+        for (const QNetworkCookie &cookie : store.cookiesForUrl(QUrl(page)))
+            store.deleteCookie(cookie);
+    }
     WBHttpRequest::requestWithAccessToken(
         token, serviceAddress("weibo/open_api", "/oauth2/revokeoauth2"), "GET", {}, delegate, tag);
 }
@@ -133,6 +145,14 @@ void WeiboClient::inviteFriend(const QString &data, const QString &uid, const Te
     WBHttpRequest::requestWithAccessToken(
         token, serviceAddress("weibo/mobile_api", "/2/messages/invite.json"), "POST",
         {{"uid", uid}, {"data", data}}, delegate, tag);
+}
+
+void WeiboClient::messageRegister(const Text &title) {
+    if (views::ViewController *host = activityViewController()) {
+        host->present(std::make_unique<WBPortraitOnlyNavigationController>(
+                          std::make_unique<WBMessageRegisterViewController>(title)),
+                      true);
+    }
 }
 
 views::ViewController *WeiboClient::activityViewController() {

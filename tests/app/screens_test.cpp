@@ -8,6 +8,7 @@
 #include "support/loopback_service.h"
 #include "webimage/cache/image_cache.h"
 #include "support/share_peers.h"
+#include "webimage/cache/image_cache.h"
 
 namespace app {
 namespace {

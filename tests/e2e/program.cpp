@@ -1,6 +1,7 @@
 #include "e2e/program.h"
 
 #include "platform/storage/files.h"
+#include "platform/storage/property_list.h"
 #include "support/environment.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,11 @@ Outcome runProgram(const QStringList &arguments) {
     return outcomeOf(*startProgram(arguments));
 }
 
+QVariantMap savedDefaults() {
+    const auto bytes = platform::readFile(platform::dataDirectory() + "/defaults.plist");
+    return platform::parsePropertyList(bytes.value_or("")).value_or(QVariant()).toMap();
+}
+
 Program::Program()
     : m_server("Xvfb", {"-displayfd", "1", "-screen", "0", "375x667x24", "-fbdir", homePath("run"),
                         "-nolisten", "tcp", "-nocursor", "-noreset"}),
@@ -60,6 +66,10 @@ Program::~Program() {
 }
 
 void Program::start(const QStringList &arguments) {
+    // The program inherits the limit.
+    std::optional<support::FullDisk> full;
+    if (maxFileBytes)
+        full.emplace(*maxFileBytes);
     m_process = std::make_unique<support::Daemon>(
         "env", QStringList{m_display, "QT_QPA_PLATFORM=xcb", "QT_ENABLE_HIGHDPI_SCALING=0",
                            programPath(), "--set", "device/battery=-1"} +
@@ -74,10 +84,13 @@ void Program::launch(const QStringList &arguments) {
         click(kDeclineRating);
         return !showsRatingPrompt(screen());
     }));
+    // The server's pixels are read while it draws, from the top down.
+    ASSERT_TRUE(
+        waitForScreen([](const QImage &screen) { return qGray(screen.pixel(60, 565)) < 100; }));
 }
 
 Outcome Program::stop(int signal) {
-    kill(pid_t(m_process->processId()), signal);
+    send(signal);
     const Outcome outcome = outcomeOf(*m_process);
     // The server has yet to clear the window away, and the next launch must not mistake it.
     EXPECT_TRUE(
@@ -85,8 +98,10 @@ Outcome Program::stop(int signal) {
     return outcome;
 }
 
-bool Program::isRunning() const {
-    return m_process && m_process->state() == QProcess::Running;
+void Program::send(int signal) const {
+    // Without a process the id is 0, which would name the whole group.
+    if (m_process->processId() > 0)
+        kill(pid_t(m_process->processId()), signal);
 }
 
 void Program::click(const QPoint &point) const {

@@ -3,6 +3,7 @@
 #include "support/daemon.h"
 
 #include <QImage>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ Outcome outcomeOf(QProcess &process);
 /// Both of those.
 Outcome runProgram(const QStringList &arguments);
 
+/// The user defaults as they are on the disk.
+QVariantMap savedDefaults();
+
 /// The built program at 375x667 on an X server of its own, driven by real clicks. The test sees
 /// only what a user would: the pixels.
 class Program {
@@ -35,7 +39,7 @@ public:
     void launch(const QStringList &arguments = {});
     /// Sends the signal and waits for the end.
     Outcome stop(int signal);
-    bool isRunning() const;
+    void send(int signal) const;
 
     void click(const QPoint &point) const;
     QImage screen() const;
@@ -45,6 +49,9 @@ public:
     [[nodiscard]] bool waitForDark(const QPoint &point) const;
     /// Waits until the screen satisfies `condition`.
     [[nodiscard]] bool waitForScreen(const std::function<bool(const QImage &)> &condition) const;
+
+    /// For the starts from now on, as on a full disk.
+    std::optional<qint64> maxFileBytes;
 
 private:
     support::Daemon m_server;
@@ -56,6 +63,9 @@ private:
 constexpr QPoint kSwitch(187, 460);
 /// Light only while nothing covers or dims the main screen.
 constexpr QPoint kSwitchEdge(187, 441);
+constexpr QRect kSwitchFrame(94, 441, 187, 40);
+constexpr QPoint kAlertEdge(60, 333);
+constexpr QPoint kInstall(120, 362);
 constexpr QPoint kShareButton(146, 588);
 
 } // namespace e2e

@@ -1,6 +1,4 @@
 #include "e2e/program.h"
-#include "platform/storage/files.h"
-#include "platform/storage/property_list.h"
 #include "support/companion.h"
 #include "support/environment.h"
 
@@ -14,15 +12,6 @@ namespace {
 using namespace support;
 
 constexpr QPoint kSkipGuide(335, 52);
-constexpr QPoint kAlertEdge(60, 333);
-constexpr QPoint kInstall(120, 362);
-constexpr QRect kSwitchFrame(94, 441, 187, 40);
-
-QVariantMap savedDefaults() {
-    const QByteArray bytes =
-        platform::readFile(platform::dataDirectory() + "/defaults.plist").value_or("");
-    return platform::parsePropertyList(bytes).value_or(QVariant()).toMap();
-}
 
 TEST(Command, AnswersWithoutADisplayAndRefusesWhatItDoesNotKnow) {
     EXPECT_TRUE(runProgram({"--version"}).output.startsWith("quorbela 1."));
@@ -44,6 +33,7 @@ TEST(NewUser, InstallsSwitchesOnAndFindsItOnAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(program.launch(arguments));
     program.click(kSkipGuide);
     ASSERT_TRUE(program.waitForLight(kSwitchEdge));
+    ASSERT_TRUE(program.waitForLight({kSwitchEdge.x(), kSwitchFrame.bottom()}));
     const QImage off = program.screen().copy(kSwitchFrame);
     const auto switchIs = [&](const QImage &look) {
         return program.waitForScreen(

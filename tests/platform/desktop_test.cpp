@@ -115,7 +115,16 @@ TEST(Desktop, TheKeyringKeepsSecretsOutOfOurFiles) {
     EXPECT_EQ(readSecret("service", "account").value(), secret);
     EXPECT_FALSE(QFile::exists(dataDirectory() + "/keychain.plist"));
     ASSERT_TRUE(removeSecret("service", "account"));
-    EXPECT_EQ(readSecret("service", "account").value(), std::nullopt);
+    EXPECT_EQ(readSecret("service", "account", WhenLocked::Fail).value(), std::nullopt);
+
+    QDBusMessage lock =
+        QDBusMessage::createMethodCall("org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                       "org.freedesktop.Secret.Service", "Lock");
+    lock << QVariant::fromValue(
+        QList{QDBusObjectPath("/org/freedesktop/secrets/collection/login")});
+    ASSERT_EQ(bus.connection().call(lock).errorMessage(), "");
+    EXPECT_EQ(writeSecret("service", "account", secret, WhenLocked::Fail).error().description(),
+              "The keyring is locked.");
 }
 
 TEST(Desktop, AUrlReachesItsHandlerUnchangedAndOurOwnComesBack) {

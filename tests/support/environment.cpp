@@ -82,7 +82,6 @@ void enterEnvironment() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     set("device/network", "wifi");
     set("device/battery", "-1");
 }

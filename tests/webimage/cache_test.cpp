@@ -1,166 +1,174 @@
-#include "platform/clock.h"
 #include "platform/lifecycle.h"
 #include "platform/notifications.h"
 #include "platform/storage/files.h"
-#include "samples.h"
-#include "webimage/cache/image_cache.h"
+#include "webimage/image/decoding.h"
+#include "webimage/image/formats.h"
+#include "webimage/image_world.h"
 
 #include <QDir>
-
-#include <sys/stat.h>
 
 namespace webimage {
 namespace {
 
-using Answer = std::pair<Image, ImageCacheSource>;
+using namespace support;
+using testing::ElementsAre;
 
-class Cache : public testing::Test {
-protected:
-    QByteArray fileOf(const QString &key) {
-        settle();
-        return platform::readFile(cache.defaultCachePathForKey(key)).value_or("");
-    }
-
-    /// Returns the room that the file takes on the disk.
-    qint64 put(const QString &name, qint64 age, int bytes = 8192) {
-        QFile file(cache.diskCachePath() + '/' + name);
-        EXPECT_TRUE(platform::writeFile(file.fileName(), QByteArray(bytes, 'x')));
-        EXPECT_TRUE(file.open(QIODevice::Append));
-        file.setFileTime(platform::currentDateTime().addSecs(-age), QFile::FileModificationTime);
-        struct stat status = {};
-        fstat(file.handle(), &status);
-        return status.st_blocks * 512;
-    }
-
-    QStringList files() {
-        settle();
-        return QDir(cache.diskCachePath()).entryList(QDir::Files | QDir::Hidden);
-    }
-
+TEST(Cache, WritesTheGivenBytesOrAnEncodingLikeThem) {
     ImageCache cache;
-    const Image red{plain(Qt::red)};
-};
-
-TEST_F(Cache, WritesTheGivenBytesOrAnEncodingLikeThem) {
-    cache.storeImage(red, "memory", false);
-    cache.storeImage({}, "no image");
-    settle();
-    EXPECT_FALSE(QFile::exists(cache.diskCachePath()));
-
-    cache.storeImage(red, false, "bare bytes", "abc", true);
-    EXPECT_EQ(fileOf("abc"), "bare bytes");
-    EXPECT_TRUE(QFile::exists(support::homePath(
-        "cache/quorbela/com.corvantix.WebImageCache.default/900150983cd24fb0d6963f7d28e17f72")));
-
-    const std::pair<std::optional<QByteArray>, QByteArray> cases[] = {{png(Qt::blue), "\x89PNG"},
-                                                                      {"12345678", "\xFF\xD8"},
-                                                                      {"1234567", "\x89PNG"},
-                                                                      {{}, "\x89PNG"}};
-    for (const auto &[data, start] : cases) {
-        cache.storeImage(Image(red.bitmap(), 1, ImageOrientation::Left), true, data, "key", true);
-        EXPECT_TRUE(fileOf("key").startsWith(start));
-        EXPECT_EQ(QImage::fromData(fileOf("key")).size(), QSize(2, 4));
-    }
-
-    const support::FullDisk full(10);
-    cache.storeImage(red, "full");
-    EXPECT_EQ(files().size(), 2);
-}
-
-TEST_F(Cache, AnswersFromMemoryAtOnceAndFromTheDiskLater) {
-    Recorder<Answer> answers;
-    cache.storeImage(red, "a@2x.png");
-    EXPECT_FALSE(cache.queryDiskCacheForKey("a@2x.png", answers.callback()));
-    EXPECT_FALSE(cache.queryDiskCacheForKey(std::nullopt, answers.callback()));
-    EXPECT_THAT(answers.values(), ElementsAre(Answer(red, ImageCacheSource::Memory),
-                                              Answer({}, ImageCacheSource::None)));
-
-    platform::postNotification(platform::kDidReceiveMemoryWarning);
-    cache.queryDiskCacheForKey("cancelled", answers.callback())->cancel();
-    cache.queryDiskCacheForKey("a@2x.png", answers.callback());
-    cache.queryDiskCacheForKey("missing", answers.callback());
-    const auto [image, source] = answers.await(2);
-    EXPECT_EQ(source, ImageCacheSource::Disk);
-    EXPECT_EQ(image.size(), QSizeF(2, 1));
-    EXPECT_EQ(cache.imageFromMemoryCacheForKey("a@2x.png"), image);
-    EXPECT_EQ(answers.await(3), Answer({}, ImageCacheSource::Disk));
-}
-
-TEST_F(Cache, SearchesReadOnlyFoldersInOrderAndDecompressesIfAsked) {
-    for (const char *color : {"blue", "red"}) {
-        const QImage straight = plain(color).convertToFormat(QImage::Format_ARGB32);
-        const QString folder = support::homePath(color);
-        ASSERT_TRUE(
-            platform::writeFile(ImageCache::cachePathForKey("key", folder), encoded(straight)));
-        cache.addReadOnlyCachePath(folder);
-    }
-    cache.dropMemCache();
-    EXPECT_FALSE(cache.diskImageExistsWithKey("key"));
-    EXPECT_EQ(colorOf(cache.imageFromDiskCacheForKey("key")), Qt::blue);
-    const auto format = [&] { return cache.imageFromDiskCacheForKey("key").bitmap().format(); };
-    EXPECT_EQ(format(), QImage::Format_ARGB32_Premultiplied);
-    cache.shouldDecompressImages = false;
-    EXPECT_EQ(format(), QImage::Format_ARGB32);
-}
-
-TEST_F(Cache, EvictsTheLeastRecentlyUsed) {
-    const auto held = [&] {
-        QString keys;
-        for (const QChar key : QString("abcd"))
-            keys += cache.imageFromMemoryCacheForKey(key) ? key : '-';
-        return keys;
+    const Image image(bitmap(8, 8));
+    const QByteArray jpeg = platform::encodeJpeg(bitmap(8, 8), 0.1);
+    const auto stored = [&](bool recalculate, const std::optional<QByteArray> &data) {
+        cache.storeImage(image, recalculate, data, "abc", true);
+        settle();
+        return platform::readFile(
+                   platform::cachesDirectory() +
+                   "/com.corvantix.WebImageCache.default/900150983cd24fb0d6963f7d28e17f72")
+            .value();
     };
-    cache.setMaxMemoryCost(3 * 8);
-    for (const char *key : {"a", "b", "c", "c"})
-        cache.storeImage(red, key, false);
-    cache.imageFromMemoryCacheForKey("a");
-    cache.storeImage(red, "d", false);
-    EXPECT_EQ(held(), "a-cd");
-    cache.setMaxMemoryCountLimit(1);
-    EXPECT_EQ(held(), "---d");
+    EXPECT_EQ(stored(false, "bare"), "bare");
+    EXPECT_TRUE(stored(true, jpeg).startsWith("\xFF\xD8"));
+    EXPECT_NE(stored(true, jpeg), jpeg);
+    for (const auto &data :
+         {std::optional(png(1)), std::optional<QByteArray>("short"), std::optional<QByteArray>()})
+        EXPECT_TRUE(stored(true, data).startsWith("\x89PNG"));
+
+    EXPECT_EQ(cache.getDiskCount(), 1U);
+    EXPECT_EQ(cache.getSize(), quint64(stored(true, {}).size()));
+    const FullDisk full;
+    cache.storeImage(image, "other");
+    EXPECT_EQ(cache.getDiskCount(), 1U);
 }
 
-TEST_F(Cache, CleansByAgeAndThenOldestFirstToBelowHalfTheLimit) {
+TEST(Cache, AQueryAnswersFromTheNearestLevelAndNeverAfterACancel) {
+    ImageCache cache;
+    ASSERT_TRUE(platform::writeFile(
+        ImageCache::cachePathForKey("shipped@2x.png", homePath("shipped")), png(6, 2)));
+    cache.addReadOnlyCachePath(homePath("shipped"));
+    QList<std::pair<int, ImageCacheSource>> answers;
+    const auto query = [&](const std::optional<QString> &key) {
+        return cache.queryDiskCacheForKey(key, [&](const Image &image, ImageCacheSource source) {
+            answers.append({image ? int(image.size().width()) : 0, source});
+        });
+    };
+    using enum ImageCacheSource;
+    query("missing")->cancel();
+    query("missing");
+    query("shipped@2x.png");
+    EXPECT_EQ(query(std::nullopt), nullptr);
+    settle();
+    EXPECT_EQ(query("shipped@2x.png"), nullptr);
+    platform::postNotification(platform::kDidReceiveMemoryWarning);
+    query("shipped@2x.png");
+    settle();
+    EXPECT_THAT(answers, ElementsAre(std::pair(0, None), std::pair(0, Disk), std::pair(3, Disk),
+                                     std::pair(3, Memory), std::pair(3, Disk)));
+
+    cache.setMaxMemoryCost(20);
+    cache.storeImage(Image(bitmap(3, 3)), "newer", false);
+    EXPECT_FALSE(cache.imageFromMemoryCacheForKey("shipped@2x.png"));
+    EXPECT_TRUE(cache.imageFromMemoryCacheForKey("newer"));
+}
+
+TEST(Cache, CleansByAgeAndThenOldestFirstToHalfTheLimitAtQuit) {
     platform::freezeClock();
-    put("expired", 604800);
-    put(".hidden", 999999);
-    qint64 each = 0;
-    for (const char *name : {"c", "a", "e", "b", "f", "d"})
-        each = put(name, 604799 - (*name - 'a'));
-    cache.maxCacheSize = 6 * each;
-    platform::postNotification(platform::kDidEnterBackground);
-    EXPECT_THAT(files(), ElementsAre(".hidden", "a", "b", "c", "d", "e", "f"));
-
-    put("g", 0);
-    platform::postNotification(platform::kWillTerminate);
-    EXPECT_THAT(files(), ElementsAre(".hidden", "f", "g"));
+    ImageCache cache;
+    for (const int days : {7, 6, 5, 4, 3, 2}) {
+        QFile file(cache.diskCachePath() + '/' + QString::number(days));
+        ASSERT_TRUE(platform::writeFile(file.fileName(), QByteArray(1 << 20, 'x') + png(9)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(platform::currentDateTime().addSecs(-days * 86'400),
+                         QFile::FileModificationTime);
+    }
+    const auto left = [&] { return QDir(cache.diskCachePath()).entryList(QDir::Files).join(""); };
+    cache.cleanDisk();
+    settle();
+    EXPECT_EQ(left(), "23456");
+    cache.maxCacheSize = 5'000'000;
+    platform::terminateApplication();
+    EXPECT_EQ(left(), "23");
 }
 
-TEST_F(Cache, MeasuresRemovesAndClears) {
-    put("folder/file", 0, 1 << 19);
-    put(".hidden", 0, 1 << 20);
-    EXPECT_EQ(cache.getSize(), 3U << 19);
+TEST(Cache, MeasuresRemovesAndClears) {
+    ImageCache cache;
+    ASSERT_TRUE(
+        platform::writeFile(cache.diskCachePath() + "/folder/file", QByteArray(1 << 19, 0)));
+    ASSERT_TRUE(platform::writeFile(cache.diskCachePath() + "/.hidden", QByteArray(1 << 20, 0)));
+    QList<quint64> visible;
+    cache.calculateSize([&](quint64 count, quint64 bytes) { visible = {count, bytes}; });
+    settle();
+    EXPECT_THAT(visible, ElementsAre(2, 1 << 19));
     EXPECT_EQ(cache.getDiskCount(), 3U);
     EXPECT_EQ(cache.checkTmpSize(), 1.5f);
-    Recorder<std::pair<quint64, quint64>> sizes;
-    cache.calculateSize(sizes.callback());
-    EXPECT_THAT(sizes.await(), testing::Pair(2, 1 << 19));
 
-    Recorder<int> completions;
-    cache.storeImage(red, "key");
-    cache.removeImageForKey(std::nullopt, false, completions.callback());
-    cache.removeImageForKey("key", false, completions.callback());
-    EXPECT_EQ(completions.values().size(), 1);
+    int completions = 0;
+    const auto count = [&] { ++completions; };
+    cache.storeImage(Image(bitmap(1)), "key");
+    cache.removeImageForKey(std::nullopt, false, count);
+    cache.removeImageForKey("key", false, count);
+    EXPECT_EQ(completions, 1);
     EXPECT_FALSE(cache.imageFromMemoryCacheForKey("key"));
-    EXPECT_NE(fileOf("key"), "");
-    cache.removeImageForKey("key", true, completions.callback());
-    completions.await(1);
-    EXPECT_FALSE(cache.diskImageExistsWithKey("key"));
-
-    cache.clearDisk(completions.callback());
-    completions.await(2);
+    EXPECT_EQ(cache.getDiskCount(), 4U);
+    cache.removeImageForKey("key", true, count);
+    EXPECT_EQ(cache.getDiskCount(), 3U);
+    cache.clearDisk(count);
+    settle();
     EXPECT_EQ(cache.getDiskCount(), 0U);
-    EXPECT_TRUE(QFile::exists(cache.diskCachePath()));
+    EXPECT_EQ(completions, 3);
+}
+
+TEST(Decoding, SniffsScalesAndTurns) {
+    EXPECT_EQ(contentTypeForImageData("RIFF....WEBP"), "image/webp");
+    for (const QByteArray other : {"RIFF....WAVE", "RIFF", "", "<svg"})
+        EXPECT_EQ(contentTypeForImageData(other), std::nullopt);
+    for (const auto &[key, scale] :
+         {std::pair{"a@2x.png", 2}, {"a@3x.jpeg", 3}, {"a@2x.png?v=1", 1}, {"@2x.png", 1}})
+        EXPECT_EQ(scaledImageForCacheKey(key, imageWithData(gif({5, 5}))).frames().last().scale(),
+                  scale)
+            << key;
+
+    using enum ImageOrientation;
+    const ImageOrientation orientations[] = {
+        Up, UpMirrored, Down, DownMirrored, LeftMirrored, Right, RightMirrored, Left, Up};
+    for (char exif = 1; exif <= 9; ++exif) {
+        QByteArray jpeg = platform::encodeJpeg(bitmap(8, 4), 1);
+        jpeg.insert(2, QByteArray::fromHex(
+                           "ffe1 0022 457869660000 4d4d002a00000008 0001 0112 0003 00000001 00") +
+                           exif + QByteArray(6, 0));
+        const Image image = imageWithData(jpeg);
+        EXPECT_EQ(image.orientation(), orientations[exif - 1]) << int(exif);
+        EXPECT_EQ(image.size(), exif >= 5 && exif <= 8 ? QSizeF(4, 8) : QSizeF(8, 4));
+        EXPECT_TRUE(image.picture().toImage() == platform::decodeImage(jpeg)) << int(exif);
+    }
+}
+
+TEST(Decoding, AnimationsKeepTheirTimeAndEachFrameItsOwnPixels) {
+    const Image image = imageWithData(gif({1, 30, 0}));
+    EXPECT_NEAR(image.duration(), 0.5, 1e-6);
+    const Image cropped = animatedImageByScalingAndCroppingToSize(image, {4, 2});
+    ASSERT_EQ(cropped.frames().size(), 3);
+    EXPECT_EQ(cropped.frames()[0].bitmap().pixelColor(2, 2), Qt::red);
+    EXPECT_EQ(cropped.frames()[1].bitmap().pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(animatedImageByScalingAndCroppingToSize(Image(bitmap(9, 9)), {4, 2}).size(),
+              QSizeF(4, 2));
+}
+
+TEST(Decoding, RefusesWhatIsCutEnormousOrNoRaster) {
+    const QByteArray jpeg = platform::encodeJpeg(bitmap(64, 64), 1);
+    const QByteArray enormous =
+        gif({1}).replace(QByteArray::fromHex("0100 0100"), QByteArray::fromHex("ff7f ff7f"));
+    for (const QByteArray &bytes :
+         {jpeg.left(jpeg.size() / 2), png(64, 64).left(3000), gif({1, 1}).chopped(5), enormous,
+          QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>")})
+        EXPECT_FALSE(imageWithData(bytes)) << bytes.left(4).toHex().toStdString();
+}
+
+TEST(Decoding, FindsANamedGifForTheScreen) {
+    set("device/scale", "2");
+    EXPECT_EQ(animatedGIFNamed("blink").frames().size(), 3);
+    set("device/scale", "1");
+    EXPECT_EQ(animatedGIFNamed("blink").frames().size(), 2);
+    EXPECT_EQ(animatedGIFNamed("back").size(), platform::Picture::named("back").size());
+    EXPECT_FALSE(animatedGIFNamed("nothing"));
 }
 
 } // namespace

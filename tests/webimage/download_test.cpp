@@ -1,227 +1,171 @@
-#include "platform/clock.h"
-#include "platform/main_thread.h"
 #include "platform/notifications.h"
-#include "platform/storage/files.h"
-#include "samples.h"
-#include "webimage/download/downloader.h"
-
-#include <thread>
+#include "webimage/image_world.h"
 
 namespace webimage {
 namespace {
 
-using support::LoopbackService;
-using testing::Pair;
+using namespace support;
+using testing::ElementsAre;
+using testing::IsEmpty;
 
-class Download : public ImageService {
+class Downloads : public ImageWorld {
 protected:
-    Download() {
-        for (const char *event : {"Start", "ReceiveResponse", "Stop", "Finish"}) {
-            platform::observe(QString("WebImageDownload%1Notification").arg(event), &observer,
-                              [this, event](const platform::Notification &) {
-                                  EXPECT_TRUE(platform::isMainThread());
-                                  events.append(event);
-                              });
+    Downloads() {
+        for (const QString &name :
+             {kDownloadStartNotification, kDownloadReceiveResponseNotification,
+              kDownloadStopNotification, kDownloadFinishNotification}) {
+            platform::observe(name, &observer, [this, name](const auto &) {
+                events.append(name.mid(16).chopped(12));
+            });
         }
     }
 
-    DownloadQueue::Operation start(const QString &path, DownloadOptions options = {}) {
-        return downloader.downloadImageWithURL(url(path), options, progress.callback(),
-                                               results.callback());
+    DownloadQueue::Operation start(const RawUrl &address, DownloadOptions options = {}) {
+        return downloader.downloadImageWithURL(
+            address, options,
+            [this](qint64 received, qint64 expected) {
+                const std::lock_guard lock(mutex);
+                progress.append({received, expected});
+            },
+            [this](const DownloadResult &result) {
+                const std::lock_guard lock(mutex);
+                results.append(result);
+            });
     }
 
-    /// Also waits for the slot to be free again.
-    DownloadResult fetch(const RawUrl &address, DownloadOptions options = {}) {
-        Recorder<DownloadResult> result;
-        downloader.downloadImageWithURL(address, options, progress.callback(), result.callback());
-        waitUntilIdle();
-        EXPECT_EQ(result.values().size(), 1);
-        return result.values().value(0);
+    DownloadResult download(const RawUrl &address, DownloadOptions options = {}) {
+        start(address, options);
+        awaitIdle();
+        return results.last();
     }
 
-    void waitUntilIdle() {
-        EXPECT_TRUE(waitUntil([this] { return downloader.currentDownloadCount() == 0; }));
-        settle();
+    void configure(const std::function<void(WebImageDownloader::Settings &)> &change) {
+        WebImageDownloader::Settings settings = downloader.settings();
+        change(settings);
+        downloader.setSettings(settings);
     }
 
-    QStringList events;
     QObject observer;
-    Recorder<DownloadResult> results;
-    Recorder<std::pair<qint64, qint64>> progress;
-    WebImageDownloader downloader;
+    QStringList events;
+    std::mutex mutex;
+    QList<std::pair<qint64, qint64>> progress;
+    QList<DownloadResult> results;
 };
 
-TEST_F(Download, ReportsItsProgressItsEventsAndTheImage) {
-    const QByteArray data = png(Qt::red);
-    service.answer("/a@2x.png", {.body = data});
-    QString activity;
-    QObject indicator;
-    for (int time = 0; time < 2; ++time)
-        WebImageDownloader::connectActivityIndicator(
-            &indicator, [&] { activity += '+'; }, [&] { activity += '-'; });
-
-    const DownloadResult result = fetch(url("/a@2x.png"));
-    EXPECT_EQ(result.image.size(), QSizeF(2, 1));
-    EXPECT_EQ(result.data, data);
-    EXPECT_THAT(progress.values().first(2), ElementsAre(Pair(0, -1), Pair(0, data.size())));
-    EXPECT_THAT(progress.values().last(), Pair(data.size(), data.size()));
+TEST_F(Downloads, OneTransferServesAllWhoAskAndACancelSilencesThemAll) {
+    downloader.setSuspended(true);
+    EXPECT_NE(start(url("/5")), nullptr);
+    EXPECT_EQ(downloader.downloadImageWithURL(
+                  url("/5"), {}, {}, [this](const auto &result) { results.append(result); }),
+              nullptr);
+    downloader.setSuspended(false);
+    awaitIdle();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].image, results[1].image);
+    EXPECT_EQ(results[0].data, png(5));
+    EXPECT_THAT(progress.first(2), ElementsAre(std::pair(0, -1), std::pair(0, png(5).size())));
     EXPECT_THAT(events, ElementsAre("Start", "ReceiveResponse", "Stop", "Finish"));
-    EXPECT_EQ(activity, "+-");
+    ASSERT_THAT(paths(), ElementsAre("/5"));
+    EXPECT_EQ(service.requests().first().headers.value("Accept"), "image/webp,image/*;q=0.8");
 
-    ASSERT_TRUE(platform::writeFile(support::homePath("file"), data));
-    EXPECT_EQ(fetch(RawUrl("file://" + support::homePath("file"))).data, data);
-    EXPECT_FALSE(fetch({}).finished);
-}
-
-TEST_F(Download, EachFailureGivesOneErrorAndFreesItsSlot) {
-    service.answer("/text", {.body = "text"});
-    service.answer("/cut", {.body = encoded(noise()), .fault = Fault::Truncate});
-    service.answer("/short", {.body = encoded(noise(), "JPEG").left(2000)});
-    const QString urlDomain = platform::kUrlErrorDomain;
-    const auto noPixels =
-        platform::makeError("WebImageErrorDomain", 0, "Downloaded image has 0 pixels");
-    const std::tuple<RawUrl, platform::Error, QString> cases[] = {
-        {url("/missing"), {urlDomain, 404}, "Start Stop"},
-        {url("/text"), noPixels, "Start ReceiveResponse Stop Finish"},
-        {url("/short"), noPixels, "Start ReceiveResponse Stop Finish"},
-        {RawUrl(LoopbackService::deadUrl()), urlError(platform::UrlError::CannotConnectToHost),
-         "Start Stop"},
-        {RawUrl("http://[bad"),
-         platform::makeError(urlDomain, 0, "Connection can't be initialized"), ""}};
-    for (const auto &[address, error, expectedEvents] : cases) {
-        events.clear();
-        EXPECT_EQ(fetch(address).error, error);
-        EXPECT_EQ(events.join(' '), expectedEvents);
-    }
-    EXPECT_EQ(fetch(url("/cut")).error, urlError(platform::UrlError::ConnectionLost));
-}
-
-TEST_F(Download, AStalledReplyTimesOutAfterFifteenSeconds) {
-    platform::freezeClock();
-    downloader.setSettings({.downloadTimeout = 0});
-    start("/slow");
-    ASSERT_TRUE(service.waitForRequests(1));
-    support::advance(14.9);
-    EXPECT_TRUE(results.values().isEmpty());
-    support::advance(0.1);
-    EXPECT_EQ(results.await().error, urlError(platform::UrlError::TimedOut));
-    waitUntilIdle();
-}
-
-TEST_F(Download, NotModifiedEndsLikeACancelWithTwoStops) {
-    service.answer("/same", {.status = 304});
-    const auto operation = start("/same");
-    waitUntilIdle();
-    EXPECT_TRUE(operation->isCancelled());
-    EXPECT_TRUE(results.values().isEmpty());
-    EXPECT_THAT(events, ElementsAre("Start", "Stop", "Stop"));
-}
-
-TEST_F(Download, CallersShareOneDownloadAndItsCancel) {
-    const auto first = start("/slow");
-    EXPECT_FALSE(start("/slow"));
-    ASSERT_TRUE(service.waitForRequests(1));
-    std::thread([&] { first->cancel(); }).join();
-    EXPECT_TRUE(first->isFinished());
-
-    EXPECT_TRUE(start("/slow"));
-    EXPECT_FALSE(start("/slow"));
+    results.clear();
+    service.answer("/slow", {.body = png(1), .fault = Fault::Stall});
+    const auto operation = start(url("/slow"));
+    start(url("/slow"));
+    ASSERT_TRUE(service.waitForRequests(1, "/slow"));
+    operation->cancel();
     service.release();
-    waitUntilIdle();
-    ASSERT_EQ(results.values().size(), 2);
-    EXPECT_EQ(colorOf(results.await(0).image), Qt::green);
-    EXPECT_EQ(results.await(0).image, results.await(1).image);
-    EXPECT_EQ(service.requests().size(), 2);
+    awaitIdle();
+    EXPECT_THAT(results, IsEmpty());
 }
 
-TEST_F(Download, PartialImagesComeOnTheMainThreadBeforeTheWholeOne) {
-    service.answer("/jpeg", {.body = encoded(noise(), "JPEG"), .fault = Fault::StallHalfway});
-    Recorder<DownloadResult> byFormat[2];
-    for (const int format : {0, 1}) {
-        downloader.downloadImageWithURL(
-            url(format ? "/jpeg" : "/half"), DownloadOption::Progressive, {},
-            [record = byFormat[format].callback()](const DownloadResult &result) {
-                EXPECT_EQ(platform::isMainThread(), !result.finished);
-                record(result);
-            });
-        EXPECT_FALSE(byFormat[format].await().finished);
-        EXPECT_EQ(byFormat[format].await().image.size(), QSizeF(128, 128));
-    }
-    ASSERT_TRUE(waitUntil(
-        [&] { return colorOf(byFormat[0].values().last().image) == noise().pixelColor(0, 0); }));
-    EXPECT_EQ(byFormat[0].values().last().image.bitmap().pixelColor(0, 127).alpha(), 0);
-
-    service.release();
-    waitUntilIdle();
-    for (const auto &recorder : byFormat)
-        EXPECT_TRUE(recorder.values().last().data);
-}
-
-TEST_F(Download, StartsByPriorityOrNewestFirst) {
+TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {
     downloader.setMaxConcurrentDownloads(1);
-    downloader.setSuspended(true);
-    start("/low", DownloadOption::LowPriority);
-    start("/1");
-    start("/cancelled")->cancel();
-    start("/2");
-    start("/high", DownloadOption::LowPriority | DownloadOption::HighPriority);
-    settle();
-    EXPECT_TRUE(events.isEmpty());
-    downloader.setSuspended(false);
-    waitUntilIdle();
-    EXPECT_EQ(requestedTargets().join(""), "/high/1/2/low");
+    service.answer("/noise", {.body = "noise"});
+    service.answer("/cut", {.body = png(99), .fault = Fault::Truncate});
+    service.answer("/stalled", {.fault = Fault::Stall});
+    service.answer("/unchanged", {.status = 304});
+    EXPECT_EQ(download(RawUrl("http://[")).error.value().description(),
+              "Connection can't be initialized");
+    EXPECT_EQ(download(url("/noise")).error.value().description(), "Downloaded image has 0 pixels");
+    EXPECT_EQ(download(url("/missing")).error.value().code, 404);
+    EXPECT_EQ(download(url("/cut")).error.value().code, -1005);
 
-    downloader.setMaxConcurrentDownloads(6);
-    downloader.setSettings({.executionOrder = DownloadExecutionOrder::LIFO});
-    downloader.setSuspended(true);
-    for (const char *path : {"/a", "/b", "/c"})
-        start(path);
+    start(url("/stalled"));
+    ASSERT_TRUE(service.waitForRequests(1, "/stalled"));
+    advance(15);
+    awaitIdle();
+    EXPECT_EQ(results.last().error.value().code, -1001);
+
     events.clear();
-    downloader.setSuspended(false);
-    waitUntilIdle();
-    EXPECT_EQ(requestedTargets().mid(4).join(""), "/c/b/a");
-    EXPECT_EQ(events.join(' '), "Start Stop Start Stop Start Stop");
+    download(url("/unchanged"));
+    EXPECT_THAT(events, ElementsAre("Start", "Stop", "Stop"));
+    EXPECT_EQ(results.size(), 5);
 }
 
-TEST_F(Download, SendsHeadersCookiesAndCredentialsAsSet) {
-    const auto sent = [&](const QByteArray &name, DownloadOptions options = {}) {
-        fetch(url("/"), options);
-        return service.requests().last().headers.value(name);
+TEST_F(Downloads, PartialImagesComeBeforeTheWholeOne) {
+    service.answer("/large", {.body = png(200, 200), .fault = Fault::StallHalfway});
+    start(url("/large"), DownloadOption::Progressive);
+    ASSERT_TRUE(waitUntil([this] { return !results.isEmpty(); }));
+    EXPECT_FALSE(results.first().finished);
+    EXPECT_EQ(results.first().image.size(), QSizeF(200, 200));
+    const auto newestPixel = [this](int row) {
+        return results.last().image.bitmap().pixelColor(0, row);
     };
-    service.answer("/", {.headers = {{"Set-Cookie", "a=b"}}});
-    EXPECT_EQ(sent("Accept"), "image/webp,image/*;q=0.8");
-    EXPECT_EQ(sent("Cookie", DownloadOption::HandleCookies), std::nullopt);
-    EXPECT_EQ(sent("Cookie", DownloadOption::HandleCookies), "a=b");
-    EXPECT_EQ(sent("Cookie"), std::nullopt);
-
-    downloader.setValue(std::nullopt, "Accept");
-    EXPECT_EQ(sent("Accept"), std::nullopt);
-    downloader.setValue("1", "X-Old");
-    downloader.setSettings({.headersFilter = [](const RawUrl &, platform::HttpHeaders headers) {
-        return platform::HttpHeaders{{"X-New", headers.value("X-Old").value()}};
-    }});
-    EXPECT_EQ(sent("X-New"), "1");
-    EXPECT_EQ(sent("X-Old"), std::nullopt);
-
-    service.answer("/login",
-                   {.status = 401, .headers = {{"WWW-Authenticate", "Basic realm=\"r\""}}});
-    downloader.setSettings({.username = "user", .password = "word"});
-    EXPECT_EQ(fetch(url("/login")).error, platform::Error(platform::kUrlErrorDomain, 401));
-    ASSERT_EQ(service.requests("/login").size(), 2);
-    EXPECT_EQ(service.requests().last().headers.value("Authorization"), "Basic dXNlcjp3b3Jk");
+    EXPECT_TRUE(waitUntil([&] { return newestPixel(50) == bitmap(200, 200).pixelColor(0, 50); }));
+    EXPECT_EQ(newestPixel(199).alpha(), 0);
+    service.release();
+    awaitIdle();
+    EXPECT_EQ(std::ranges::count(results, true, &DownloadResult::finished), 1);
+    EXPECT_TRUE(results.last().finished);
 }
 
-TEST_F(Download, VerifiesCertificatesUnlessToldNotTo) {
-    LoopbackService trusted(LoopbackService::Security::Trusted);
+TEST_F(Downloads, StartByPriorityOrNewestFirst) {
+    downloader.setMaxConcurrentDownloads(1);
+    const auto run = [this](const QList<DownloadOptions> &options) {
+        downloader.setSuspended(true);
+        for (int i = 0; i < options.size(); ++i)
+            start(url('/' + QString::number(i + 1)), options[i]);
+        downloader.setSuspended(false);
+        awaitIdle();
+        return paths().last(options.size()).join("");
+    };
+    using enum DownloadOption;
+    EXPECT_EQ(run({LowPriority, {}, LowPriority | HighPriority, {}}), "/3/2/4/1");
+    downloader.setMaxConcurrentDownloads(6);
+    configure([](auto &settings) { settings.executionOrder = DownloadExecutionOrder::LIFO; });
+    EXPECT_EQ(run({{}, {}, {}}), "/3/2/1");
+}
+
+TEST_F(Downloads, CookiesCertificatesAndCredentialsNeedTheirOption) {
+    service.answer("/cookie", {.body = png(1), .headers = {{"Set-Cookie", "a=1"}}});
+    const auto cookieSent = [this](DownloadOptions options) {
+        download(url("/cookie"), options);
+        return service.requests().last().headers.value("Cookie").has_value();
+    };
+    EXPECT_FALSE(cookieSent({}));
+    EXPECT_FALSE(cookieSent(DownloadOption::HandleCookies));
+    EXPECT_TRUE(cookieSent(DownloadOption::HandleCookies));
+    EXPECT_FALSE(cookieSent({}));
+
     LoopbackService untrusted(LoopbackService::Security::Untrusted);
-    for (LoopbackService *secure : {&trusted, &untrusted})
-        secure->answer("/", {.body = png(Qt::red), .headers = {{"Cache-Control", "max-age=9999"}}});
-    const DownloadOptions cached = DownloadOption::UseURLCache;
-    EXPECT_TRUE(fetch(RawUrl(trusted.url("/"))).image);
+    untrusted.answer("/", {.body = png(1)});
     EXPECT_TRUE(
-        fetch(RawUrl(untrusted.url("/")), cached | DownloadOption::AllowInvalidCertificates).image);
-    EXPECT_EQ(fetch(RawUrl(untrusted.url("/")), cached).error,
-              urlError(platform::UrlError::CertificateUntrusted));
+        download(RawUrl(untrusted.url("/")), DownloadOption::AllowInvalidCertificates).image);
+    EXPECT_FALSE(download(RawUrl(untrusted.url("/"))).image);
+
+    service.answer("/locked",
+                   {.status = 401, .headers = {{"WWW-Authenticate", "Basic realm=\"r\""}}});
+    configure([](auto &settings) {
+        settings.username = "user";
+        settings.password = "word";
+        settings.headersFilter = [](const RawUrl &, const auto &) {
+            return platform::HttpHeaders{{"X-Own", "1"}};
+        };
+    });
+    EXPECT_EQ(download(url("/locked")).error.value().code, 401);
+    ASSERT_EQ(service.requests("/locked").size(), 2);
+    EXPECT_EQ(service.requests().last().headers.value("X-Own"), "1");
 }
 
 } // namespace

@@ -9,6 +9,10 @@ qint32 BaseRecord::age() const {
     return truncated<qint32>((platform::now() - ts) * 1000);
 }
 
+size_t qHash(const BaseRecord &record) {
+    return truncated<size_t>(record.ts);
+}
+
 void EventRecord::outputRDLog() const {
     if (!logEnabled())
         return;

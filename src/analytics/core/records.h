@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 
+#include <concepts>
 #include <optional>
 
 /// What the client has recorded and not yet put into an envelope.
@@ -21,7 +22,16 @@ struct BaseRecord {
 
     /// The milliseconds since `ts`.
     qint32 age() const;
+    /// A record is known by its time alone, whatever else it holds.
+    bool isEqualToEvent(const BaseRecord &other) const { return ts == other.ts; }
 };
+
+template <std::derived_from<BaseRecord> Record>
+bool operator==(const Record &a, const Record &b) {
+    return a.isEqualToEvent(b);
+}
+
+size_t qHash(const BaseRecord &record);
 
 /// A counted or timed event.
 struct EventRecord : BaseRecord {

@@ -4,6 +4,27 @@
 
 namespace app {
 
+/// A round picture that grows, turns and fades about the middle of its widget. It runs all day, so
+/// it paints itself directly, which is cheaper than `views::setTransform`.
+class MovingPicture : public QWidget {
+public:
+    MovingPicture(const QString &picture, double diameter);
+
+    void setPose(double scale, double degrees, double opacity);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRectF area(double scale) const;
+
+    const platform::Picture m_picture;
+    const double m_diameter;
+    double m_scale = 1;
+    double m_degrees = 0;
+    double m_opacity = 1;
+};
+
 /// The main screen's whole picture. Its controller fills it in and wires it up.
 class MainView : public views::View {
 public:
@@ -18,8 +39,8 @@ public:
     views::ImageView *logoView;
     views::Label *figureLabel;
     views::Label *timeLabel;
-    views::ImageView *huanView;
-    views::ImageView *circleView;
+    MovingPicture *huanView;
+    MovingPicture *circleView;
     DIYButton *open;
     ImageLabelButton *help;
     ImageLabelButton *share;

@@ -6,6 +6,7 @@
 #include "app/network/current_network.h"
 #include "app/screens/help_view_controller.h"
 #include "app/screens/web_view_controller.h"
+#include "feedback/feedback.h"
 #include "platform/data/text.h"
 #include "platform/net/url_opening.h"
 #include "platform/settings.h"
@@ -141,6 +142,8 @@ void MainViewController::enterShare() {
         {kWechatSession, kWechatTimeline, kQQ, kQzone, kSina, kTencent}, {});
 }
 
-void MainViewController::enterFeedback() {}
+void MainViewController::enterFeedback() {
+    feedback::Feedback::showFeedback(this, platform::setting("app/key"));
+}
 
 } // namespace app

@@ -221,7 +221,9 @@ void ConsoleLog::outLog(const std::optional<QString> &message) const {
     QString line = "nil";
     if (message) {
         line = m_prefix.isEmpty() ? *message : m_prefix + ' ' + *message;
-        line = line.replace("%%", "%%%%") + ' ';
+        if (m_percentPairs == PercentPairs::Doubled)
+            line.replace("%%", "%%%%");
+        line += ' ';
     }
     print(QString("[%1(%2)] - ").arg(ProtocolData::timeMSString()).arg(gettid(), 5) + line + '\n');
 }

@@ -82,6 +82,12 @@ struct Utilities {
 /// A log on standard output that is off until it is opened. Any thread.
 class ConsoleLog {
 public:
+    /// How two percent signs in a row are printed.
+    enum class PercentPairs { Doubled, AsGiven };
+
+    explicit ConsoleLog(PercentPairs percentPairs = PercentPairs::Doubled)
+        : m_percentPairs(percentPairs) {}
+
     bool openLog() const;
     void setOpenLog(bool open);
     void setPrefix(const QString &prefix);
@@ -90,6 +96,7 @@ public:
     void outLog(const std::optional<QString> &message) const;
 
 private:
+    const PercentPairs m_percentPairs;
     mutable std::mutex m_mutex;
     bool m_open = false;
     QString m_prefix;

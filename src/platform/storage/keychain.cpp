@@ -12,9 +12,12 @@
 namespace platform {
 namespace {
 
+const QString kDomain = "KeychainErrorDomain";
+
 class Store {
 public:
     virtual ~Store() = default;
+    virtual bool isLocked() const { return false; }
     virtual Result<std::optional<QByteArray>> read(const QString &service,
                                                    const QString &account) = 0;
     /// Nothing removes the item.
@@ -25,12 +28,17 @@ public:
 /// Secrets are stored in Base64, because the service's passwords are text.
 class SecretServiceStore : public Store {
 public:
-    static bool isAvailable() {
-        SecretService *service =
-            secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr);
-        if (service)
-            g_object_unref(service);
-        return service != nullptr;
+    explicit SecretServiceStore(SecretService *service) : m_service(service) {}
+
+    // A keyring that does not exist yet counts too: making it asks for a password.
+    bool isLocked() const override {
+        SecretCollection *keyring = secret_collection_for_alias_sync(
+            m_service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, nullptr);
+        if (!keyring)
+            return true;
+        const bool locked = secret_collection_get_locked(keyring);
+        g_object_unref(keyring);
+        return locked;
     }
 
     Result<std::optional<QByteArray>> read(const QString &service,
@@ -71,10 +79,12 @@ private:
         {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}}};
 
     static tl::unexpected<Error> taken(GError *error) {
-        const auto result = failure("KeychainErrorDomain", error->code, error->message);
+        const auto result = failure(kDomain, error->code, error->message);
         g_error_free(error);
         return result;
     }
+
+    SecretService *const m_service;
 };
 
 /// A property list from service to account to secret.
@@ -114,24 +124,40 @@ private:
 };
 
 Store &store() {
-    static Store *store = SecretServiceStore::isAvailable()
-                              ? static_cast<Store *>(new SecretServiceStore)
-                              : new FileStore;
+    static Store *store = []() -> Store * {
+        if (auto *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr))
+            return new SecretServiceStore(service);
+        return new FileStore;
+    }();
     return *store;
+}
+
+Result<Store *> usableStore(WhenLocked whenLocked) {
+    if (whenLocked == WhenLocked::Fail && store().isLocked())
+        return failure(kDomain, SECRET_ERROR_IS_LOCKED, "The keyring is locked.");
+    return &store();
 }
 
 } // namespace
 
-Result<std::optional<QByteArray>> readSecret(const QString &service, const QString &account) {
-    return store().read(service, account);
+Result<std::optional<QByteArray>> readSecret(const QString &service, const QString &account,
+                                             WhenLocked whenLocked) {
+    return usableStore(whenLocked).and_then([&](Store *store) {
+        return store->read(service, account);
+    });
 }
 
-Result<void> writeSecret(const QString &service, const QString &account, const QByteArray &secret) {
-    return store().write(service, account, secret);
+Result<void> writeSecret(const QString &service, const QString &account, const QByteArray &secret,
+                         WhenLocked whenLocked) {
+    return usableStore(whenLocked).and_then([&](Store *store) {
+        return store->write(service, account, secret);
+    });
 }
 
-Result<void> removeSecret(const QString &service, const QString &account) {
-    return store().write(service, account, std::nullopt);
+Result<void> removeSecret(const QString &service, const QString &account, WhenLocked whenLocked) {
+    return usableStore(whenLocked).and_then([&](Store *store) {
+        return store->write(service, account, std::nullopt);
+    });
 }
 
 } // namespace platform

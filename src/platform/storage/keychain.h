@@ -8,14 +8,24 @@
 /// without one, to an owner-only file, with one warning in the log. Any thread.
 namespace platform {
 
+/// What to do when the keyring is locked. Asking holds the caller until the user has answered.
+enum class WhenLocked {
+    AskUser,
+    /// For items that the user did not ask for, such as a statistics identifier.
+    Fail
+};
+
 /// Nothing when there is no such item; an error when the keychain cannot be asked.
-Result<std::optional<QByteArray>> readSecret(const QString &service, const QString &account);
+Result<std::optional<QByteArray>> readSecret(const QString &service, const QString &account,
+                                             WhenLocked whenLocked = WhenLocked::AskUser);
 
 /// Adds the item or replaces it.
 [[nodiscard]] Result<void> writeSecret(const QString &service, const QString &account,
-                                       const QByteArray &secret);
+                                       const QByteArray &secret,
+                                       WhenLocked whenLocked = WhenLocked::AskUser);
 
 /// Removing what is not there succeeds.
-[[nodiscard]] Result<void> removeSecret(const QString &service, const QString &account);
+[[nodiscard]] Result<void> removeSecret(const QString &service, const QString &account,
+                                        WhenLocked whenLocked = WhenLocked::AskUser);
 
 } // namespace platform

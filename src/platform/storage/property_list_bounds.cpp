@@ -56,7 +56,15 @@ private:
         return number(std::exchange(position, position + width), width);
     }
 
-    bool visit(quint64 object, int depth) {
+    bool hasZero(quint64 position, quint64 count, quint64 width) const {
+        for (quint64 i = 0; i < count; ++i) {
+            if (number(position + i * width, width).value_or(0) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    bool visit(quint64 object, int depth, bool isKey = false) {
         enum Kind { Data = 4, Ascii = 5, Utf16 = 6, Array = 0xA, Set = 0xC, Dictionary = 0xD };
         constexpr quint64 kBytesPerNode = 160;
         if (object >= m_objectCount || depth > kMaxPropertyListDepth || !spend(kBytesPerNode))
@@ -75,12 +83,12 @@ private:
         if (!count || *count > m_size)
             return false;
         if (isLeaf)
-            return spend(*count);
+            return spend(*count) && !(isKey && hasZero(position, *count, kind == Utf16 ? 2 : 1));
 
         const quint64 references = kind == Dictionary ? *count * 2 : *count;
         for (quint64 i = 0; i < references; ++i) {
             const auto child = number(position + i * m_referenceWidth, m_referenceWidth);
-            if (!child || !visit(*child, depth + 1))
+            if (!child || !visit(*child, depth + 1, kind == Dictionary && i < *count))
                 return false;
         }
         return true;
@@ -102,6 +110,8 @@ bool isBoundedBinaryPropertyList(const QByteArray &bytes) {
 }
 
 bool isBoundedXmlPropertyList(const QByteArray &bytes) {
+    if (bytes.contains('\0'))
+        return false;
     // libplist's stack bears this many even if all are nested. Counting comes first because Qt's
     // reader refuses the control characters that libplist writes as they are.
     constexpr qsizetype kHarmlessContainers = 20'000;

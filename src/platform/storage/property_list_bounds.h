@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 /// libplist recurses without a limit and copies whatever is referred to twice, so a few hostile
-/// bytes can overflow its stack or fill the memory. These checks come before it.
+/// bytes can overflow its stack or fill the memory; and it aborts on a key that holds a zero.
+/// These checks come before it.
 namespace platform {
 
 constexpr int kMaxPropertyListDepth = 128;

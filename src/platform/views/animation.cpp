@@ -10,8 +10,8 @@ namespace views {
 namespace {
 
 constexpr int kFrameMilliseconds = 16;
-// What runs all day is slow, and looks the same at half the frames.
-constexpr int kEndlessFrameMilliseconds = 33;
+// What runs all day is slow, and is smooth enough at the frame rate of a film.
+constexpr int kEndlessFrameMilliseconds = 42;
 
 QList<Animation::Runner *> &runners() {
     static auto *runners = new QList<Animation::Runner *>;

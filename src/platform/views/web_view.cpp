@@ -8,6 +8,7 @@
 #include "platform/views/gesture.h"
 #include "platform/views/window.h"
 
+#include <QLoggingCategory>
 #include <QScopedValueRollback>
 
 namespace views {
@@ -19,9 +20,19 @@ using platform::UrlError;
 
 web::Engine *g_engine = nullptr;
 
+web::EngineFactory loadFactory() {
+    // Drawing through OpenGL would need a context to be shared from the program's start, which
+    // costs every launch the graphics driver's memory. Qt asks for that context as the module is
+    // loaded, even when it is not going to use it.
+    qputenv("QT_QUICK_BACKEND", "software");
+    QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, false);
+    const QFunctionPointer factory = platform::loadModule(web::kModuleName, web::kFactoryName);
+    QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, true);
+    return reinterpret_cast<web::EngineFactory>(factory);
+}
+
 web::Engine *loadEngine() {
-    const auto create = reinterpret_cast<web::EngineFactory>(
-        platform::loadModule(web::kModuleName, web::kFactoryName));
+    const web::EngineFactory create = loadFactory();
     if (!create)
         return nullptr;
 

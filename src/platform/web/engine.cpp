@@ -1,7 +1,6 @@
 #include "platform/web/engine.h"
 
 #include <QLoggingCategory>
-#include <QQuickWindow>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -228,8 +227,7 @@ extern "C" web::Engine *createWebEngine(const web::EngineOptions &options) {
     // The engine refuses to start as root with its sandbox on. For everyone else it stays on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Phone-sized pages need no graphics card, and without one the window stays the same window.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Phone-sized pages need no graphics card.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
                                               " --disable-gpu --disable-background-networking");
     QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");

@@ -17,23 +17,24 @@ deviceid::SharedUDID &WXMetricsSharedUDID() {
 namespace WXMetricsKeyChain {
 
 platform::Result<QVariant> load(const QString &name) {
-    return platform::readSecret(name, name).map([&](const Bytes &secret) {
-        if (!secret)
-            return QVariant();
-        const auto value = platform::unarchive(*secret);
-        if (!value)
-            WXMetricsDebugLog("Unarchive of " + name + " failed: not an archive");
-        return value.value_or(QVariant());
-    });
+    return platform::readSecret(name, name, platform::WhenLocked::Fail)
+        .map([&](const Bytes &secret) {
+            if (!secret)
+                return QVariant();
+            const auto value = platform::unarchive(*secret);
+            if (!value)
+                WXMetricsDebugLog("Unarchive of " + name + " failed: not an archive");
+            return value.value_or(QVariant());
+        });
 }
 
 bool save(const QString &name, const QVariant &value) {
     const Bytes secret = platform::archive(value);
-    return secret && platform::writeSecret(name, name, *secret);
+    return secret && platform::writeSecret(name, name, *secret, platform::WhenLocked::Fail);
 }
 
 bool remove(const QString &name) {
-    return platform::removeSecret(name, name).has_value();
+    return platform::removeSecret(name, name, platform::WhenLocked::Fail).has_value();
 }
 
 } // namespace WXMetricsKeyChain

@@ -22,7 +22,7 @@ Result<Text> WBKeychainUtils::getPasswordForUsername(const Text &username,
                                                      const Text &serviceName) {
     if (!username || !serviceName)
         return platform::failure(keychainError(KeychainError::MissingArgument));
-    const auto secret = platform::readSecret(*serviceName, *username);
+    const auto secret = platform::readSecret(*serviceName, *username, platform::WhenLocked::Fail);
     if (!secret)
         return platform::failure(inOurDomain(secret.error()));
     if (!*secret)
@@ -41,16 +41,20 @@ Result<void> WBKeychainUtils::storeUsername(const Text &username, const Text &pa
         return platform::failure(existing.error());
     if (existing && *existing && (*existing == password || !updateExisting))
         return {};
-    return platform::writeSecret(*serviceName, *username, password->toUtf8())
+    return platform::writeSecret(*serviceName, *username, password->toUtf8(),
+                                 platform::WhenLocked::Fail)
         .map_error(inOurDomain);
 }
 
 Result<void> WBKeychainUtils::deleteItemForUsername(const Text &username, const Text &serviceName) {
     if (!username || !serviceName)
         return platform::failure(keychainError(KeychainError::MissingArgument));
-    if (const auto secret = platform::readSecret(*serviceName, *username); secret && !*secret)
+    if (const auto secret =
+            platform::readSecret(*serviceName, *username, platform::WhenLocked::Fail);
+        secret && !*secret)
         return platform::failure(keychainError(KeychainError::NoSuchItem));
-    return platform::removeSecret(*serviceName, *username).map_error(inOurDomain);
+    return platform::removeSecret(*serviceName, *username, platform::WhenLocked::Fail)
+        .map_error(inOurDomain);
 }
 
 deviceid::SharedUDID &WBSharedUDID() {

@@ -3,6 +3,9 @@
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/net/url_opening.h"
+#include "weibo/pages/authorize_page.h"
+#include "weibo/pages/presentation.h"
+#include "weibo/pages/service_pages.h"
 #include "weibo/transport/install_alert.h"
 #include "weibo/weibo_client.h"
 
@@ -62,16 +65,21 @@ bool offerInstallation(const std::shared_ptr<WBBaseRequest> &request) {
 std::optional<bool> fallBack(const std::shared_ptr<WBBaseRequest> &request) {
     if (const auto login = dynamic_pointer_cast<WBAuthorizeRequest>(request)) {
         logEvent(" CanNotAuthInWeiboApp " + request->className());
+        if (login->shouldShowWebViewForAuthIfCannotSSO)
+            return presentPage(std::make_unique<WBAuthorizeWebViewController>(login));
         logEvent("Don't use Weibo Auth Webview");
         return offerInstallation(request);
     }
     if (const auto share = dynamic_pointer_cast<WBSendMessageToWeiboRequest>(request)) {
         logEvent(" CanNotShareInWeiboApp " + request->className());
+        if (share->shouldShowComposerIfCannotShareInWBApp)
+            return presentPage(std::make_unique<WBComposerWebViewController>(share));
         logEvent("Don't use Weibo client Composer");
         return offerInstallation(request);
     }
     if (const auto invitation = dynamic_pointer_cast<WBAppRecommendRequest>(request)) {
         logEvent(" CanNotShareInWeiboApp " + request->className());
+        return presentPage(std::make_unique<WBAppRecommendWebViewController>(invitation));
     }
     return std::nullopt;
 }

@@ -1,0 +1,200 @@
+#include "feedback/screen/feedback_view_controller.h"
+
+#include "feedback/feedback.h"
+#include "platform/data/text.h"
+#include "platform/views/alert.h"
+#include "platform/views/navigation_bar.h"
+#include "platform/views/picture_picker.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+
+namespace feedback {
+namespace {
+
+using views::NavigationBar;
+
+constexpr double kKeyboardGap = 10;
+constexpr double kKeyboardSeconds = 0.25;
+
+} // namespace
+
+FeedbackViewController::FeedbackViewController()
+    : delegate(&Feedback::sharedInstance()), m_feedback(Feedback::sharedInstance()) {}
+
+void FeedbackViewController::viewDidLoad() {
+    view()->setBackgroundColor(Qt::white);
+    buildNavigationBar();
+    m_feedbackView = new views::View({Qt::white}, view());
+    m_tableView = new MessageList(m_feedbackView);
+    m_inputToolBar = new ChatToolBar(m_feedbackView);
+    m_radialView = new RadialView(m_feedbackView);
+    m_radialView->hide();
+
+    m_inputToolBar->rightButton->onTap(this, [this] { sendButtonPressed(); });
+    m_inputToolBar->plusButton->onTap(this, [this] { presentPhotoLibrary(); });
+    // Queued, because the text view says so in the middle of laying its text out.
+    connect(
+        m_inputToolBar->inputTextView, &PlaceholderTextView::contentSizeChanged, this,
+        [this] {
+            const int before = m_inputToolBar->height();
+            updateLayout();
+            if (m_inputToolBar->height() != before)
+                m_tableView->scrollToBottom(false);
+        },
+        Qt::QueuedConnection);
+    connect(m_tableView, &MessageList::dragBegan, this, [this] { views::endEditing(view()); });
+    connect(m_tableView, &MessageList::recordDeleted, this,
+            [this](const Record &record) { m_feedback.removeReply(record); });
+    connect(view(), &views::View::resized, this, &FeedbackViewController::updateLayout);
+    followKeyboard();
+    updateLayout();
+}
+
+void FeedbackViewController::buildNavigationBar() {
+    NavigationBar *bar = navigationBar();
+    bar->titleLabel()->setTextStyle({.font = views::font(16), .alignment = Qt::AlignHCenter});
+    bar->setColors(views::kTintColor, !modalStyle && titleColor.isValid() ? titleColor : Qt::white);
+    bar->setTitle("意见反馈");
+    if (!bar->leftItem()) {
+        bar->setLeftItem(NavigationBar::pictureItem(platform::Picture::named("back.png"), "返回",
+                                                    this, [this] { close(); }));
+    }
+}
+
+void FeedbackViewController::followKeyboard() {
+    const QInputMethod *input = QGuiApplication::inputMethod();
+    const auto follow = [this, input] {
+        const QRectF covered = input->keyboardRectangle() & views::screenBounds();
+        keyboardAction(input->isVisible() ? covered.height() : 0);
+    };
+    connect(input, &QInputMethod::visibleChanged, this, follow);
+    connect(input, &QInputMethod::keyboardRectangleChanged, this, follow);
+}
+
+void FeedbackViewController::viewWillAppear(bool) {
+    // A navigation controller shows the bar itself.
+    if (!navigationController()) {
+        navigationBar()->setParent(view());
+        navigationBar()->show();
+    }
+    m_feedback.delegate = this;
+    if (delegate)
+        delegate->reloadData();
+    m_inputToolBar->cleanInputText();
+    m_inputToolBar->contactInfo = m_feedback.getUserInfo();
+    updateContactText();
+    views::endEditing(view());
+    updateLayout();
+    updateTableView();
+}
+
+void FeedbackViewController::viewDidAppear(bool) {
+    // A picture that was just picked has been stored while the picker left.
+    updateTableView();
+    views::endEditing(view());
+}
+
+void FeedbackViewController::viewWillDisappear(bool) {
+    views::endEditing(view());
+    if (m_feedback.audioMayBeInUse())
+        stopRecordAndPlayback();
+    stopFaqIndicator();
+}
+
+void FeedbackViewController::close() {
+    if (navigationController())
+        backToPrevious();
+    else
+        dismiss(true);
+}
+
+void FeedbackViewController::willAnimateRotation(platform::Orientation to, double duration) {
+    ViewController::willAnimateRotation(to, duration);
+    if (m_fullScreenView) {
+        m_fullScreenView->orientation = to;
+        m_fullScreenView->resetViewFrame();
+    }
+}
+
+int FeedbackViewController::topViewOffset() const {
+    if (platform::doubleValue(platform::systemVersion()) < 7)
+        return modalStyle ? 44 : 0;
+    return platform::isLandscape(platform::orientation()) ? 32 : 64;
+}
+
+void FeedbackViewController::updateLayout() {
+    const int top = navigationController() ? 0 : NavigationBar::kHeight;
+    const int width = view()->width();
+    const int height = view()->height() - top;
+    navigationBar()->resize(width, NavigationBar::kHeight);
+    m_feedbackView->setGeometry(0, top, width, height);
+
+    const int barBottom = height - qRound(m_keyboardHeight);
+    const int barHeight = std::min(m_inputToolBar->preferredHeight(), barBottom - topViewOffset());
+    m_inputToolBar->setGeometry(0, barBottom - barHeight, width, barHeight);
+    m_tableView->setGeometry(0, 0, width, barBottom - barHeight);
+    m_tableView->setContentInset({0, 0, 0, m_keyboardHeight > 0 ? kKeyboardGap : 0});
+    views::setCenter(m_radialView, {width / 2.0, height / 2.0});
+}
+
+void FeedbackViewController::keyboardAction(double height) {
+    m_keyboardAnimation.stop();
+    if (height == m_keyboardHeight)
+        return;
+    m_keyboardAnimation = views::animate(
+        this, {.duration = kKeyboardSeconds}, [this, from = m_keyboardHeight, height](double done) {
+            m_keyboardHeight = views::interpolate(from, height, done);
+            updateLayout();
+            if (height > 0)
+                m_tableView->scrollToBottom(false);
+        });
+}
+
+void FeedbackViewController::updateTableView() {
+    m_tableView->setRecords(m_feedback.topicAndReplies());
+    m_tableView->scrollToBottom(true);
+}
+
+void FeedbackViewController::sendButtonPressed() {
+    if (m_inputToolBar->isEditMode())
+        return saveContact();
+    if (!m_inputToolBar->textValid())
+        return sendData({});
+    const QString text = m_inputToolBar->textContent();
+    m_inputToolBar->cleanInputText();
+    setIsEditMode(false);
+    sendData({{kContent, text}});
+}
+
+void FeedbackViewController::sendData(const QVariantMap &payload) {
+    if (delegate)
+        delegate->sendButtonPressed(payload);
+    updateTableView();
+}
+
+void FeedbackViewController::presentPhotoLibrary() {
+    auto picker = std::make_unique<views::PicturePicker>(views::PicturePicker::Options());
+    connect(picker.get(), &views::PicturePicker::picked, this,
+            [this, picker = picker.get()](const QImage &picture) {
+                m_feedback.post(QVariantMap{{kMediaImage, picture}});
+                picker->dismiss(true);
+            });
+    present(std::move(picker), true);
+}
+
+void FeedbackViewController::postFinishedWithError(const MaybeError &error) {
+    if (error && platform::isUrlError(*error, platform::UrlError::NotConnectedToInternet))
+        views::showNotice(localized(error->description()), {}, localized("OK"));
+    updateContactColor();
+    if (isViewLoaded())
+        m_tableView->setRecords(m_feedback.topicAndReplies());
+    m_feedback.get();
+}
+
+void FeedbackViewController::getFinishedWithError(const MaybeError &) {
+    if (isViewLoaded())
+        updateTableView();
+}
+
+} // namespace feedback

@@ -1,0 +1,174 @@
+#include "feedback/screen/message_cells.h"
+
+#include "feedback/messages.h"
+#include "feedback/model/media_files.h"
+#include "platform/clock.h"
+#include "platform/data/text.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace feedback {
+namespace {
+
+using platform::Picture;
+using views::Label;
+using views::setFrame;
+using views::TextStyle;
+
+constexpr double kBubbleTextWidth = 215;
+
+const TextStyle &messageStyle() {
+    static const auto *style = new TextStyle{.font = views::font(16), .lines = 0};
+    return *style;
+}
+
+QString timeOf(const Record &record) {
+    return humanableInfoFromDate(
+        QDateTime::fromMSecsSinceEpoch(platform::integerOf(record.value(kCreatedAt))));
+}
+
+/// Stretches only the middle of its picture, so that the corners keep their shape.
+class Bubble : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override {
+        constexpr QMargins kCaps(20, 20, 20, 20);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Given explicitly, the caps in the picture are counted in its pixels.
+        qDrawBorderPixmap(&painter, rect(), kCaps, m_pixmap, m_pixmap.rect(),
+                          kCaps * m_pixmap.devicePixelRatio());
+    }
+
+private:
+    QPixmap m_pixmap = QPixmap::fromImage(Picture::named("feedback/bubble_min.png").toImage());
+};
+
+} // namespace
+
+QString humanableInfoFromDate(const QDateTime &date) {
+    const qint64 minutes = date.msecsTo(platform::currentDateTime()) / 60'000;
+    const qint64 hours = minutes / 60;
+    if (minutes < 1)
+        return localized("Just now");
+    if (hours < 1)
+        return localized("%d minutes ago").replace("%d", QString::number(minutes));
+    switch (hours / 24) {
+    case 0:
+        return localized("%d hours ago").replace("%d", QString::number(hours));
+    case 1:
+        return localized("Yesterday");
+    case 2:
+        return localized("The day before yesterday");
+    default:
+        return date.toLocalTime().toString("MM-dd");
+    }
+}
+
+PostTableViewCell::PostTableViewCell()
+    : lineView(new views::View({QColor(216, 216, 216)}, contentView())),
+      timeLabel(
+          new Label({}, {views::font(12), QColor(155, 155, 155), Qt::AlignRight}, contentView())),
+      topLabel(new Label({}, messageStyle(), contentView())),
+      iconImageView(new views::ImageView({}, views::ContentMode::Stretch, contentView())),
+      thumbImageView(new views::ImageView({}, views::ContentMode::AspectFill, contentView())),
+      failureLabel(new Label(localized("Not sent"),
+                             {views::font(12), views::kDestructiveColor, Qt::AlignRight},
+                             contentView())) {
+    iconImageView->setBackgroundColor(Qt::red);
+    thumbImageView->setBackdrop({.cornerRadius = 4});
+    thumbImageView->setAccessibleName(localized("Picture"));
+}
+
+double PostTableViewCell::heightFor(const Record &record, double listWidth) {
+    const QString text = textAt(record, kContent);
+    if (text.isEmpty())
+        return record.contains(kPicId) ? 77 : 60;
+    return views::textSize(text, messageStyle(), listWidth - 40).height() + 28;
+}
+
+void PostTableViewCell::configCell(const Record &record) {
+    // Each picture is named after the side that reads the message.
+    const bool isOwn = textAt(record, kType) == kUserReply;
+    iconImageView->setPicture(Picture::named(isOwn ? "feedback/dev.png" : "feedback/user.png"));
+
+    const bool isVoice = record.contains(kAudio);
+    if (durationLabel)
+        durationLabel->setVisible(isVoice);
+    const QImage thumb = isVoice ? QImage() : thumbImageWithName(textAt(record, kPicId));
+    thumbImageView->setPicture(thumb);
+    thumbImageView->setVisible(!thumb.isNull());
+    topLabel->setText(thumb.isNull() ? textAt(record, kContent) : QString());
+    setAccessibleName(thumb.isNull() ? topLabel->text() : thumbImageView->accessibleName());
+
+    timeLabel->setText(timeOf(record));
+    failureLabel->setVisible(platform::boolOf(record.value(kIsFailed)));
+    layoutSubviews();
+}
+
+void PostTableViewCell::setDuration(double seconds) {
+    if (durationLabel)
+        durationLabel->setText(QString::number(qint64(seconds)) + '"');
+}
+
+void PostTableViewCell::layoutSubviews() {
+    const double w = width();
+    const double h = height();
+    setFrame(iconImageView, {5, 10, 20, 20});
+    setFrame(lineView, {0, h - 1, w, 1});
+    setFrame(topLabel, {30, 0, w - 35, h - 10});
+    // Under the text's last line, however many there are.
+    setFrame(timeLabel, {0.8 * w, h - 20, 0.18 * w, 16});
+    setFrame(failureLabel, {0.98 * w - timeLabel->sizeHint().width() - 108, h - 20, 100, 16});
+
+    const QSizeF room(w / 2, std::min(50.0, h - 20));
+    const QSizeF thumb = thumbImageView->picture().size();
+    setFrame(thumbImageView, {{30, 10}, thumb.boundedTo(room)});
+}
+
+ChatTableViewCell::ChatTableViewCell()
+    : messageLabel(new Label({}, {.font = views::font(30), .lines = 0}, this)),
+      timestampLabel(new Label({}, {.font = views::font(10)}, this)) {
+    showsSelection = false;
+    setMessageBackgroundView(new Bubble);
+}
+
+void ChatTableViewCell::configCell(const Record &record) {
+    messageLabel->setText(textAt(record, kContent));
+    setAccessibleName(messageLabel->text());
+    timestampLabel->setText(timeOf(record));
+    layoutSubviews();
+}
+
+void ChatTableViewCell::setIsRightAlign(bool isRightAlign) {
+    m_isRightAlign = isRightAlign;
+    layoutSubviews();
+}
+
+void ChatTableViewCell::setMessageBackgroundView(QWidget *view) {
+    if (view != m_bubble)
+        delete m_bubble;
+    m_bubble = view;
+    if (!view)
+        return;
+    view->setParent(this);
+    view->stackUnder(messageLabel);
+    view->show();
+    layoutSubviews();
+}
+
+void ChatTableViewCell::layoutSubviews() {
+    const QSizeF text = messageLabel->sizeThatFits(kBubbleTextWidth);
+    const double w = text.width();
+    const double h = text.height();
+    const double x = m_isRightAlign ? width() - w - 25 : 20;
+    setFrame(messageLabel, {x, 20, kBubbleTextWidth, h + 6});
+    setFrame(timestampLabel,
+             m_isRightAlign ? QRectF(x - 80, 20, 70, 20) : QRectF(w + 30, h + 8, 70, 20));
+    if (m_bubble) {
+        setFrame(m_bubble, m_isRightAlign ? QRectF(x - 8, 16, w + 20, h + 30)
+                                          : QRectF(5, 16, w + 25, h + 15));
+    }
+}
+
+} // namespace feedback

@@ -1,0 +1,89 @@
+#include "push/store/hash_array.h"
+
+#include "platform/storage/keyed_archive.h"
+#include "push/utils.h"
+
+namespace push {
+namespace {
+
+const QString kClassName = "HashArray";
+const QString kObjectsKey = "arrayForObjects";
+const QString kIndexesKey = "dictForKeyID";
+const QString kKeysKey = "dictForIdKey";
+
+} // namespace
+
+HashArray HashArray::fromArchive(const QByteArray &bytes) {
+    const auto root = platform::unarchive(bytes, {kClassName})
+                          .value_or(QVariant())
+                          .value<platform::ArchivedObject>();
+    const QVariantMap keys = root.value(kKeysKey).toMap();
+    HashArray array;
+    array.m_objects = root.value(kObjectsKey).toList();
+    for (qsizetype index = 0; index < array.count(); ++index)
+        array.m_keys.append(keys.value(QString::number(index)).toString());
+
+    const QVariantMap indexes = array.dictForKeyID();
+    if (indexes.size() != array.count() || indexes != root.value(kIndexesKey).toMap())
+        return {};
+    return array;
+}
+
+QByteArray HashArray::toArchive() const {
+    const platform::ArchivedObject root{.classes = {kClassName},
+                                        .fields = {{kObjectsKey, m_objects},
+                                                   {kIndexesKey, dictForKeyID()},
+                                                   {kKeysKey, dictForIdKey()}}};
+    return platform::archive(QVariant::fromValue(root)).value_or(QByteArray());
+}
+
+void HashArray::addObject(const QVariant &object, const QString &key) {
+    if (!object.isValid() || key.isEmpty())
+        return outLog("HashArray object or key nil");
+    if (const qsizetype index = m_keys.indexOf(key); index >= 0) {
+        outLog("replace Object at [%1]", index);
+        m_objects[index] = object;
+        return;
+    }
+    outLog("    add Object at [%1]", count());
+    m_keys.append(key);
+    m_objects.append(object);
+}
+
+QVariant HashArray::objectForKey(const QString &key) const {
+    return objectAtIndex(m_keys.indexOf(key));
+}
+
+void HashArray::removeObjectForKey(const QString &key) {
+    if (const qsizetype index = m_keys.indexOf(key); index >= 0)
+        removeObjectAtIndex(index);
+}
+
+void HashArray::removeObjectAtIndex(qsizetype index) {
+    if (index < 0 || index >= count())
+        return outLog(
+            "updateObjectIndexAfterRemove index error index is over arrayForObjects count");
+    m_keys.removeAt(index);
+    m_objects.removeAt(index);
+}
+
+QString HashArray::description() const {
+    return QString("[%1][%2][%3]")
+        .arg(logText(m_objects), logText(dictForKeyID()), logText(dictForIdKey()));
+}
+
+QVariantMap HashArray::dictForKeyID() const {
+    QVariantMap indexes;
+    for (qsizetype index = 0; index < count(); ++index)
+        indexes.insert(m_keys[index], index);
+    return indexes;
+}
+
+QVariantMap HashArray::dictForIdKey() const {
+    QVariantMap keys;
+    for (qsizetype index = 0; index < count(); ++index)
+        keys.insert(QString::number(index), m_keys[index]);
+    return keys;
+}
+
+} // namespace push

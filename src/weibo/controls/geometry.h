@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/views/view_controller.h"
+
+/// A view's frame edge by edge, its place in the tree, and its picture. Unlike `QRect`'s, the right
+/// and the bottom lie just outside the view. A setter keeps the other values.
+namespace weibo {
+
+inline int wbLeft(const QWidget *view) {
+    return view->x();
+}
+inline int wbTop(const QWidget *view) {
+    return view->y();
+}
+inline int wbRight(const QWidget *view) {
+    return view->x() + view->width();
+}
+inline int wbBottom(const QWidget *view) {
+    return view->y() + view->height();
+}
+inline double wbCenterX(const QWidget *view) {
+    return view->x() + view->width() / 2.0;
+}
+inline double wbCenterY(const QWidget *view) {
+    return view->y() + view->height() / 2.0;
+}
+
+inline void setWbLeft(QWidget *view, double x) {
+    view->move(qRound(x), view->y());
+}
+inline void setWbTop(QWidget *view, double y) {
+    view->move(view->x(), qRound(y));
+}
+inline void setWbRight(QWidget *view, double x) {
+    setWbLeft(view, x - view->width());
+}
+inline void setWbBottom(QWidget *view, double y) {
+    setWbTop(view, y - view->height());
+}
+inline void setWbCenterX(QWidget *view, double x) {
+    setWbLeft(view, x - view->width() / 2.0);
+}
+inline void setWbCenterY(QWidget *view, double y) {
+    setWbTop(view, y - view->height() / 2.0);
+}
+inline void setWbWidth(QWidget *view, double width) {
+    view->resize(qRound(width), view->height());
+}
+inline void setWbHeight(QWidget *view, double height) {
+    view->resize(view->width(), qRound(height));
+}
+
+/// The view's origin in its window if nothing were scrolled.
+QPoint wbScreenOrigin(const QWidget *view);
+/// Where the view is seen. A scroll view's own offset counts too.
+QRect wbScreenFrame(const QWidget *view);
+/// The view's origin in `ancestor`, or in its window, if nothing were scrolled.
+QPoint offsetFromView(const QWidget *view, const QWidget *ancestor);
+/// The view's frame as it is seen in `ancestor`, or else in its window.
+QRect convertFrameToWindow(const QWidget *view, const QWidget *ancestor = nullptr);
+
+/// Depth first.
+template <typename T>
+T *descendantOrSelfWithClass(QWidget *view) {
+    if (auto *match = dynamic_cast<T *>(view))
+        return match;
+    for (QWidget *child : view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (T *match = descendantOrSelfWithClass<T>(child))
+            return match;
+    }
+    return nullptr;
+}
+
+template <typename T>
+T *ancestorOrSelfWithClass(QWidget *view) {
+    while (view && !dynamic_cast<T *>(view))
+        view = view->parentWidget();
+    return dynamic_cast<T *>(view);
+}
+
+/// Hides them now and destroys them later.
+void removeAllSubviews(QWidget *view);
+/// Of the controllers in the window, that of the nearest view around this one; null if none.
+views::ViewController *viewControllerOf(const QWidget *view);
+
+/// At the screen's scale, of `rect` or of the whole view. Null for an empty one.
+QImage imageFromView(QWidget *view, const std::optional<QRect> &rect = {});
+/// At half scale, and never less than a pixel.
+QImage imageFromViewWithLowResolution(QWidget *view, const std::optional<QRect> &rect = {});
+
+/// Grown by `offset` at both ends of each of the directions; null for an empty frame.
+QRectF expandedFrame(const QRectF &frame, double offset,
+                     Qt::Orientations directions = Qt::Horizontal | Qt::Vertical);
+
+} // namespace weibo

@@ -1,0 +1,51 @@
+#include "weibo/pages/authorize_page.h"
+
+#include "weibo/pages/addresses.h"
+#include "weibo/transport/quick_auth.h"
+
+#include <QUrl>
+
+namespace weibo {
+namespace {
+
+/// Spelled so that two ways of writing one address compare equal.
+QUrl canonical(const QString &address, QUrl::FormattingOptions removed = {}) {
+    QUrl url = QUrl(address).adjusted(removed | QUrl::RemoveUserInfo | QUrl::RemoveQuery |
+                                      QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+    if (url.path() == "/")
+        url.setPath({});
+    if (url.port() == (url.scheme() == "https" ? 443 : 80))
+        url.setPort(-1);
+    return url;
+}
+
+} // namespace
+
+WBAuthorizeWebViewController::WBAuthorizeWebViewController(
+    const std::shared_ptr<WBAuthorizeRequest> &request)
+    : WBBasicWebViewController(request), m_request(*request) {}
+
+void WBAuthorizeWebViewController::startWebViewRequest() {
+    QVariantMap params = clientParameters(m_request.app, "client_id");
+    params.insert("response_type", "code");
+    platform::insertIfPresent(params, "redirect_uri", m_request.redirectURI);
+    platform::insertIfPresent(params, "scope", m_request.scope);
+    load(authorizeAddress(), params);
+}
+
+bool WBAuthorizeWebViewController::shouldStartLoad(const platform::RawUrl &url) {
+    const auto response = mayCarryResult(url) ? authorizeResponseFromRedirect(url.text()) : nullptr;
+    if (response)
+        finishWithResponse(response);
+    return !response;
+}
+
+// A link or a frame could otherwise log the user in to somebody else's account.
+bool WBAuthorizeWebViewController::mayCarryResult(const platform::RawUrl &url) const {
+    const QUrl address = canonical(url.text());
+    return (address.isValid() && address == canonical(m_request.redirectURI.value_or(""))) ||
+           canonical(url.text(), QUrl::RemovePath) ==
+               canonical(authorizeAddress(), QUrl::RemovePath);
+}
+
+} // namespace weibo

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "weibo/api/http_request.h"
+#include "weibo/pages/basic_page.h"
+
+/// The pages that report their result by going to "sinaweibo://browser/close".
+namespace weibo {
+
+class WBServicePageController : public WBBasicWebViewController {
+protected:
+    using WBBasicWebViewController::WBBasicWebViewController;
+
+    void viewDidLoad() override;
+    bool shouldStartLoad(const platform::RawUrl &url) override;
+    /// Gets the query of the closing address.
+    virtual void didFinishWithResponseInfo(const QVariantMap &info) = 0;
+};
+
+/// A widget, such as the follow page. It answers its delegate, not the application.
+class WBNormalWebViewController : public WBServicePageController {
+public:
+    explicit WBNormalWebViewController(const std::shared_ptr<WBNormalWebRequest> &request);
+
+    /// Called once, after the page has left.
+    std::function<void(const WBNormalWebResponse &)> didFinishBrowsingWithResultResponse;
+
+    /// All that the page has reported so far; of two values the later one holds.
+    const std::optional<QVariantMap> &resultResponseInfo() const { return m_result; }
+    void closeBtnClicked() override { didFinishAndPassDataToUser(); }
+
+private:
+    void startWebViewRequest() override;
+    bool shouldStartLoad(const platform::RawUrl &url) override;
+    void didFinishWithResponseInfo(const QVariantMap &info) override;
+    void didReceiveWithResponseInfo(const QVariantMap &info);
+    void didFinishAndPassDataToUser();
+
+    const WBNormalWebRequest &m_request;
+    std::optional<QVariantMap> m_result;
+};
+
+/// Invites the given friends, or lets the user choose some.
+class WBAppRecommendWebViewController : public WBServicePageController {
+public:
+    explicit WBAppRecommendWebViewController(const std::shared_ptr<WBAppRecommendRequest> &request);
+
+    void closeBtnClicked() override;
+
+private:
+    void startWebViewRequest() override;
+    void didFinishWithResponseInfo(const QVariantMap &info) override;
+
+    const WBAppRecommendRequest &m_request;
+};
+
+/// Shares a message's text and image. The image is uploaded before the page is shown.
+class WBComposerWebViewController : public WBServicePageController, public WBHttpRequestDelegate {
+public:
+    explicit WBComposerWebViewController(
+        const std::shared_ptr<WBSendMessageToWeiboRequest> &request);
+    ~WBComposerWebViewController() override;
+
+    void closeBtnClicked() override;
+
+    /// A JPEG within 1600 by 1600.
+    static QByteArray compressImage(const QImage &image);
+
+private:
+    void startWebViewRequest() override;
+    void didFinishWithResponseInfo(const QVariantMap &info) override;
+    void didFinishLoadingWithResult(WBHttpRequest &request, const QString &result) override;
+    void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;
+    QVariantMap defaultParaDictsForRequest() const;
+    void postImageToServer(const QImage &image);
+    void fail(const std::optional<QVariantMap> &info = {});
+
+    const WBSendMessageToWeiboRequest &m_request;
+    WBHttpRequest::Pointer m_upload;
+};
+
+} // namespace weibo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "weibo/api/http_request.h"
+#include "weibo/transport/requests.h"
+
+namespace weibo {
+
+/// What follows the last `separator` in `url`, as the query of a placeholder address.
+Text fixedUrlStringFromURL(const QString &url, const QString &separator);
+
+/// The outcome of a login that `url` carries in its fragment or else in its query: a denial, or a
+/// token. Null if it carries neither.
+std::shared_ptr<WBAuthorizeResponse> authorizeResponseFromRedirect(const QString &url);
+
+/// Turns the outcome of an HTTP login into one response to the application. It starts no
+/// such login itself. Main thread.
+class WBQuickAuth : public WBHttpRequestDelegate {
+public:
+    explicit WBQuickAuth(std::shared_ptr<WBAuthorizeRequest> request);
+
+    const std::shared_ptr<WBAuthorizeRequest> authorizeRequest;
+    WBHttpRequest::Pointer realRequest;
+    Text token;
+
+    bool load() { return false; }
+    Text tokenFromKeyChain() const { return std::nullopt; }
+
+    void didReceiveResponse(WBHttpRequest &request, const platform::HttpResponse &head) override;
+    void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;
+    void didReciveRedirectResponseWithURI(WBHttpRequest &request,
+                                          const platform::RawUrl &uri) override;
+
+private:
+    void deny(const std::optional<QVariantMap> &info);
+    void authorizeDidFinish(const std::shared_ptr<WBAuthorizeResponse> &response);
+
+    bool m_finished = false;
+};
+
+} // namespace weibo

@@ -1,0 +1,310 @@
+#include "feedback/feedback_service.h"
+#include "feedback/model/media_files.h"
+#include "feedback/screen/feedback_view_controller.h"
+#include "feedback/screen/message_cells.h"
+#include "platform/lifecycle.h"
+#include "platform/views/alert.h"
+#include "platform/views/navigation_controller.h"
+#include "support/screen.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QStandardPaths>
+
+namespace feedback {
+namespace {
+
+using namespace support;
+using testing::ElementsAre;
+
+class Chat : public FeedbackService {
+protected:
+    void open() {
+        if (!views::Window::shared().rootViewController())
+            showRoot();
+        Feedback::showFeedback(nullptr, "K");
+        finishAnimations();
+        finishAnimations();
+    }
+
+    static FeedbackViewController *chat() { return Feedback::feedbackModalViewController(); }
+    static ChatToolBar *bar() { return chat()->inputToolBar(); }
+    static MessageList *list() { return chat()->tableView(); }
+    static QRect onScreen(const QWidget *widget) {
+        return {widget->mapTo(widget->window(), QPoint()), widget->size()};
+    }
+    static void type(const QString &text) {
+        tap(bar()->inputTextView);
+        typeText(text);
+    }
+    static Record record(const QString &type, const QString &text, int minutesAgo = 0) {
+        return {{"reply_id", text},
+                {"type", type},
+                {"content", text},
+                {"created_at", kNow - minutesAgo * 60'000LL}};
+    }
+    static Record pictureRecord(const QImage &image) {
+        saveImage(image, "P", false);
+        return {{"reply_id", "RP"}, {"type", "user_reply"}, {"pic_id", "P"}, {"created_at", kNow}};
+    }
+};
+
+TEST_F(Chat, ATextIsSentAndTheReplyIsShownAsPlainText) {
+    answerReplies(R"({"type":"dev_reply","reply_id":"D","content":"<b>收到</b>",
+                      "created_at":1700000001000})");
+    open();
+    EXPECT_TRUE(findByText("添加图片") && !findByText("发送"));
+    screenshot("feedback-empty");
+    type(" \t无法开启");
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(!findByText("添加图片") && findByText("发送"));
+    tap("发送");
+    EXPECT_TRUE(findByText("无法开启\n"));
+    EXPECT_TRUE(findByText("添加图片") && bar()->inputTextView->placeholderLabel->isVisible());
+    EXPECT_FALSE(bar()->inputTextView->hasFocus());
+
+    ASSERT_TRUE(waitUntil([] { return findByText("<b>收到</b>") != nullptr; }));
+    EXPECT_EQ(posted(kNew)["content"], "无法开启\n");
+
+    type("draft");
+    const QPointer<QWidget> kept = bar();
+    tap("返回");
+    finishAnimations();
+    EXPECT_FALSE(findByText("意见反馈"));
+    open();
+    EXPECT_EQ(kept, bar());
+    EXPECT_EQ(bar()->textContent(), "");
+    EXPECT_TRUE(findByText("<b>收到</b>"));
+    EXPECT_TRUE(service.waitForRequests(2, kShow));
+}
+
+TEST_F(Chat, TheBarJudgesItsTextAndGrowsWithIt) {
+    open();
+    PlaceholderTextView *input = bar()->inputTextView;
+    const std::pair<QString, bool> cases[] = {
+        {" \n\t", false}, {' ' + QString(2000, u'字'), true}, {QString(2001, u'字'), false}};
+    for (const auto &[text, sendable] : cases) {
+        input->setPlainText(text);
+        settle();
+        EXPECT_EQ(findByText("发送") != nullptr, sendable) << text.size();
+    }
+    EXPECT_EQ(bar()->y(), 64);
+    bar()->cleanInputText();
+
+    tap(input);
+    QInputMethodEvent composing("ni hao", {});
+    QCoreApplication::sendEvent(input, &composing);
+    EXPECT_FALSE(input->placeholderLabel->isVisible() || findByText("发送"));
+    typeText("你好");
+    EXPECT_EQ(bar()->height(), 44);
+    typeText("\n二\n三");
+    EXPECT_GE(input->height(), input->contentHeight());
+    EXPECT_EQ(list()->height(), bar()->y());
+
+    chat()->keyboardAction(200);
+    finishAnimations();
+    EXPECT_EQ(onScreen(bar()).bottom(), 667 - 200 - 1);
+    drag({100, 100}, {100, 200});
+    EXPECT_FALSE(input->hasFocus());
+}
+
+TEST_F(Chat, OnlyBeingOfflineRaisesAnAlertButEveryFailureShows) {
+    answer(kNew, R"({"status":500})");
+    open();
+    type("one");
+    tap("发送");
+    ASSERT_TRUE(waitUntil([] { return findByText("发送失败") != nullptr; }));
+    EXPECT_FALSE(views::Alert::current());
+
+    setNetwork("none");
+    type("two");
+    tap("发送");
+    ASSERT_TRUE(waitUntil([] { return findByText("网络未连接，请检查网络设置") != nullptr; }));
+    finishAnimations();
+    screenshot("feedback-offline");
+    tap("好");
+    finishAnimations();
+
+    setNetwork("wifi");
+    answer(kNew, R"({"status":200})");
+    tap("one");
+    chat()->alertViewDidDismiss(1);
+    EXPECT_TRUE(waitUntil([] { return savedTexts() == QStringList{"two!", "one"}; }));
+}
+
+TEST_F(Chat, ASwipedRowIsDeletedForGood) {
+    client().setTopicAndReplies({record("user_reply", "a"), record("dev_reply", "b")});
+    open();
+    const int y = onScreen(list()->cellAt({0, 0})).center().y();
+    drag({300, y}, {150, y});
+    tap("b");
+    finishAnimations();
+    EXPECT_FALSE(findByText("删除"));
+    drag({300, y}, {150, y});
+    screenshot("feedback-delete");
+    tap("删除");
+    EXPECT_FALSE(findByText("a"));
+    EXPECT_THAT(savedTexts(), ElementsAre("b"));
+}
+
+TEST_F(Chat, APickedPictureIsSentAndShownAndCanBeZoomed) {
+    const QString album = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(platform::writeFile(album + "/shot.png", platform::encodePng(photo(200, 100))));
+    service.answer(kNew, {.fault = Fault::Stall});
+    open();
+    tap("添加图片");
+    tap("shot.png");
+    finishAnimations();
+    ASSERT_TRUE(service.waitForRequests(1, kNew));
+    EXPECT_FALSE(posted(kNew)["pic"].isEmpty());
+    QWidget *thumbnail = findByText("图片");
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), QSize(100, 50));
+    EXPECT_EQ(list()->rowRect({0, 0}).height(), 77);
+
+    chat()->thumbButtonPressed(thumbnail, 0);
+    const QPointer viewer = views::Window::shared().findChild<FullScreenPhotoView *>();
+    tapAt({10, 300});
+    advance(1);
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->imageView->size(), QSize(200, 100));
+    screenshot("feedback-photo");
+    tapAt({10, 300});
+    finishAnimations();
+    EXPECT_FALSE(viewer);
+}
+
+TEST_F(Chat, AContactIsSavedOrDiscardedAndNeverPosted) {
+    client().setTopicAndReplies({record("user_reply", "a")});
+    answer(kUpdate, R"({"status":500})");
+    open();
+    views::Label strip;
+    chat()->infoLabel = &strip;
+    views::LongPressRecognizer *hold =
+        new views::LongPressRecognizer(list(), [&] { chat()->handleLongPress(*hold); });
+    press({100, 80});
+    advance(0.6);
+    release({100, 80});
+    EXPECT_EQ(bar()->height(), 82);
+    typeText("999");
+    chat()->leftButtonPressed();
+    EXPECT_EQ(bar()->contactInfo, client().getUserInfo());
+
+    chat()->sectionTapped();
+    typeText("12345");
+    pressKey(Qt::Key_Return);
+    tap("发送");
+    EXPECT_EQ(strip.text(), "QQ：12345 电话： \n邮箱： 其他：");
+    EXPECT_EQ(bar()->height(), 44);
+    EXPECT_TRUE(waitUntil([&] { return strip.textStyle().color == Qt::red; }));
+    EXPECT_TRUE(posted(kUpdate)["userinfo"].contains("\"12345\""));
+    EXPECT_THAT(savedTexts(), ElementsAre("a"));
+}
+
+TEST_F(Chat, TheFaqSpinsUntilItsLoadEnds) {
+    open();
+    EXPECT_EQ(Feedback::FAQWebUrl().value().text(),
+              "https://www.feedback.invalid/feedback_sdk_webview/questions.html?appkey=K");
+    chat()->faqView = views::add<views::WebView>(chat()->view(), {0, 64, 375, 603});
+    chat()->touchFaqView();
+    const auto *spinner = chat()->faqView->findChild<views::Spinner *>();
+    EXPECT_TRUE(spinner->isAnimating() && !list()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !spinner->isAnimating(); }));
+}
+
+TEST_F(Chat, ARemoteNotificationOffersTheChatOrOpensIt) {
+    showRoot();
+    const QVariantMap news{{"feedback", QVariantMap()}, {"aps", QVariantMap{{"alert", "已修复"}}}};
+    Feedback::didReceiveRemoteNotification({{"feedback", "x"}});
+    EXPECT_FALSE(chat()->isAppearing());
+    Feedback::didReceiveRemoteNotification(news);
+    EXPECT_TRUE(chat()->isAppearing());
+    tap("返回");
+
+    platform::setApplicationState(platform::ApplicationState::Active);
+    Feedback::didReceiveRemoteNotification(news);
+    Feedback::didReceiveRemoteNotification(news);
+    EXPECT_TRUE(findByText("已修复"));
+    tap("查看");
+    finishAnimations();
+    EXPECT_FALSE(views::Alert::current());
+    EXPECT_EQ(Feedback::currentViewController(), chat());
+
+    // Neither showing nor covered by its picker is the chat shown a second time.
+    Feedback::showFeedback();
+    tap("添加图片");
+    Feedback::showFeedback();
+    tap("取消");
+    tap("返回");
+    finishAnimations();
+    EXPECT_FALSE(findByText("意见反馈"));
+}
+
+TEST_F(Chat, ThePushedScreenGoesBackAndCanBePushedAgain) {
+    auto *stack = showRoot<views::NavigationController>(std::make_unique<views::ViewController>());
+    client().setFeedbackViewController(Feedback::feedbackViewController(), true);
+    client().setBackButton(new views::Button("上一页"));
+    for (int i = 0; i < 2; ++i) {
+        Feedback::showFeedback();
+        finishAnimations();
+        EXPECT_EQ(stack->viewControllers().size(), 2);
+        EXPECT_TRUE(findByText("意见反馈"));
+        screenshot("feedback-pushed");
+        tap("上一页");
+        finishAnimations();
+        EXPECT_EQ(stack->viewControllers().size(), 1);
+    }
+}
+
+TEST_F(Chat, TimesAreToldInWholePeriods) {
+    const std::pair<int, QString> cases[] = {
+        {-500, "刚刚"},    {59, "刚刚"},         {60, "1分钟前"},  {3599, "59分钟前"},
+        {3600, "1小时前"}, {86'399, "23小时前"}, {86'400, "昨天"}, {259'199, "前天"}};
+    for (const auto &[secondsAgo, text] : cases)
+        EXPECT_EQ(humanableInfoFromDate(platform::currentDateTime().addSecs(-secondsAgo)), text);
+    EXPECT_EQ(humanableInfoFromDate(QDateTime(QDate(2020, 3, 9), QTime(12, 0))), "03-09");
+}
+
+TEST_F(Chat, ABubbleHoldsItsTextOnEitherSide) {
+    views::View *view = showRoot()->view();
+    for (const bool right : {false, true}) {
+        auto *cell = views::add<ChatTableViewCell>(view, QRectF(0, right * 120, 375, 120));
+        cell->configCell(record("user_reply", "你好"));
+        cell->setIsRightAlign(right);
+        const QRect text(cell->messageLabel->pos(), cell->messageLabel->sizeHint());
+        EXPECT_TRUE(cell->messageBackgroundView()->geometry().contains(text));
+        EXPECT_EQ(text.left() > 375 / 2, right);
+    }
+    screenshot("feedback-bubbles");
+}
+
+class ChatOnScreen : public Chat, public testing::WithParamInterface<const char *> {};
+
+TEST_P(ChatOnScreen, OpensAtTheEndWithEveryTextWholeAndClearOfItsTime) {
+    set("device/screen", GetParam());
+    Records records;
+    for (int i = 0; i < 20; ++i)
+        records << record("user_reply", QString("第 %1 条").arg(i), 9000);
+    records << record("user_reply", QString("换了路由器以后，去广告模式就打不开了。").repeated(3),
+                      1500)
+            << record("dev_reply", "您好，请在菜单里点“问题修复”，\n再重新安装描述文件。", 59)
+            << pictureRecord(photo(400, 300)) << record("user_reply", "Thanks, it works now.");
+    records.last()["is_failed"] = true;
+    client().setTopicAndReplies(records);
+    open();
+    screenshot(QString("feedback-chat-") + GetParam());
+    ASSERT_TRUE(list()->cellAt({0, 23}));
+    EXPECT_EQ(onScreen(list()->cellAt({0, 23})).bottom() + 1, onScreen(bar()).top());
+    for (const int row : {20, 21, 23}) {
+        const auto *cell = qobject_cast<PostTableViewCell *>(list()->cellAt({0, row}));
+        const double text = cell->topLabel->sizeThatFits(cell->topLabel->width()).height();
+        EXPECT_LE((cell->topLabel->height() + text) / 2, cell->timeLabel->y() + 1) << row;
+    }
+    type(QString("还有一个问题想请教。").repeated(5));
+    screenshot(QString("feedback-typing-") + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChatOnScreen, testing::Values("320x568", "375x667", "768x1024"));
+
+} // namespace
+} // namespace feedback

@@ -1,0 +1,148 @@
+#include "fixture.h"
+
+#include "weibo/controls/geometry.h"
+#include "weibo/controls/widget_buttons.h"
+#include "weibo/pages/service_pages.h"
+
+namespace weibo {
+namespace {
+
+class Pages : public ClientTest {
+protected:
+    Pages() { registerWithAid(); }
+
+    void serve(const QString &path, const QString &script) {
+        service.answer(path, {.body = ("<p>page</p><script>" + script + "</script>").toUtf8(),
+                              .contentType = "text/html"});
+    }
+
+    static WBWebView *webView() {
+        return descendantOrSelfWithClass<WBWebView>(WeiboClient::activityViewController()->view());
+    }
+
+    static auto imageShare() {
+        const QImage image = imageWithPureColorBackgroundImage(Qt::red, {3200, 40});
+        return WBSendMessageToWeiboRequest::requestWithMessage(
+            {"hi", WBImageObject{platform::encodePng(image)}}, loginRequest(), "T");
+    }
+};
+
+TEST_F(Pages, LoginIsTakenOnlyFromTheRedirectAddress) {
+    support::LoopbackService stranger;
+    stranger.answer(
+        "*",
+        {.status = 302,
+         .headers = {{"Location", "http://back.invalid/#access_token=T&expires_in=60&uid=7"}}});
+    serve("/oauth2/authorize",
+          "location='" + stranger.url("/?access_token=EVIL&expires_in=1&uid=6") + "'");
+    const auto request = loginRequest();
+    ASSERT_TRUE(WeiboClient::sendRequest(request));
+    const QDateTime expiry = platform::currentDateTime().addSecs(60);
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->accessToken, "T");
+    EXPECT_EQ(response->requestID, request->requestID);
+    EXPECT_LE(std::abs(response->expirationDate->msecsTo(expiry)), 1);
+    EXPECT_EQ(service.requests("/oauth2/authorize")[0].query.keys(),
+              QStringList({"aid", "client_id", "key_hash", "packagename", "redirect_uri",
+                           "response_type", "scope", "version"}));
+}
+
+TEST_F(Pages, AFailedLoadCanBeRetriedAndClosingCancels) {
+    support::set("weibo/oauth", support::LoopbackService::deadUrl());
+    ASSERT_TRUE(WeiboClient::sendRequest(loginRequest()));
+    support::finishAnimations();
+    ASSERT_TRUE(waitForText("网络出错啦，请点击按钮重新加载"));
+    support::screenshot("weibo_page_error");
+
+    support::set("weibo/oauth", service.url());
+    service.answer("/oauth2/authorize", {.body = "<p>login",
+                                         .contentType = "text/html",
+                                         .fault = support::LoopbackService::Fault::Stall});
+    support::tap("重新加载");
+    ASSERT_TRUE(service.waitForRequests(1, "/oauth2/authorize"));
+    EXPECT_FALSE(webView()->errorView->isVisible());
+    EXPECT_EQ(webView()->progressView->progress(), 0.8);
+    support::advance(1.1);
+    EXPECT_EQ(webView()->progressView->progress(), 0.9);
+    support::screenshot("weibo_page_loading");
+    service.release();
+    ASSERT_TRUE(support::waitUntil([] { return webView()->progressView->progress() == 1; }));
+    support::advance(0.5);
+    support::advance(0.5);
+    EXPECT_FALSE(webView()->progressView->isVisible());
+
+    support::tap("关闭");
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->statusCode, WBStatusCode::UserCancel);
+}
+
+TEST_F(Pages, ComposerUploadsThePictureFirst) {
+    service.answer("/share/mobilesdk_uppic.php", {.body = R"({"data":"P1"})"});
+    serve("/share/mobilesdk.php",
+          "location='sinaweibo://browser/close?code=0&uid=7&access_token=N'");
+    ASSERT_TRUE(WeiboClient::sendRequest(imageShare()));
+    const auto response = onlyResponse<WBSendMessageToWeiboResponse>();
+    ASSERT_TRUE(response && response->authResponse);
+    EXPECT_EQ(response->statusCode, WBStatusCode::Success);
+    EXPECT_EQ(response->authResponse->accessToken, "N");
+
+    const QByteArray body = service.requests("/share/mobilesdk_uppic.php")[0].body;
+    const QByteArray field = body.mid(body.indexOf("\"img\"") + 5);
+    EXPECT_EQ(
+        QImage::fromData(QByteArray::fromBase64(field.left(field.indexOf("--"))), "JPEG").size(),
+        QSize(1600, 20));
+    const auto page = service.requests("/share/mobilesdk.php")[0];
+    EXPECT_EQ(page.query["picinfo"], "P1");
+    EXPECT_EQ(page.query["title"], "hi");
+    EXPECT_EQ(page.headers.value("X-User-Agent"),
+              "WeiboClient/003133000 (Quorbela1,1; iOS 9.3; Scale/2.00)");
+}
+
+TEST_F(Pages, ARefusedUploadAndACodeThatIsNoNumberAreFailures) {
+    serve("/invitation/appinfo.php", "location='sinaweibo://browser/close?code=oops'");
+    const std::shared_ptr<WBBaseRequest> cases[] = {
+        imageShare(), WBAppRecommendRequest::requestWithUIDs(QStringList{"1", "2"}, "T")};
+    for (const auto &request : cases) {
+        ASSERT_TRUE(WeiboClient::sendRequest(request));
+        const auto response = onlyResponse();
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->statusCode, WBStatusCode::PageFailed);
+        EXPECT_EQ(response->requestID, request->requestID);
+    }
+    EXPECT_EQ(service.requests("/invitation/appinfo.php")[0].query["uids"], "1,2");
+}
+
+TEST_F(Pages, ButtonsOpenTheirPagesAndReportTheResults) {
+    serve("/relationship/followsdk.php",
+          "location='sinaweibo://browser/datatransfer?result=1&x=a'");
+    QList<std::optional<QVariantMap>> results;
+    const auto note = [&](WBBasicButton &, bool success, const auto &result) {
+        EXPECT_TRUE(success);
+        results.append(result);
+    };
+    views::add<WBRelationshipButton>(root->view(), {20, 100, 120, 36}, "T", "1", "2", note);
+    views::add<WBCommentButton>(root->view(), {160, 100, 120, 36}, "T", Text(), "u", Text(), note);
+    ASSERT_TRUE(service.waitForRequests(1, "/2/friendships/show.json"));
+    support::screenshot("weibo_buttons");
+
+    support::tap("关注");
+    const auto *page = dynamic_cast<WBNormalWebViewController *>(
+        WeiboClient::activityViewController()->childViewControllers().first());
+    ASSERT_TRUE(support::waitUntil([&] { return page->resultResponseInfo().has_value(); }));
+    webView()->loadRequest({.url = "SINAWEIBO://BROWSER/CLOSE?x=b"});
+    EXPECT_FALSE(onlyResponse());
+    EXPECT_TRUE(support::findByText("已关注"));
+
+    support::tap("微博热评");
+    ASSERT_TRUE(service.waitForRequests(1, "/distribution/socail_comments_sdk.php"));
+    support::tap("关闭");
+    support::finishAnimations();
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0], QVariantMap({{"result", "1"}, {"x", "b"}}));
+    EXPECT_FALSE(results[1]);
+}
+
+} // namespace
+} // namespace weibo

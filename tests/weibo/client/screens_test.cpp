@@ -1,0 +1,168 @@
+#include "fixture.h"
+
+#include "platform/storage/user_defaults.h"
+#include "weibo/controls/geometry.h"
+#include "weibo/controls/progress_hud.h"
+#include "weibo/login/country_picker.h"
+#include "weibo/util/files.h"
+
+namespace weibo {
+namespace {
+
+using support::findByText;
+using support::tap;
+
+class PhoneLogin : public ClientTest {
+protected:
+    PhoneLogin() {
+        registerWithAid();
+        WeiboClient::messageRegister();
+        support::finishAnimations();
+    }
+
+    static void type(const QString &field, const QString &text) {
+        support::tapAt(convertFrameToWindow(findByText(field)).topLeft() + QPoint(20, 20));
+        support::typeText(text);
+    }
+
+    const QString phone = "请输入你的手机号";
+    const QString code = "请输入验证码";
+    const QString send = "/oauth2/sms_authorize/send";
+    const QString submit = "/oauth2/sms_authorize/submit";
+};
+
+TEST_F(PhoneLogin, SendsACodeCountsDownAndSubmits) {
+    support::screenshot("weibo_login");
+    service.answer(send, {.body = R"({"ticket":"K","extra":null})"});
+    type(phone, "1380000000");
+    tap("获取验证码");
+    EXPECT_TRUE(findByText("你的手机号不是11位数"));
+    support::typeText("0");
+    tap("获取验证码");
+    support::advance(1);
+    EXPECT_TRUE(findByText("重新发送验证码(59s)"));
+    ASSERT_TRUE(support::waitUntil(
+        [] { return platform::UserDefaults::standard().contains("verifyCodeResponse"); }));
+
+    type(code, "12345");
+    tap("确定");
+    EXPECT_TRUE(findByText("验证码应为6位数字"));
+    support::screenshot("weibo_login_countdown");
+    support::advance(59);
+    EXPECT_TRUE(findByText("重新发送验证码"));
+
+    service.answer(submit,
+                   {.body = R"({"error":"e","error_code":21331,"error_description":"错21误"})",
+                    .fault = support::LoopbackService::Fault::Stall});
+    support::typeText("6");
+    tap("确定");
+    support::finishAnimations();
+    EXPECT_TRUE(findByText("发送中"));
+    support::screenshot("weibo_login_sending");
+    service.release();
+    ASSERT_TRUE(waitForText("错误"));
+
+    service.answer(submit, {.body = R"({"uid":7,"oauth_token":"T","expires":60})"});
+    tap("确定");
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->userID, "7");
+    EXPECT_EQ(response->userInfo()->value("phone").toString(), "13800000000");
+    EXPECT_EQ(service.requests(submit).last().query["ticket"], "K");
+}
+
+TEST_F(PhoneLogin, PicksACountryOpensTheTermsAndCancels) {
+    tap("中国");
+    support::finishAnimations();
+    support::screenshot("weibo_countries");
+    tap("D");
+    tap("德国");
+    support::finishAnimations();
+    EXPECT_TRUE(findByText("0049"));
+    support::set("weibo/open_api", support::LoopbackService::deadUrl());
+    type(phone, "123456");
+    tap("获取验证码");
+    ASSERT_TRUE(waitForText("网络不给力，稍后再试试吧"));
+    tap("确定");
+    support::finishAnimations();
+
+    const QRect terms =
+        convertFrameToWindow(findByText("点击“确定”代表你同意微博使用协议和隐私条款。"));
+    support::tapAt({terms.right() - 40, terms.center().y()});
+    ASSERT_TRUE(service.waitForRequests(1, "/reg/privacyagreement"));
+    tap("关闭");
+    tap("取消");
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->statusCode, WBStatusCode::UserCancel);
+}
+
+TEST(Countries, AreIndexedByPinyinAndPreselectedByTheCard) {
+    EXPECT_EQ(firstPinyinLettersOfEachWord("中国澳A1"), "zgaa1");
+    EXPECT_EQ(firstPinyinLetter("1"), "#");
+    const WBPhoneCountryView button("262");
+    EXPECT_EQ(button.currentCoutryCode().code, "0049");
+    EXPECT_EQ(WBCountryCodeViewController(button.countryArray()).sectionIndexTitles().join(""),
+              "+ABCDEFGHJKLMNPRSTWXYZ");
+    EXPECT_EQ(WBPhoneCountryView("999", {}).countryArray().size(), 1);
+}
+
+using Hud = ClientTest;
+
+TEST_F(Hud, SwallowsTouchesOnlyOnItsCover) {
+    int taps = 0;
+    views::add<views::Button>(root->view(), root->view()->rect())->onTap(root, [&] { ++taps; });
+    WBProgressHUD *hud = WBProgressHUD::showHUDAddedTo(root->view(), false);
+    using enum WBProgressHUD::CoverOption;
+    for (const auto &[option, passed] : {std::pair(Nothing, 2), {Box, 1}, {Everything, 0}}) {
+        hud->setCoverOption(option);
+        support::tapAt({5, 5});
+        support::tapAt(root->view()->rect().center());
+        EXPECT_EQ(std::exchange(taps, 0), passed);
+    }
+    int hidden = 0;
+    hud->didHideBlock = [&](auto &) { ++hidden; };
+    EXPECT_TRUE(WBProgressHUD::hideHUDForView(root->view(), true));
+    hud->hide(true);
+    support::finishAnimations();
+    support::tapAt({5, 5});
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(Hud, MessagesHideThemselves) {
+    for (const auto &[name, show] : {std::pair("success", &WBProgressHUD::showSuccessWithText),
+                                     {"error", &WBProgressHUD::showErrorWithText},
+                                     {"tip", &WBProgressHUD::showTipWithText}}) {
+        show("一条消息", 1.5);
+        support::advance(1);
+        EXPECT_TRUE(findByText("一条消息"));
+        support::screenshot(QString("weibo_hud_") + name);
+        support::advance(1);
+        EXPECT_FALSE(findByText("一条消息"));
+    }
+}
+
+TEST(Helpers, TurnStretchAndMeasure) {
+    QImage image = imageWithPureColorBackgroundImage(Qt::transparent, {21, 20});
+    image.setPixelColor(0, 0, Qt::red);
+    const QImage turned = resizedImage(image, {20, 21}, {.orientation = ImageOrientation::Right});
+    EXPECT_EQ(turned.pixelColor(19, 0), Qt::red);
+    EXPECT_EQ(turned.pixelColor(0, 0), Qt::white);
+    const StretchableImage stretchable = stretchableImageByCenter(image);
+    EXPECT_EQ(QPoint(stretchable.leftCapWidth, stretchable.topCapHeight), QPoint(10, 9));
+    EXPECT_EQ(stretchable.stretchedTo({200, 200}).toImage().pixelColor(1, 1).alpha(), 0);
+    EXPECT_EQ(gunzippedData(*gzippedData("abc", 1)), "abc");
+    EXPECT_EQ(pathsForBundleDocumentsMatchingExtension("JSON").filter("countryList").size(), 1);
+
+    views::ScrollView scroller;
+    scroller.resize(100, 100);
+    scroller.setContentSize({100, 500});
+    scroller.setContentOffset({0, 30});
+    const QWidget *view = views::add<QWidget>(scroller.content(), {0, 50, 10, 10});
+    EXPECT_EQ(wbScreenOrigin(view).y(), 50);
+    EXPECT_EQ(wbScreenFrame(view).y(), 20);
+}
+
+} // namespace
+} // namespace weibo
