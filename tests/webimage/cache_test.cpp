@@ -88,6 +88,34 @@ TEST(Cache, CleansByAgeAndThenOldestFirstToHalfTheLimitAtQuit) {
     EXPECT_EQ(left(), "23");
 }
 
+TEST(Cache, MeasuresRemovesAndClears) {
+    ImageCache cache;
+    ASSERT_TRUE(
+        platform::writeFile(cache.diskCachePath() + "/folder/file", QByteArray(1 << 19, 0)));
+    ASSERT_TRUE(platform::writeFile(cache.diskCachePath() + "/.hidden", QByteArray(1 << 20, 0)));
+    QList<quint64> visible;
+    cache.calculateSize([&](quint64 count, quint64 bytes) { visible = {count, bytes}; });
+    settle();
+    EXPECT_THAT(visible, ElementsAre(2, 1 << 19));
+    EXPECT_EQ(cache.getDiskCount(), 3U);
+    EXPECT_EQ(cache.checkTmpSize(), 1.5f);
+
+    int completions = 0;
+    const auto count = [&] { ++completions; };
+    cache.storeImage(Image(bitmap(1)), "key");
+    cache.removeImageForKey(std::nullopt, false, count);
+    cache.removeImageForKey("key", false, count);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(cache.imageFromMemoryCacheForKey("key"));
+    EXPECT_EQ(cache.getDiskCount(), 4U);
+    cache.removeImageForKey("key", true, count);
+    EXPECT_EQ(cache.getDiskCount(), 3U);
+    cache.clearDisk(count);
+    settle();
+    EXPECT_EQ(cache.getDiskCount(), 0U);
+    EXPECT_EQ(completions, 3);
+}
+
 TEST(Decoding, SniffsScalesAndTurns) {
     EXPECT_EQ(contentTypeForImageData("RIFF....WEBP"), "image/webp");
     for (const QByteArray other : {"RIFF....WAVE", "RIFF", "", "<svg"})
@@ -109,6 +137,7 @@ TEST(Decoding, SniffsScalesAndTurns) {
         const Image image = imageWithData(jpeg);
         EXPECT_EQ(image.orientation(), orientations[exif - 1]) << int(exif);
         EXPECT_EQ(image.size(), exif >= 5 && exif <= 8 ? QSizeF(4, 8) : QSizeF(8, 4));
+        EXPECT_TRUE(image.picture().toImage() == platform::decodeImage(jpeg)) << int(exif);
     }
 }
 
@@ -131,6 +160,15 @@ TEST(Decoding, RefusesWhatIsCutEnormousOrNoRaster) {
          {jpeg.left(jpeg.size() / 2), png(64, 64).left(3000), gif({1, 1}).chopped(5), enormous,
           QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='9' height='9'/>")})
         EXPECT_FALSE(imageWithData(bytes)) << bytes.left(4).toHex().toStdString();
+}
+
+TEST(Decoding, FindsANamedGifForTheScreen) {
+    set("device/scale", "2");
+    EXPECT_EQ(animatedGIFNamed("blink").frames().size(), 3);
+    set("device/scale", "1");
+    EXPECT_EQ(animatedGIFNamed("blink").frames().size(), 2);
+    EXPECT_EQ(animatedGIFNamed("back").size(), platform::Picture::named("back").size());
+    EXPECT_FALSE(animatedGIFNamed("nothing"));
 }
 
 } // namespace

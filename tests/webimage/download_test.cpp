@@ -109,6 +109,11 @@ TEST_F(Downloads, PartialImagesComeBeforeTheWholeOne) {
     ASSERT_TRUE(waitUntil([this] { return !results.isEmpty(); }));
     EXPECT_FALSE(results.first().finished);
     EXPECT_EQ(results.first().image.size(), QSizeF(200, 200));
+    const auto newestPixel = [this](int row) {
+        return results.last().image.bitmap().pixelColor(0, row);
+    };
+    EXPECT_TRUE(waitUntil([&] { return newestPixel(50) == bitmap(200, 200).pixelColor(0, 50); }));
+    EXPECT_EQ(newestPixel(199).alpha(), 0);
     service.release();
     awaitIdle();
     EXPECT_EQ(std::ranges::count(results, true, &DownloadResult::finished), 1);

@@ -2,6 +2,7 @@
 #include "webimage/prefetcher.h"
 #include "webimage/views/view_loading.h"
 
+#include <future>
 #include <thread>
 
 namespace webimage {
@@ -93,6 +94,42 @@ TEST_F(Manager, ACancelledLoadIsSilentAndLeavesTheListFromAnyThread) {
     EXPECT_TRUE(load(url("/999")).first().image);
 }
 
+TEST_F(Manager, ALoadInItsTransformReportsUnlessItIsCancelled) {
+    std::promise<void> gate;
+    const auto delegate = std::make_shared<WebImageManagerDelegate>();
+    delegate->transformDownloadedImage = [opened = gate.get_future().share()](const Image &image,
+                                                                              const RawUrl &) {
+        opened.wait();
+        return image;
+    };
+    manager.setDelegate(delegate);
+    QStringList reported;
+    const auto report = [&](const LoadResult &result) { reported.append(result.url.path()); };
+    const auto cancelled = manager.downloadImageWithURL(url("/1"), {}, {}, report);
+    manager.downloadImageWithURL(url("/2"), {}, {}, report);
+    EXPECT_TRUE(waitUntil([this] { return !manager.isRunning(); }));
+    cancelled->cancel();
+    gate.set_value();
+    settle();
+    EXPECT_THAT(reported, ElementsAre("/2"));
+}
+
+TEST_F(Manager, TranslatesItsOptionsForTheDownloader) {
+    int bits = -1;
+    downloader.setSettings({.operationClass = [&](auto request, auto options, auto callbacks) {
+        bits = options.toInt();
+        return std::make_shared<WebImageDownloaderOperation>(request, options, callbacks);
+    }});
+    const std::pair<int, int> cases[] = {{2, 1},   {8, 2},    {16, 4},    {32, 16},
+                                         {64, 32}, {128, 64}, {256, 128}, {1 | 4 | 512 | 1024, 0}};
+    for (const auto &[given, expected] : cases) {
+        load(url("/1?" + QString::number(given)), WebImageLoadOptions::fromInt(given));
+        EXPECT_EQ(bits, expected) << given;
+    }
+    load(url("/1?2"), LoadOption::RefreshCached | LoadOption::Progressive);
+    EXPECT_EQ(bits, 4 | 8);
+}
+
 using Views = ImageWorld;
 
 TEST_F(Views, OnlyTheNewestLoadOfALivingViewIsShownAndReported) {
@@ -141,6 +178,37 @@ TEST_F(Views, ButtonsAnnotationsAndFramesEachFillTheirOwnPlace) {
     EXPECT_TRUE(film.isAnimating());
 }
 
+TEST_F(Views, ACompletionFromMemoryMayLoadAgainOrDestroyTheView) {
+    manager.saveImageToCache(Image(bitmap(9)), url("/1"));
+    auto view = std::make_unique<views::ImageView>();
+    setImageWithURL(
+        view.get(), url("/1"), {}, LoadOption::RefreshCached, {},
+        [&](Image, ViewCompletion::Error, Source) { setImageWithURL(view.get(), url("/2")); });
+    awaitIdle();
+    EXPECT_EQ(view->picture().size().width(), 2);
+
+    setImageWithURL(view.get(), url("/1"), {}, {}, {},
+                    [&](Image, ViewCompletion::Error, Source) { view.reset(); });
+    EXPECT_FALSE(view);
+}
+
+TEST_F(Views, AGifPlaysUntilSomethingElseIsShown) {
+    service.answer("/moving", {.body = gif({100, 100})});
+    views::ImageView view;
+    view.show();
+    const auto isOpaqueAfter = [&](double seconds) {
+        advance(seconds);
+        return view.picture().toImage().pixelColor(0, 0).alpha() == 255;
+    };
+    setImageWithURL(&view, url("/moving"));
+    awaitIdle();
+    EXPECT_TRUE(isOpaqueAfter(0.5));
+    EXPECT_FALSE(isOpaqueAfter(1));
+    EXPECT_TRUE(isOpaqueAfter(1));
+    view.setPicture(bitmap(1));
+    EXPECT_TRUE(isOpaqueAfter(1));
+}
+
 using Prefetcher = ImageWorld;
 
 TEST_F(Prefetcher, SlidesAWindowAndLetsItsCompletionStartTheNextBatch) {
@@ -167,6 +235,21 @@ TEST_F(Prefetcher, SlidesAWindowAndLetsItsCompletionStartTheNextBatch) {
     ASSERT_TRUE(waitUntil([&] { return events.contains("second"); }));
     EXPECT_THAT(events, ElementsAre("told 3 2", "first 5 2", "told 1 0", "second"));
     EXPECT_TRUE(manager.cachedImageExistsForURL(url("/3")));
+}
+
+TEST_F(Prefetcher, CountsARefreshOnceAndMayBeDestroyedByACallback) {
+    manager.saveImageToCache(Image(bitmap(9)), url("/1"));
+    auto prefetcher = std::make_unique<WebImagePrefetcher>();
+    prefetcher->options = LoadOption::RefreshCached;
+    prefetcher->prefetchURLs({url("/1"), url("/2")});
+    ASSERT_TRUE(waitUntil([&] { return !prefetcher->manager().isRunning(); }));
+    EXPECT_EQ(prefetcher->status().finishedCount, 2);
+
+    prefetcher->prefetchURLs(
+        {url("/1")}, [&](qsizetype, qsizetype) { prefetcher.reset(); },
+        [](qsizetype, qsizetype) { ADD_FAILURE(); });
+    awaitIdle();
+    EXPECT_FALSE(prefetcher);
 }
 
 } // namespace

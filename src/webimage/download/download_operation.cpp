@@ -123,16 +123,14 @@ void WebImageDownloaderOperation::didReceiveResponse(const HttpResponse &head) {
 }
 
 void WebImageDownloaderOperation::didReceiveData(const QByteArray &body) {
-    // Bytes that come during a partial decode wait for the next, so decodes never pile up.
     if (m_options.testFlag(DownloadOption::Progressive) && body.size() < m_expectedSize &&
-        !m_decodingPartialImage && callbacks().completed)
+        callbacks().completed)
         decodePartialImage(body);
     reportProgress(body.size(), m_expectedSize);
 }
 
 void WebImageDownloaderOperation::decodePartialImage(const QByteArray &body) {
-    m_decodingPartialImage = true;
-    m_worker.post([self = shared_from_this(), body] {
+    decodeNext([self = shared_from_this(), body] {
         const Image image = self->prepared(partialImageWithData(body));
         platform::callLater(std::bind_front(&Self::didDecodePartialImage, self, image));
     });
@@ -141,9 +139,17 @@ void WebImageDownloaderOperation::decodePartialImage(const QByteArray &body) {
 void WebImageDownloaderOperation::didDecodePartialImage(const Image &image) {
     if (const DownloadCompletion completed = callbacks().completed; completed && image)
         completed({.image = image, .finished = false});
-    m_decodingPartialImage = false;
-    if (m_afterPartialImage)
-        m_worker.post(std::exchange(m_afterPartialImage, nullptr));
+    m_decoding = false;
+    if (m_nextDecode)
+        decodeNext(std::exchange(m_nextDecode, nullptr));
+}
+
+// Only the newest job waits behind a partial image, so decodes never pile up.
+void WebImageDownloaderOperation::decodeNext(std::function<void()> job) {
+    if (std::exchange(m_decoding, true))
+        m_nextDecode = std::move(job);
+    else
+        m_worker.post(std::move(job));
 }
 
 void WebImageDownloaderOperation::didEndLoading(Result<HttpResponse> result) {
@@ -151,13 +157,9 @@ void WebImageDownloaderOperation::didEndLoading(Result<HttpResponse> result) {
         return;
     if (result)
         announce(kDownloadFinishNotification);
-    auto report = [self = shared_from_this(), result = std::move(result)] {
+    decodeNext([self = shared_from_this(), result = std::move(result)] {
         self->complete(self->callbacks().completed ? self->resultOf(result) : DownloadResult());
-    };
-    if (m_decodingPartialImage)
-        m_afterPartialImage = std::move(report);
-    else
-        m_worker.post(std::move(report));
+    });
 }
 
 DownloadResult WebImageDownloaderOperation::resultOf(const Result<HttpResponse> &result) const {

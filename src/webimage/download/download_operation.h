@@ -97,6 +97,7 @@ private:
     void didReceiveData(const QByteArray &body);
     void decodePartialImage(const QByteArray &body);
     void didDecodePartialImage(const Image &image);
+    void decodeNext(std::function<void()> job);
     void didEndLoading(platform::Result<platform::HttpResponse> result);
     DownloadResult resultOf(const platform::Result<platform::HttpResponse> &result) const;
     Image prepared(const Image &image) const;
@@ -121,8 +122,8 @@ private:
     std::optional<platform::HttpResponse> m_response;
 
     // These two belong to the main thread.
-    bool m_decodingPartialImage = false;
-    std::function<void()> m_afterPartialImage;
+    bool m_decoding = false;
+    std::function<void()> m_nextDecode;
 
     platform::SerialQueue m_worker{"WebImageDownload"};
 };

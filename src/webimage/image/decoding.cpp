@@ -82,7 +82,8 @@ Image partialImageWithData(const QByteArray &data) {
     QImage bitmap;
     if (!QImageIOHandler::allocateImage(reader.size(), reader.imageFormat(), &bitmap))
         return {};
-    bitmap.fill(0);
+    // QImage::fill would make the missing rows opaque.
+    std::fill_n(bitmap.bits(), bitmap.sizeInBytes(), 0);
     reader.read(&bitmap);
     if (bitmap.format() == QImage::Format_RGB32)
         bitmap.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
