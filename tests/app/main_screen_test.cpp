@@ -8,6 +8,8 @@
 #include "support/loopback_service.h"
 #include "ui/drawer/drawer_controller.h"
 
+#include <QDir>
+
 namespace app {
 namespace {
 
@@ -227,6 +229,23 @@ TEST_F(MainScreen, DamagedFilesAreMovedAsideAndTheRestIsKept) {
     for (const QString &name : names)
         EXPECT_TRUE(platform::readFile(platform::documentsDirectory() + '/' + name + ".damaged"))
             << name.toStdString();
+}
+
+TEST_F(MainScreen, AWrongBackgroundNameLeavesTheFileThatItNames) {
+    const QString path = platform::documentsDirectory() + "/Model.sqlite";
+    ASSERT_TRUE(WifiSave(path).addWifi({"a", "1"}));
+    UserDefaults::standard().set("change", true);
+    UserDefaults::standard().set("BGImageName", "Model.sqlite");
+    launchToMainScreen();
+    EXPECT_EQ(mainView()->bgView->picture().name(), "background1");
+    EXPECT_TRUE(WifiSave(path).findWifiBySSID("a", "1"));
+}
+
+TEST(Registry, ReplacesAStoreThatCannotBeOpened) {
+    const QString path = platform::documentsDirectory() + "/Model.sqlite";
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_TRUE(WifiSave(path).addWifi({"a", "1"}));
+    EXPECT_TRUE(QDir(path + ".damaged").exists());
 }
 
 TEST(Registry, KeepsDuplicatesDeletesBySsidAndRetriesAFailedSave) {

@@ -139,8 +139,10 @@ TEST_F(Screens, TakingAPhotoWithoutACameraSaysSo) {
 
 TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
     LoopbackService forum;
+    // The link lies beyond the screen's edge until the page is scaled to fit.
     forum.answer("/forum.php/",
-                 {.body = "<a href=/slow style='display:block;height:600px'>topic</a>",
+                 {.body = "<a href=/slow style='display:block;margin-left:400px;width:350px;"
+                          "height:1000px'>topic</a>",
                   .contentType = "text/html"});
     forum.answer("/slow", {.fault = LoopbackService::Fault::Stall});
     set("app/forum", forum.url());
@@ -160,7 +162,7 @@ TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
     ASSERT_TRUE(hudIs(false));
     tap("上一页");
     ASSERT_TRUE(waitUntil([&] {
-        tapAt({100, 300});
+        tapAt({300, 300});
         return shows("Loading...");
     }));
     EXPECT_TRUE(images.imageFromMemoryCacheForKey("key"));

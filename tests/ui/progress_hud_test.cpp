@@ -130,6 +130,17 @@ TEST_F(ProgressHud, TheIndicatorFollowsTheModeAndTheProgress) {
     }
 }
 
+TEST_F(ProgressHud, ACustomViewShowsOnlyInItsMode) {
+    auto *hud = new ProgressHUD(host);
+    auto *custom = new QWidget;
+    custom->resize(37, 37);
+    hud->setCustomView(custom);
+    hud->show(false);
+    EXPECT_FALSE(custom->isVisible());
+    hud->setMode(Mode::CustomView);
+    EXPECT_TRUE(custom->isVisible());
+}
+
 TEST_F(ProgressHud, SizesItsPanel) {
     auto *narrow = views::add<views::View>(host, {0, 0, 170, 480});
     auto *hud = ProgressHUD::showHUDAddedTo(narrow, false);

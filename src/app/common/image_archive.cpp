@@ -30,7 +30,8 @@ Picture savedImage(const QString &name) {
     const Picture picture = object.fields.contains(kNameField)
                                 ? Picture::named(object.value(kNameField).toString())
                                 : platform::decodeImage(object.value(kDataField).toByteArray());
-    if (picture.isNull())
+    // The name can come from damaged defaults, and must not cost another file its place.
+    if (picture.isNull() && name.endsWith(".jpg"))
         platform::moveAside(pathOf(name));
     return picture;
 }

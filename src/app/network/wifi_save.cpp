@@ -23,7 +23,8 @@ WifiSave::WifiSave(QString path) : m_path(std::move(path)) {
         return;
     platform::log("quorbela: cannot read " + m_path + ": " + loaded.error().description());
     // A table of another shape is damage too. A store that is only busy or locked is left alone.
-    if (SqliteDatabase::isDamage(loaded.error()) || loaded.error().code == SQLITE_ERROR)
+    const auto code = loaded.error().code;
+    if (SqliteDatabase::isDamage(loaded.error()) || code == SQLITE_ERROR || code == SQLITE_CANTOPEN)
         platform::moveAside(m_path);
 }
 

@@ -22,7 +22,7 @@ class WifiSave {
 public:
     using Predicate = std::function<bool(const Wifi &)>;
 
-    /// A damaged store is reported and moved aside, and the registry starts empty.
+    /// A store that cannot be opened is reported and moved aside, and the registry starts empty.
     explicit WifiSave(QString path);
 
     static WifiSave &shareWifiSave();

@@ -9,6 +9,14 @@ namespace app {
 using namespace views;
 using ui::ProgressHUD;
 
+/// Shrinks a page that was laid out for a wider screen, so that all of its width shows.
+constexpr char kScalePageToFit[] = R"({
+    const style = document.documentElement.style;
+    const width = document.scrollingElement.scrollWidth;
+    if (!style.zoom && innerWidth > 0 && width > innerWidth)
+        style.zoom = innerWidth / width;
+})";
+
 WebViewController::WebViewController() : ModalScreen("交流论坛", Closing::Animated) {}
 
 WebViewController::~WebViewController() {
@@ -28,7 +36,10 @@ void WebViewController::viewForIPhone() {
         // A forum that never answers must not keep the user here.
         navigationBar()->raise();
     };
-    m_webView->didFinishLoad = [this] { ProgressHUD::hideHUDForView(view(), true); };
+    m_webView->didFinishLoad = [this] {
+        m_webView->evaluate(kScalePageToFit);
+        ProgressHUD::hideHUDForView(view(), true);
+    };
     m_webView->didFailLoad = [this](const platform::Error &) {
         ProgressHUD::hideHUDForView(view(), true);
     };

@@ -173,8 +173,11 @@ void ProgressHUD::setCustomView(QWidget *view) {
         return;
     delete m_customView;
     m_customView = view;
-    if (view)
+    if (view) {
         view->setParent(this);
+        // Or it would appear with the HUD, whatever the mode.
+        view->hide();
+    }
     refresh();
 }
 
