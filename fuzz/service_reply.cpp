@@ -1,8 +1,10 @@
 // The input's first byte chooses an exchange, and the rest is the service's every reply to it.
 
+#include "feedback/feedback.h"
 #include "fuzz/harness.h"
 #include "platform/net/url_opening.h"
 #include "platform/settings.h"
+#include "push/push.h"
 #include "share/handlers/qq_handler.h"
 #include "share/handlers/sina_handler.h"
 #include "share/handlers/wechat_handler.h"
@@ -20,12 +22,15 @@ using Done = std::function<void()>;
 support::LoopbackService &service() {
     static auto *service = [] {
         auto *service = new support::LoopbackService;
-        for (const char *key :
-             {"wechat/open_api", "qq/open_api", "qq/connect_cgi", "qq/share_cgi", "weibo/open_api"})
+        for (const char *key : {"wechat/open_api", "qq/open_api", "qq/connect_cgi", "qq/share_cgi",
+                                "weibo/open_api", "feedback/service", "push/service"})
             support::set(key, service->url());
         REZuzoviWechatHandler::setWXAppId(setting("app/wechat_id"), "secret", {});
         REZuzoviSinaSSOHandler::openNewSinaSSOWithAppKey(setting("app/weibo_key"), "secret", {});
         REZuzoviQQHandler::setQQWithAppId(setting("app/qq_id"), "key", {});
+        feedback::Feedback::sharedInstance().setAppkey("key", nullptr);
+        push::Push::startWithAppkey("key");
+        push::Push::registerDeviceToken(QByteArray(32, 1));
         return service;
     }();
     return *service;
@@ -58,6 +63,15 @@ const std::function<void(const Done &)> kExchanges[] = {
         logIn(
             kSina, [grant] { return support::weiboAnswer(0, grant); }, done);
     },
+    [](const Done &done) {
+        auto &client = feedback::Feedback::sharedInstance();
+        client.setTopicAndReplies({});
+        client.post(QVariantMap{{"content", "c"}}, [&client, done](const auto &) {
+            client.get([done](const auto &) { done(); });
+        });
+    },
+    [](const Done &done) { push::Push::getTags([done](const auto &...) { done(); }); },
+    [](const Done &done) { push::Push::addTag("t", [done](const auto &...) { done(); }); },
 };
 
 } // namespace

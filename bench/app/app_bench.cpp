@@ -1,3 +1,4 @@
+#include "app/app_delegate.h"
 #include "app/home/home_drawer.h"
 #include "bench/ratio.h"
 #include "platform/clock.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <malloc.h>
 
 namespace {
 
@@ -121,6 +123,44 @@ void measureFrames() {
     release(finger);
 }
 
+void visitEveryScreen() {
+    const auto go = [](const QStringList &texts) {
+        for (const QString &text : texts) {
+            tap(text);
+            finishAnimations();
+        }
+    };
+    go({"分享", "取消", "帮助", "返回", "反馈", "返回", "论坛", "返回"});
+    for (const QString row : {"皮肤中心", "设置中心", "关于我们", "新手教程"}) {
+        if (!findByText(row))
+            go({"菜单"});
+        go({row, row == "新手教程" ? "跳过" : "返回"});
+    }
+    if (findByText("皮肤中心")) {
+        tapAt({views::Window::shared().width() - 10, 100});
+        finishAnimations();
+    }
+}
+
+void measureVisits() {
+    app::AppDelegate delegate;
+    delegate.didFinishLaunching();
+    advance(5);
+    advance(2);
+    tap("下次再说");
+    const auto heapAfter = [](int rounds) {
+        for (int round = 0; round < rounds; ++round)
+            visitEveryScreen();
+        settle();
+        const struct mallinfo2 heap = mallinfo2();
+        return double(heap.uordblks + heap.hblkhd);
+    };
+    // The first rounds fill the caches of pictures and glyphs.
+    const double before = heapAfter(10);
+    bench::reportAtMost("heap after 100 more visits to every screen, to that after 10",
+                        heapAfter(100) / before, 1.1);
+}
+
 } // namespace
 
 void bench::run(const QStringList &) {
@@ -128,4 +168,5 @@ void bench::run(const QStringList &) {
     std::ignore = platform::UserDefaults::standard().synchronize();
     measureStart();
     measureFrames();
+    measureVisits();
 }

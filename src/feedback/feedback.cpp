@@ -70,7 +70,7 @@ void Feedback::setAppKey(const QString &key) {
     });
 }
 
-void Feedback::setAppkey(const QString &key, Weak<FeedbackDataDelegate> newDelegate) {
+void Feedback::setAppkey(const QString &key, platform::Weak<FeedbackDataDelegate> newDelegate) {
     takeAppKey(key);
     if (newDelegate)
         delegate = newDelegate;

@@ -49,7 +49,7 @@ public:
     /// Also asks for a user id, and stops the sound whenever the application resigns from now on.
     void setAppKey(const QString &key);
     /// A null delegate leaves the present one.
-    void setAppkey(const QString &key, Weak<FeedbackDataDelegate> newDelegate);
+    void setAppkey(const QString &key, platform::Weak<FeedbackDataDelegate> newDelegate);
 
     // The screens. Each is made once and kept; a `ScreenHolder` puts one on the window.
 
@@ -135,7 +135,7 @@ public:
     /// The tags of the pattern's matches, each once. The pattern ignores case.
     QStringList extractTags(const QString &text, const QString &pattern) const;
 
-    Weak<FeedbackDataDelegate> delegate;
+    platform::Weak<FeedbackDataDelegate> delegate;
     /// Each tag's keywords.
     QMap<QString, QStringList> tagsMapping;
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/weak.h"
 #include "wechat/media.h"
-#include "wechat/weak_delegate.h"
 
 #include <QList>
 
@@ -177,7 +177,7 @@ struct JoinChatRoomResp : BaseResp {
 };
 
 /// Gets what comes from WeChat, on the main thread.
-class WeChatClientDelegate : public Delegate {
+class WeChatClientDelegate : public platform::WeaklyHeld {
 public:
     virtual void onReq(const BaseReq &) {}
     virtual void onResp(const BaseResp &) {}

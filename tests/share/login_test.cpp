@@ -61,6 +61,7 @@ TEST_F(Logins, EachRunsToAStoredAccountAndLeavesNoSecretBehind) {
             testing::internal::CaptureStdout();
             shareLog().setOpenLog(true);
             weibo::WeiboClient::enableDebugMode(true);
+            weibo::WeiboClient::setStatisticsLogEnabled(true);
             configure();
             for (const QString &name : {kWechatTimeline, kQzone, kSina})
                 logInto(name);

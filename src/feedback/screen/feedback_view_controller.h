@@ -78,7 +78,7 @@ public:
     void backToPrevious();
 
     /// The shared `Feedback` at first.
-    Weak<ChatViewDelegate> delegate;
+    platform::Weak<ChatViewDelegate> delegate;
     /// Set these before the view is loaded. The colour is for a screen that is not modal.
     bool modalStyle = false;
     QColor titleColor;

@@ -121,7 +121,7 @@ bool FeedbackRecorder::play(const Sound &sound) {
         return false;
     m_duration = sound.duration();
     m_playback = devices->play(sound.format, sound.samples, [this] {
-        const Weak<RecorderDelegate> listener = delegate;
+        const platform::Weak<RecorderDelegate> listener = delegate;
         stopPlayback();
         if (listener)
             listener->audioPlayerDidFinishPlaying();

@@ -49,7 +49,7 @@ public:
     void startPlayback();
     void stopPlayback();
 
-    Weak<RecorderDelegate> delegate;
+    platform::Weak<RecorderDelegate> delegate;
     /// The WAV file of the last recording, until a message takes it.
     std::optional<QByteArray> audioData;
 

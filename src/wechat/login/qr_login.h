@@ -2,8 +2,8 @@
 
 #include "platform/clock.h"
 #include "platform/net/http.h"
+#include "platform/weak.h"
 #include "wechat/text.h"
-#include "wechat/weak_delegate.h"
 
 #include <QImage>
 
@@ -20,7 +20,7 @@ enum class AuthErrCode {
 };
 
 /// Each call may stop, restart or destroy the login.
-class WechatAuthAPIDelegate : public Delegate {
+class WechatAuthAPIDelegate : public platform::WeaklyHeld {
 public:
     virtual void onAuthGotQrcode(const QImage &) {}
     virtual void onQrcodeScanned() {}
@@ -63,7 +63,7 @@ private:
     void startPolling();
     void finish(AuthErrCode result);
 
-    WeakDelegate<WechatAuthAPIDelegate> m_delegate;
+    platform::Weak<WechatAuthAPIDelegate> m_delegate;
     std::unique_ptr<Login> m_login;
 };
 

@@ -66,7 +66,7 @@ private:
     /// Tells the service that both pages belong to one login.
     quint32 m_uid = 0;
     SendAuthReq m_request;
-    WeakDelegate<WeChatClientDelegate> m_delegate;
+    platform::Weak<WeChatClientDelegate> m_delegate;
 };
 
 } // namespace wechat

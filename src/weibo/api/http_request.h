@@ -2,16 +2,16 @@
 
 #include "platform/net/http.h"
 #include "platform/serial_queue.h"
+#include "platform/weak.h"
 #include "weibo/api/user.h"
 #include "weibo/transport/message.h"
-#include "weibo/util/weak.h"
 
 namespace weibo {
 
 class WBHttpRequest;
 
 /// Hears of a request on the main thread. It gets every reply as it came, whatever the status.
-class WBHttpRequestDelegate : public WeaklyHeld {
+class WBHttpRequestDelegate : public platform::WeaklyHeld {
 public:
     virtual void didReceiveResponse(WBHttpRequest &, const platform::HttpResponse & /*head*/) {}
     virtual void didFailWithError(WBHttpRequest &, const platform::Error &) {}
@@ -51,7 +51,7 @@ public:
     const QString url;
     const QString httpMethod;
     const QVariantMap params;
-    Weak<WBHttpRequestDelegate> delegate;
+    platform::Weak<WBHttpRequestDelegate> delegate;
     QString tag;
 
     /// Ends the request; neither its delegate nor its handler hears of it again.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/storage/pasteboard.h"
+#include "platform/weak.h"
 #include "weibo/transport/host_app.h"
-#include "weibo/util/weak.h"
 
 #include <memory>
 
@@ -110,12 +110,12 @@ protected:
 };
 
 /// Whatever a caller wants to find again on its request. The client never calls it.
-class WeiboClientRequestDelegate : public WeaklyHeld {};
+class WeiboClientRequestDelegate : public platform::WeaklyHeld {};
 
 class WBBaseRequest : public WBDataTransferObject {
 public:
     Text requestID = unpublishedID();
-    Weak<WeiboClientRequestDelegate> delegate;
+    platform::Weak<WeiboClientRequestDelegate> delegate;
 
     QString className() const override { return "WBBaseRequest"; }
     QString transferType() const final { return "request"; }

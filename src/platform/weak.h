@@ -4,9 +4,10 @@
 
 #include <memory>
 
-namespace weibo {
+namespace platform {
 
-/// The base of a delegate. Unlike `QObject`, it can be added to a class that already is one.
+/// The base of a delegate that may go away while an answer is still due. Unlike `QObject`, it can
+/// be added to a class that already is one.
 class WeaklyHeld {
 public:
     WeaklyHeld() = default;
@@ -26,14 +27,16 @@ class Weak {
 public:
     Weak(T *object = nullptr) : m_object(object) {
         if (object)
-            m_life = object->m_life;
+            m_life = static_cast<const WeaklyHeld *>(object)->m_life;
     }
 
     T *get() const { return m_life.expired() ? nullptr : m_object; }
+    explicit operator bool() const { return get() != nullptr; }
+    T *operator->() const { return get(); }
 
 private:
     T *m_object;
     std::weak_ptr<char> m_life;
 };
 
-} // namespace weibo
+} // namespace platform
