@@ -33,6 +33,22 @@ bool hasDisplay() {
                                [](const char *name) { return !qEnvironmentVariableIsEmpty(name); });
 }
 
+/// Qt aborts, with a page of advice, when the display that is named does not answer.
+std::unique_ptr<QApplication> openDisplay(int &argc, char **argv) {
+    static QStringList warnings;
+    const QtMessageHandler usual = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtFatalMsg)
+                std::_Exit(complain("cannot open the display: " +
+                                    warnings.value(0, message).simplified()));
+            warnings.append(message);
+        });
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(usual);
+    std::ranges::for_each(warnings, platform::log);
+    return application;
+}
+
 /// Another start of the program has brought the user back, perhaps with a companion's answer.
 void comeForward(const QString &url) {
     views::Window &window = views::Window::shared();
@@ -60,7 +76,7 @@ int main(int argc, char **argv) {
         return complain("there is no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
 
     int ownArguments = 1;
-    QApplication application(ownArguments, argv);
+    const auto application = openDisplay(ownArguments, argv);
     QApplication::setDesktopFileName("quorbela");
     QApplication::setWindowIcon(QPixmap::fromImage(platform::Picture::named("quorbela").toImage()));
 

@@ -24,6 +24,12 @@ TEST(Command, AnswersWithoutADisplayAndRefusesWhatItDoesNotKnow) {
     const Outcome blind = runProgram({});
     EXPECT_EQ(blind.status, 1);
     EXPECT_TRUE(blind.errors.startsWith("quorbela: there is no display"));
+
+    qputenv("DISPLAY", "unix:65000");
+    const Outcome unanswered = runProgram({});
+    EXPECT_EQ(unanswered.status, 1);
+    EXPECT_TRUE(unanswered.errors.startsWith("quorbela: cannot open the display"));
+    EXPECT_EQ(unanswered.errors.count('\n'), 1);
 }
 
 TEST(NewUser, InstallsSwitchesOnAndFindsItOnAfterARestart) {

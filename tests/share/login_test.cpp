@@ -1,4 +1,6 @@
 #include "platform/storage/files.h"
+#include "platform/storage/keyed_archive.h"
+#include "platform/storage/pasteboard.h"
 #include "share/share_world.h"
 #include "share/ui_helper.h"
 
@@ -114,6 +116,13 @@ TEST_F(Logins, EveryOtherEndingCompletesOnceAndStoresNothing) {
          5052},
         {kSina, [] { return weiboAnswer(-1); }, 5052},
         {kSina, [] { return weiboAnswer(-3); }, 510},
+        {kSina,
+         [] {
+             return weiboAnswer(0, {{"userID", "7"},
+                                    {"accessToken", ""},
+                                    {"expirationDate", platform::currentDateTime()}});
+         },
+         510},
     };
     for (const auto &[name, makeAnswer, code] : cases) {
         codes.clear();
@@ -145,8 +154,23 @@ TEST_F(Logins, AWechatReplyThatIsNoGrantFailsAndHidesTheHud) {
         service.answer("/sns/oauth2/access_token", reply);
         logInto(kWechatSession);
     }
-    EXPECT_THAT(codes, ElementsAre(5051, 5051, 5051, 5051, 5051));
+    login(kWechatSession);
+    answer(wechatLoginAnswer("code=&state=s"));
+    EXPECT_THAT(codes, ElementsAre(5051, 5051, 5051, 5051, 5051, 5051));
     EXPECT_THAT(REZuzoviAccountManager::socialAccountDictionary().keys(), IsEmpty());
+}
+
+TEST_F(Logins, QQIsAskedForThePermissionsInOrder) {
+    configure();
+    login(kQQ);
+    const auto request =
+        platform::unarchive(platform::Pasteboard::general().items().value(0).values().value(0));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->toMap().value("scope"),
+              "get_user_info,get_simple_userinfo,add_album,add_idol,add_one_blog,add_pic_t,"
+              "add_share,add_topic,check_page_fans,del_idol,del_t,get_fanslist,get_idollist,"
+              "get_info,get_other_info,get_repost_list,list_album,upload_pic,get_vip_info,"
+              "get_vip_rich_info,get_intimate_friends_weibo,match_nick_tips_weibo");
 }
 
 TEST_F(Logins, AShareInBetweenDoesNotChangeTheLoginsPlatform) {
@@ -191,6 +215,11 @@ TEST_F(Logins, AWeiboShareMayBringALogin) {
         weiboAnswer(0, {{"authResponse.userID", "7"}, {"authResponse.accessToken", "TOKEN-wb"}}));
     ASSERT_TRUE(waitUntil([] { return account(kSina).userName == "博"; }));
     EXPECT_THAT(codes, ElementsAre(200));
+
+    share(kSina);
+    answer(weiboAnswer(0, {{"authResponse.userID", ""}, {"authResponse.accessToken", ""}}));
+    EXPECT_THAT(codes, ElementsAre(200, 200));
+    EXPECT_EQ(account(kSina).accessToken, "TOKEN-wb");
 }
 
 } // namespace

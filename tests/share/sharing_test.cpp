@@ -72,6 +72,7 @@ TEST_F(Sharing, EachPlatformsResultBecomesOneCodeAndItsToast) {
         {kWechatSession, [] { return wechatShareAnswer(0); }, 200, "发送成功"},
         {kWechatTimeline, [] { return wechatShareAnswer(-2); }, 5052, {}},
         {kWechatFavorite, [] { return wechatShareAnswer(-1); }, -1, {}},
+        {kWechatSession, [] { return wechatShareAnswer(200); }, 5051, {}},
         {kQQ, [] { return qqShareAnswer("error=0"); }, 200, "分享成功"},
         {kQzone, [] { return qqShareAnswer("error=-4"); }, 5052, {}},
         {kQQ, [] { return qqShareAnswer("error=1"); }, 1, {}},
@@ -81,6 +82,7 @@ TEST_F(Sharing, EachPlatformsResultBecomesOneCodeAndItsToast) {
         {kSina, [] { return weiboAnswer(0); }, 200, "发送成功"},
         {kSina, [] { return weiboAnswer(-1); }, 5052, "取消发送"},
         {kSina, [] { return weiboAnswer(-3); }, -3, "发送失败"},
+        {kSina, [] { return weiboAnswer(200); }, 5051, "发送失败"},
     };
     for (const auto &[name, makeAnswer, code, toast] : cases) {
         SCOPED_TRACE(name.toStdString() + ' ' + std::to_string(code));
@@ -230,6 +232,12 @@ TEST_F(Sharing, WeiboGetsAPictureOrALink) {
     EXPECT_TRUE(
         waitUntil([&] { return log.contains("Fatal error: Shared Image cannot be nil!"); }));
     EXPECT_THAT(weiboApp.opened, IsEmpty());
+
+    // A share that never left waits for no answer.
+    weiboApp.starts = false;
+    share(kSina);
+    answer(weiboAnswer(0));
+    EXPECT_THAT(codes, IsEmpty());
 }
 
 } // namespace

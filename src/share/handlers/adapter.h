@@ -24,6 +24,11 @@ private:
     Completion m_completion;
 };
 
+/// A platform's code for a failure is passed through, unless it would read as our success.
+inline qint64 failureCode(qint64 platformCode) {
+    return platformCode == kSuccess ? kFailure : platformCode;
+}
+
 /// What the three adapters do alike. Each waits for at most one share and one login; an answer that
 /// it does not wait for changes nothing.
 class Adapter : public REZuzoviSnsHandlerDelegate {

@@ -51,11 +51,11 @@ qint64 responseCode(const Text &result) {
     constexpr qint64 kGaveUp = -4;
     if (result == "0")
         return kSuccess;
-    // A result that reads as 0 or as our own success without being "0" is no success.
+    // A result that reads as 0 without being "0" is no success.
     const qint64 code = result.value_or("").toLongLong();
-    if (code == 0 || code == kSuccess)
+    if (code == 0)
         return kFailure;
-    return code == kGaveUp ? kCancelled : code;
+    return code == kGaveUp ? kCancelled : failureCode(code);
 }
 
 } // namespace

@@ -22,6 +22,16 @@ std::optional<REZuzoviAccountEntity> storedAccount() {
     return accounts.contains(kSina) ? std::optional(accounts.value(kSina)) : std::nullopt;
 }
 
+bool hasToken(const weibo::WBCredentials &credentials) {
+    return !credentials.accessToken.value_or("").isEmpty();
+}
+
+Text readRefreshToken(platform::WhenLocked whenLocked) {
+    const auto bytes =
+        platform::readSecret(kRefreshTokenService, kSina, whenLocked).value_or(std::nullopt);
+    return bytes ? platform::decodeUtf8(*bytes) : std::nullopt;
+}
+
 REZuzoviAccountEntity accountOf(const weibo::WBCredentials &credentials) {
     return {.platformName = kSina,
             .usid = credentials.userID.value_or(""),
@@ -83,13 +93,13 @@ void REZuzoviSinaSSOHandler::seveRefreshTopken(const Text &token) {
 }
 
 Text REZuzoviSinaSSOHandler::getRefreshTopken() {
-    const auto bytes = platform::readSecret(kRefreshTokenService, kSina).value_or(std::nullopt);
-    return bytes ? platform::decodeUtf8(*bytes) : std::nullopt;
+    return readRefreshToken(platform::WhenLocked::AskUser);
 }
 
 void REZuzoviSinaSSOHandler::renewToken() {
-    const Text token = storedAccount() ? getRefreshTopken() : std::nullopt;
-    if (!token)
+    // Asking to unlock the keyring would hold the launch before there is a window.
+    const Text token = readRefreshToken(platform::WhenLocked::Fail);
+    if (!token || !storedAccount())
         return;
     WBHttpRequest::requestForRenewAccessTokenWithRefreshToken(
         token, nullptr, [token](WBHttpRequest &, platform::Result<QVariant> reply) {
@@ -159,8 +169,9 @@ void REZuzoviSinaSSOHandler::send(const Service &service, const ShareImage &imag
         return platform::log("Fatal error: Shared Image cannot be nil!");
     WeiboClient::enableDebugMode(true);
     awaitShare({kSina, service, message->text});
-    WeiboClient::sendRequest(
-        weibo::WBSendMessageToWeiboRequest::requestWithMessage(*message, authorizeRequest(), ""));
+    if (!WeiboClient::sendRequest(weibo::WBSendMessageToWeiboRequest::requestWithMessage(
+            *message, authorizeRequest(), "")))
+        takeShare();
 }
 
 void REZuzoviSinaSSOHandler::loginWithController(views::ViewController *, Completion completion,
@@ -195,7 +206,7 @@ void REZuzoviSinaSSOHandler::finishShare(
     const std::optional<Share> share = takeShare();
     if (!share)
         return;
-    std::pair<qint64, QString> outcome = {qint64(response->statusCode), "发送失败"};
+    std::pair<qint64, QString> outcome = {failureCode(qint64(response->statusCode)), "发送失败"};
     if (response->statusCode == WBStatusCode::Success)
         outcome = {kSuccess, "发送成功"};
     else if (response->statusCode == WBStatusCode::UserCancel)
@@ -203,7 +214,8 @@ void REZuzoviSinaSSOHandler::finishShare(
     showToast(outcome.second);
     share->finish(outcome.first, outcome.second, Response(response));
 
-    if (response->authResponse && response->authResponse->accessToken)
+    // The request carries an empty token, which must not come back as the user's account.
+    if (response->authResponse && hasToken(*response->authResponse))
         getUserInfoWithWeiboAccount(accountOf(*response->authResponse), response, nullptr);
 }
 
@@ -212,7 +224,7 @@ void REZuzoviSinaSSOHandler::continueLogin(
     const LoginPointer login = takeLogin();
     if (!login)
         return;
-    if (response->statusCode == WBStatusCode::Success) {
+    if (response->statusCode == WBStatusCode::Success && hasToken(*response)) {
         getUserInfoWithWeiboAccount(accountOf(*response), response, login);
         showToast("授权成功");
     } else if (response->statusCode == WBStatusCode::UserCancel) {

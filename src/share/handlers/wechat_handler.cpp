@@ -181,7 +181,7 @@ void REZuzoviWechatHandler::finishShare(wechat::SendMessageToWXResp response) {
     const std::optional<Share> share = takeShare();
     if (!share)
         return;
-    qint64 code = response.errCode;
+    qint64 code = failureCode(response.errCode);
     if (code == wechat::kSuccess) {
         code = kSuccess;
         showToast(localized("shareEdit_post_finish", "发送成功"));
