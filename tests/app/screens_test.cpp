@@ -6,7 +6,6 @@
 #include "platform/random.h"
 #include "platform/views/scroll_view.h"
 #include "support/loopback_service.h"
-#include "webimage/cache/image_cache.h"
 #include "support/share_peers.h"
 #include "webimage/cache/image_cache.h"
 
