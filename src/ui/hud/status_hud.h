@@ -50,7 +50,9 @@ public:
     /// From the show until the end of the dismissal, however transparent it is.
     static bool isVisible() { return !shared().m_view.isNull(); }
 
-    StatusHUDStyle style() const { return m_view.isNull() ? StatusHUDStyle::Hidden : m_shown.style; }
+    StatusHUDStyle style() const {
+        return m_view.isNull() ? StatusHUDStyle::Hidden : m_shown.style;
+    }
     double progress() const { return m_shown.progress; }
     bool isIndeterminate() const { return m_shown.progress == kIndeterminateProgress; }
     const std::optional<QString> &status() const { return m_shown.parameters.status; }
