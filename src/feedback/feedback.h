@@ -6,6 +6,7 @@
 #include "platform/net/raw_url.h"
 
 #include <QColor>
+#include <QPointer>
 
 namespace views {
 class Alert;
