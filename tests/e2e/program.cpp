@@ -19,6 +19,7 @@ using support::waitUntil;
 constexpr QSize kScreen(375, 667);
 // Where the rating prompt's first button comes to rest.
 constexpr QPoint kDeclineRating(137, 550);
+constexpr QPoint kRatingCardBottom(60, 565);
 
 QString programPath() {
     return QCoreApplication::applicationDirPath() + "/quorbela";
@@ -78,15 +79,18 @@ void Program::start(const QStringList &arguments) {
 
 void Program::launch(const QStringList &arguments) {
     start(arguments);
-    ASSERT_TRUE(waitForScreen(showsRatingPrompt));
-    // The card swings before it rests. A click that misses it, or comes too late, hits nothing.
+    // The card drops in from the top, over the stars, and swings before it rests: only once it has
+    // come down to its buttons can its passing not be taken for its dismissal.
+    ASSERT_TRUE(waitForScreen([](const QImage &screen) {
+        return showsRatingPrompt(screen) && isLight(screen, kRatingCardBottom);
+    }));
+    // A click that misses it, or comes too late, hits nothing.
     ASSERT_TRUE(waitUntil([this] {
         click(kDeclineRating);
         return !showsRatingPrompt(screen());
     }));
     // The server's pixels are read while it draws, from the top down.
-    ASSERT_TRUE(
-        waitForScreen([](const QImage &screen) { return qGray(screen.pixel(60, 565)) < 100; }));
+    ASSERT_TRUE(waitForDark(kRatingCardBottom));
 }
 
 Outcome Program::stop(int signal) {
