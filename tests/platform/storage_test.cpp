@@ -237,5 +237,36 @@ TEST(Sqlite, BindsValuesRollsBackAndRecognisesDamage) {
         SqliteDatabase::isDamage(SqliteDatabase::open(path)->execute("SELECT * FROM t").error()));
 }
 
+TEST(Sqlite, RefusesWhatItCouldOnlyPartlyDo) {
+    auto database = SqliteDatabase::open(":memory:");
+    ASSERT_TRUE(database->execute("CREATE TABLE t (a, b)"));
+    const struct {
+        QString sql;
+        QVariantList values;
+    } refused[] = {
+        {"INSERT INTO t VALUES (1, 1); DELETE FROM t", {}},
+        {"INSERT INTO t VALUES (1, 1); CREATE TABLE u (a)", {}},
+        {"INSERT INTO t VALUES (?, ?)", {1}},
+        {"INSERT INTO t VALUES (?, ?)", {1, 2, 3}},
+        {"INSERT INTO t VALUES (?, ?)", {1, QDateTime::currentDateTimeUtc()}},
+        {" -- nothing", {}},
+    };
+    for (const auto &[sql, values] : refused)
+        EXPECT_FALSE(database->execute(sql, values)) << sql.toStdString();
+    EXPECT_EQ(database->execute("SELECT count(*) FROM t").value(), QList<QVariantList>{{0}});
+
+    ASSERT_TRUE(database->execute("INSERT INTO t VALUES (?, ?);  -- one row\n", {QVariant(), 2}));
+    EXPECT_EQ(database->execute("SELECT * FROM t").value(),
+              (QList<QVariantList>{{QVariant(), qint64(2)}}));
+}
+
+TEST(Sqlite, ReadsTextFromAFileInUtf16) {
+    auto database = SqliteDatabase::open(":memory:");
+    ASSERT_TRUE(database->execute("PRAGMA encoding = 'UTF-16le'"));
+    ASSERT_TRUE(database->execute("CREATE TABLE t (a)"));
+    ASSERT_TRUE(database->execute("INSERT INTO t VALUES (?)", {"咖啡厅 Wi-Fi"}));
+    EXPECT_EQ(database->execute("SELECT a FROM t").value(), QList<QVariantList>{{"咖啡厅 Wi-Fi"}});
+}
+
 } // namespace
 } // namespace platform

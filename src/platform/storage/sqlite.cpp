@@ -12,7 +12,17 @@
 namespace platform {
 namespace {
 
+tl::unexpected<Error> refused(int code, const QString &description) {
+    return failure(kSqliteErrorDomain, code, description);
+}
+
+bool isNull(const QVariant &value) {
+    return !value.isValid() || value.typeId() == QMetaType::Nullptr;
+}
+
 int bind(sqlite3_stmt *statement, int index, const QVariant &value) {
+    if (isNull(value))
+        return sqlite3_bind_null(statement, index);
     switch (value.typeId()) {
     case QMetaType::QString: {
         const QByteArray text = value.toString().toUtf8();
@@ -28,8 +38,9 @@ int bind(sqlite3_stmt *statement, int index, const QVariant &value) {
     case QMetaType::Double:
         return sqlite3_bind_double(statement, index, value.toDouble());
     default:
+        // Storing NULL for a value of another type would lose it without a word.
         return isNumber(value) ? sqlite3_bind_int64(statement, index, value.toLongLong())
-                               : sqlite3_bind_null(statement, index);
+                               : SQLITE_MISMATCH;
     }
 }
 
@@ -41,11 +52,13 @@ QVariant column(sqlite3_stmt *statement, int index) {
         return qint64(sqlite3_column_int64(statement, index));
     if (type == SQLITE_FLOAT)
         return sqlite3_column_double(statement, index);
+    if (type == SQLITE_TEXT) {
+        // Asked for as text, SQLite converts from a file's own encoding, which may be UTF-16.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, index));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, index));
+    }
     const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, index));
-    const int size = sqlite3_column_bytes(statement, index);
-    if (type == SQLITE_TEXT)
-        return QString::fromUtf8(bytes, size);
-    return QByteArray(bytes, size);
+    return QByteArray(bytes, sqlite3_column_bytes(statement, index));
 }
 
 } // namespace
@@ -79,20 +92,42 @@ Result<SqliteDatabase> SqliteDatabase::open(const QString &path) {
 
 Result<QList<SqliteDatabase::Row>> SqliteDatabase::execute(const QString &sql,
                                                            const QVariantList &values) {
-    auto &prepared = m_statements[sql];
-    if (!prepared) {
+    auto prepared = m_statements.find(sql);
+    if (prepared == m_statements.end()) {
+        const QByteArray text = sql.toUtf8();
         sqlite3_stmt *made = nullptr;
-        if (sqlite3_prepare_v2(m_connection.get(), qUtf8Printable(sql), -1, &made, nullptr))
+        const char *rest = nullptr;
+        if (sqlite3_prepare_v2(m_connection.get(), text.constData(), int(text.size()), &made,
+                               &rest))
             return lastFailure();
-        prepared.reset(made);
+        std::unique_ptr<sqlite3_stmt, Closer> first(made);
+        if (!first)
+            return refused(SQLITE_MISUSE, "no statement");
+        // Whatever followed the first statement would never run, though the call succeeded.
+        sqlite3_stmt *next = nullptr;
+        const int status = sqlite3_prepare_v2(m_connection.get(), rest, int(text.constEnd() - rest),
+                                              &next, nullptr);
+        sqlite3_finalize(next);
+        if (status != SQLITE_OK || next)
+            return refused(SQLITE_MISUSE, "more than one statement");
+        prepared = m_statements.emplace(sql, std::move(first)).first;
     }
-    sqlite3_stmt *statement = prepared.get();
+    sqlite3_stmt *statement = prepared->second.get();
+    // A parameter left without a value would be NULL.
+    if (sqlite3_bind_parameter_count(statement) != values.size())
+        return refused(SQLITE_RANGE, QString("%1 values for %2 parameters")
+                                         .arg(values.size())
+                                         .arg(sqlite3_bind_parameter_count(statement)));
     const auto reset = qScopeGuard([statement] {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
     });
     for (int i = 0; i < values.size(); ++i) {
-        if (bind(statement, i + 1, values[i]) != SQLITE_OK)
+        const int status = bind(statement, i + 1, values[i]);
+        if (status == SQLITE_MISMATCH)
+            return refused(status,
+                           QString("value %1 is a %2").arg(i + 1).arg(values[i].typeName()));
+        if (status != SQLITE_OK)
             return lastFailure();
     }
 
