@@ -58,7 +58,9 @@ Alert::Alert(const AlertContent &content, QObject *context, bool isSheet)
 }
 
 Alert::~Alert() {
-    stack().removeOne(this);
+    // Removed as an overlay, or destroyed, it must still give the screen back to the older one.
+    if (stack().contains(this))
+        leaveStack();
 }
 
 int Alert::addTexts(QWidget *card) {

@@ -121,6 +121,16 @@ TEST_F(Controllers, EscapeNeverPicksAButtonThatActs) {
     EXPECT_THAT(takeEvents(), testing::IsEmpty());
 }
 
+TEST_F(Controllers, AnAlertRemovedAsAnOverlayUncoversTheOlderOne) {
+    showRoot();
+    Alert::show({"older", {}, {{"ok", [this] { events.append("ok"); }}}});
+    Alert::show({"newer", {}, {{"later"}}})->remove();
+    finishAnimations();
+    EXPECT_EQ(Alert::current()->content().title, "older");
+    tap("ok");
+    EXPECT_THAT(takeEvents(), ElementsAre("ok"));
+}
+
 TEST_F(Controllers, ThePickerCropsAPictureFromAFolder) {
     QImage wide(300, 100, QImage::Format_RGB32);
     wide.fill(Qt::red);
