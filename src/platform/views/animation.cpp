@@ -31,10 +31,16 @@ public:
           m_step(std::make_shared<std::function<void(double)>>(std::move(step))),
           m_done(std::move(done)) {
         runners().append(this);
-        if (m_timing)
+        if (m_timing) {
             m_end.start(m_timing->delay + m_timing->duration, [this] { end(true); });
-        else
-            owner->installEventFilter(this);
+            // Nothing moves while it waits, so the frames may rest until then.
+            if (m_timing->delay > 0)
+                m_begin.start(m_timing->delay, scheduleFrames);
+        }
+        // The end comes from the clock, hidden or not; only the frames between wait for the
+        // window. What runs forever waits for its own view.
+        if (auto *view = qobject_cast<QWidget *>(owner))
+            (m_timing ? view->window() : view)->installEventFilter(this);
         scheduleFrames();
     }
 
@@ -43,10 +49,13 @@ public:
     bool isEndless() const { return !m_timing; }
 
     bool wantsFrames() const {
-        if (m_timing)
+        if (m_begin.isActive())
+            return false;
+        const auto *view = qobject_cast<const QWidget *>(parent());
+        if (!view)
             return true;
-        const auto *view = static_cast<const QWidget *>(parent());
-        return view->isVisible() && !view->window()->isMinimized();
+        const QWidget *shown = m_timing ? view->window() : view;
+        return shown->isVisible() && !view->window()->isMinimized();
     }
 
     void renderFrame() {
@@ -88,18 +97,24 @@ private:
     const std::shared_ptr<std::function<void(double)>> m_step;
     std::function<void(bool)> m_done;
     const double m_start = platform::monotonicSeconds();
+    platform::Timer m_begin;
     platform::Timer m_end;
 };
 
 namespace {
 
-void scheduleFrames() {
+QTimer &frameTimer() {
     static QPointer<QTimer> timer;
     if (!timer) {
         timer = new QTimer(qApp);
         timer->setTimerType(Qt::PreciseTimer);
         timer->callOnTimeout(renderAnimationFrame);
     }
+    return *timer;
+}
+
+void scheduleFrames() {
+    QTimer *timer = &frameTimer();
     if (std::ranges::none_of(runners(), &Animation::Runner::wantsFrames))
         return timer->stop();
     const int interval = std::ranges::all_of(runners(), &Animation::Runner::isEndless)
@@ -155,6 +170,10 @@ void renderAnimationFrame() {
             runner->renderFrame();
     }
     scheduleFrames();
+}
+
+bool framesAreRunning() {
+    return frameTimer().isActive();
 }
 
 QRectF interpolate(const QRectF &from, const QRectF &to, double progress) {

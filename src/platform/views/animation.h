@@ -34,7 +34,9 @@ private:
 
 /// Calls `step` with the eased progress for each frame: with 0 before it returns and with exactly 1
 /// at the end (only with 1, before it returns, for a timing of no length). Then it calls `done`
-/// once, never before it has returned. Nothing is called once `owner` is gone.
+/// once, never before it has returned. Nothing is called once `owner` is gone. The frames between
+/// wait while the delay runs and while the window of an `owner` that is a view is hidden; the end
+/// comes on time all the same.
 Animation animate(QObject *owner, const Timing &timing, std::function<void(double)> step,
                   std::function<void(bool finished)> done = {});
 
@@ -48,6 +50,8 @@ Animation fade(QWidget *widget, double alpha, const Timing &timing,
 
 /// For tests: steps every animation to the clock's present time.
 void renderAnimationFrame();
+/// For tests: whether frames are being drawn, which they are only while something moves on screen.
+bool framesAreRunning();
 
 template <typename T>
 T interpolate(const T &from, const T &to, double progress) {

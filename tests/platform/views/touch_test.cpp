@@ -110,5 +110,37 @@ TEST_F(Touch, AnAnimationCallsBackOnceAndAnEndlessOneRestsWhileHidden) {
     EXPECT_NEAR(progress, 2, 1e-6);
 }
 
+TEST_F(Touch, FramesRestWhenNothingMovesOnScreen) {
+    const auto framesAfter = [](double seconds) {
+        advance(seconds);
+        return framesAreRunning();
+    };
+    Animation endless = animateForever(screen, [](double) {});
+    EXPECT_TRUE(framesAfter(0.1));
+    screen->hide();
+    EXPECT_FALSE(framesAfter(0.1));
+    screen->show();
+    settle();
+    EXPECT_TRUE(framesAreRunning());
+    endless.stop();
+    EXPECT_FALSE(framesAfter(0.1));
+
+    QList<double> steps;
+    QList<bool> endings;
+    animate(
+        screen, {.duration = 1, .delay = 2}, [&](double progress) { steps.append(progress); },
+        [&](bool finished) { endings.append(finished); });
+    EXPECT_FALSE(framesAfter(1));
+    EXPECT_TRUE(framesAfter(1.5));
+    Window::shared().hide();
+    EXPECT_FALSE(framesAfter(0.1));
+    Window::shared().show();
+    settle();
+    EXPECT_TRUE(framesAreRunning());
+    EXPECT_FALSE(framesAfter(2));
+    EXPECT_EQ(steps.last(), 1);
+    EXPECT_THAT(endings, ElementsAre(true));
+}
+
 } // namespace
 } // namespace views
