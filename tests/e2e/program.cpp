@@ -5,6 +5,7 @@
 #include "support/environment.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,10 @@ void Program::start(const QStringList &arguments) {
 
 void Program::launch(const QStringList &arguments) {
     start(arguments);
+    declineRating();
+}
+
+void Program::declineRating() const {
     // The card drops in from the top, over the stars, and swings before it rests: only once it has
     // come down to its buttons can its passing not be taken for its dismissal.
     ASSERT_TRUE(waitForScreen([](const QImage &screen) {
@@ -131,6 +136,19 @@ bool Program::waitForLight(const QPoint &point) const {
 
 bool Program::waitForDark(const QPoint &point) const {
     return waitForScreen([&](const QImage &screen) { return qGray(screen.pixel(point)) < 100; });
+}
+
+bool Program::waitForStill(const QRect &area) const {
+    QImage last;
+    QElapsedTimer still;
+    return waitUntil([&] {
+        QImage now = screen().copy(area);
+        if (now != last) {
+            last = std::move(now);
+            still.start();
+        }
+        return still.elapsed() >= 300;
+    });
 }
 
 bool Program::waitForScreen(const std::function<bool(const QImage &)> &condition) const {

@@ -37,6 +37,8 @@ public:
     void start(const QStringList &arguments = {});
     /// Starts it, waits for the rating prompt and declines it. Nothing appears unasked after that.
     void launch(const QStringList &arguments = {});
+    /// Waits for the rating prompt and declines it.
+    void declineRating() const;
     /// Sends the signal and waits for the end.
     Outcome stop(int signal);
     void send(int signal) const;
@@ -47,6 +49,9 @@ public:
     /// Waits until the pixel is light, as a card or a sheet is, or dark, as the skins are.
     [[nodiscard]] bool waitForLight(const QPoint &point) const;
     [[nodiscard]] bool waitForDark(const QPoint &point) const;
+    /// Waits until nothing in `area` has moved for 0.3 seconds, which a busy machine may take for a
+    /// frame.
+    [[nodiscard]] bool waitForStill(const QRect &area) const;
     /// Waits until the screen satisfies `condition`.
     [[nodiscard]] bool waitForScreen(const std::function<bool(const QImage &)> &condition) const;
 

@@ -12,6 +12,26 @@ namespace {
 using namespace support;
 
 constexpr QPoint kSkipGuide(335, 52);
+constexpr QPoint kMenu(26, 45);
+constexpr QPoint kBack(25, 42);
+/// Light under the bar of every secondary screen, and so only once it has come all the way up; dark
+/// on the main screen and the menu.
+constexpr QPoint kUnderBar(187, 70);
+constexpr QPoint kShareSheet(187, 600);
+/// Where the main screen peeks out beside the open menu.
+constexpr QPoint kBesideMenu(340, 300);
+constexpr QRect kMenuArea(0, 0, 260, 667);
+/// A screen takes no tap while it slides in with its bar.
+constexpr QRect kBar(0, 0, 375, 64);
+constexpr QRect kButtons(0, 560, 375, 70);
+constexpr QPoint kGuidePicture(187, 265);
+constexpr QPoint kNoticeCard(70, 340);
+constexpr QPoint kNoticeButton(187, 369);
+constexpr QPoint kCancelShare(187, 642);
+
+int menuRow(int row) {
+    return int(0.25 * 667 + (row + 0.5) * 0.07 * 667);
+}
 
 TEST(Command, AnswersWithoutADisplayAndRefusesWhatItDoesNotKnow) {
     EXPECT_TRUE(runProgram({"--version"}).output.startsWith("quorbela 1."));
@@ -66,6 +86,65 @@ TEST(NewUser, InstallsSwitchesOnAndFindsItOnAfterARestart) {
     EXPECT_TRUE(switchIs(off));
     EXPECT_EQ(browser.opened().size(), 1);
     EXPECT_EQ(program.stop(SIGINT).status, 0);
+}
+
+TEST(NewUser, OpensAndClosesEveryScreen) {
+    Program program;
+    // Nothing takes a tap while it slides.
+    const auto showsMain = [&] {
+        return program.waitForLight(kSwitchEdge) && program.waitForStill(kButtons);
+    };
+    const auto showsMenu = [&] {
+        return program.waitForDark(kSwitchEdge) && program.waitForStill(kMenuArea);
+    };
+    ASSERT_NO_FATAL_FAILURE(program.launch({"--set", "device/ssid=HomeNet"}));
+    program.click(kSkipGuide);
+    ASSERT_TRUE(showsMain());
+
+    program.click(kMenu);
+    ASSERT_TRUE(showsMenu());
+    for (const int row : {0, 4, 5}) {
+        SCOPED_TRACE(row);
+        program.click({100, menuRow(row)});
+        ASSERT_TRUE(program.waitForLight(kUnderBar));
+        ASSERT_TRUE(program.waitForStill(kBar));
+        program.click(kBack);
+        ASSERT_TRUE(program.waitForDark(kUnderBar));
+        ASSERT_TRUE(showsMenu());
+    }
+    program.click({100, menuRow(1)});
+    ASSERT_TRUE(program.waitForLight(kNoticeCard));
+    ASSERT_TRUE(program.waitForStill(kMenuArea));
+    program.click(kNoticeButton);
+    ASSERT_TRUE(program.waitForDark(kNoticeCard));
+    program.click({100, menuRow(3)});
+    ASSERT_NO_FATAL_FAILURE(program.declineRating());
+    // The guide ends on a new main screen.
+    program.click({100, menuRow(2)});
+    ASSERT_TRUE(program.waitForLight(kGuidePicture));
+    ASSERT_TRUE(program.waitForStill(kBar));
+    program.click(kSkipGuide);
+    ASSERT_TRUE(showsMain());
+
+    program.click(kMenu);
+    ASSERT_TRUE(showsMenu());
+    program.click(kBesideMenu);
+    ASSERT_TRUE(showsMain());
+    // Help, forum and feedback, each with its back arrow; then the share sheet.
+    for (const int x : {62, 229, 312}) {
+        SCOPED_TRACE(x);
+        program.click({x, kShareButton.y()});
+        ASSERT_TRUE(program.waitForLight(kUnderBar));
+        ASSERT_TRUE(program.waitForStill(kBar));
+        program.click(kBack);
+        ASSERT_TRUE(showsMain());
+    }
+    program.click(kShareButton);
+    ASSERT_TRUE(program.waitForLight(kShareSheet));
+    ASSERT_TRUE(program.waitForStill({0, 500, 375, 167}));
+    program.click(kCancelShare);
+    ASSERT_TRUE(showsMain());
+    EXPECT_EQ(program.stop(SIGTERM).status, 0);
 }
 
 } // namespace
