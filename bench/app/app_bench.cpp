@@ -124,17 +124,31 @@ void measureFrames() {
 }
 
 void visitEveryScreen() {
+    // A screen that cannot be reached would leave the figure level for the wrong reason.
     const auto go = [](const QStringList &texts) {
         for (const QString &text : texts) {
+            finishAnimations();
+            if (!findByText(text))
+                qFatal("Nothing says %s; the screen has: %s", qUtf8Printable(text),
+                       qUtf8Printable(visibleTexts().join(" | ")));
             tap(text);
             finishAnimations();
         }
     };
-    go({"分享", "取消", "帮助", "返回", "反馈", "返回", "论坛", "返回"});
-    for (const QString row : {"皮肤中心", "设置中心", "关于我们", "新手教程"}) {
-        if (!findByText(row))
+    go({"分享", "取消", "帮助"});
+    for (const QString topic : {"点击安装按钮后,安装过程未完成的问题修复", "视频广告为什么屏蔽不了",
+                                "网络为什么无法连接", "描述文件为什么一直提示安装",
+                                "安装描述文件后，为什么Wi-Fi连接不上了", "安装描述文件的过程"})
+        go({topic, "返回"});
+    go({"返回", "反馈", "返回", "论坛", "返回"});
+    // The menu's rows, with the two that answer in an alert and the photo sheet.
+    const QList<QStringList> rows = {
+        {"皮肤中心", "返回"}, {"设置中心", "返回"},     {"关于我们", "返回"}, {"新手教程", "跳过"},
+        {"问题修复", "确定"}, {"评价我们", "下次再说"}, {"头像", "取消"}};
+    for (const QStringList &row : rows) {
+        if (!findByText(row.first()))
             go({"菜单"});
-        go({row, row == "新手教程" ? "跳过" : "返回"});
+        go(row);
     }
     if (findByText("皮肤中心")) {
         tapAt({views::Window::shared().width() - 10, 100});
@@ -148,17 +162,25 @@ void measureVisits() {
     advance(5);
     advance(2);
     tap("下次再说");
-    const auto heapAfter = [](int rounds) {
+    struct Memory {
+        double heap, resident;
+    };
+    const auto memoryAfter = [](int rounds) {
         for (int round = 0; round < rounds; ++round)
             visitEveryScreen();
         settle();
         const struct mallinfo2 heap = mallinfo2();
-        return double(heap.uordblks + heap.hblkhd);
+        return Memory{double(heap.uordblks + heap.hblkhd),
+                      residentKilobytes(QCoreApplication::applicationPid())};
     };
-    // The first rounds fill the caches of pictures and glyphs.
-    const double before = heapAfter(10);
+    // The first rounds fill the caches of pictures and glyphs. The heap counts what is still
+    // held; the resident size also counts what the web engine allocates on its own.
+    const Memory before = memoryAfter(10);
+    const Memory after = memoryAfter(100);
     bench::reportAtMost("heap after 100 more visits to every screen, to that after 10",
-                        heapAfter(100) / before, 1.1);
+                        after.heap / before.heap, 1.1);
+    bench::reportAtMost("resident memory after 100 more visits to every screen, to that after 10",
+                        after.resident / before.resident, 1.1);
 }
 
 } // namespace

@@ -41,9 +41,11 @@ void bench::run(const QStringList &) {
             const auto &tap =
                 REZuzoviSnsPlatformManager::getSocialPlatformWithName(name)->snsClickHandler;
             const double sharing = seconds([&] { tap(nullptr, service); }, 21, support::settle);
-            reportAtMost(
-                QString("tap to launch on %1 with %2, to scaling and encoding it").arg(name, kind),
-                sharing / seconds(baseline, 21), 2);
+            const double encoding = seconds(baseline, 21);
+            reportAtMost(QString("tap to launch on %1 with %2, to scaling and encoding it (%3 ms)")
+                             .arg(name, kind)
+                             .arg(1000 * encoding, 0, 'f', 2),
+                         sharing / encoding, 2);
         }
     }
 }
