@@ -5,6 +5,7 @@
 #include "platform/media_devices.h"
 #include "platform/random.h"
 #include "platform/views/scroll_view.h"
+#include "platform/views/web_view.h"
 #include "support/loopback_service.h"
 #include "support/share_peers.h"
 #include "webimage/cache/image_cache.h"
@@ -173,6 +174,26 @@ TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
     // The page took the memory level with it, so not even a disk hit is kept there.
     EXPECT_TRUE(images.imageFromDiskCacheForKey("key"));
     EXPECT_FALSE(images.imageFromMemoryCacheForKey("key"));
+}
+
+TEST_F(Screens, AForumThatCannotBeReachedSaysSoUntilAPageComes) {
+    // The forum's address is still the default one, which fails at once.
+    launchToMainScreen();
+    const QString notice = "论坛打不开，请检查网络后再试";
+    const auto noticeIs = [&](bool shown) {
+        return waitUntil([&] {
+            advance(0.1);
+            return shows(notice) == shown;
+        });
+    };
+    tap("论坛");
+    ASSERT_TRUE(noticeIs(true));
+
+    LoopbackService forum;
+    forum.answer("/topic", {.body = "<p>topic</p>", .contentType = "text/html"});
+    delegate.window().topViewController()->view()->findChild<views::WebView *>()->load(
+        {.url = forum.url() + "/topic"});
+    ASSERT_TRUE(noticeIs(false));
 }
 
 TEST(Palette, ReadsHexadecimalAndDrawsInOrder) {

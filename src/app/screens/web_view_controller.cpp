@@ -1,5 +1,6 @@
 #include "app/screens/web_view_controller.h"
 
+#include "platform/net/http.h"
 #include "platform/settings.h"
 #include "ui/hud/progress_hud.h"
 #include "webimage/cache/image_cache.h"
@@ -30,8 +31,16 @@ void WebViewController::viewForIPhone() {
     navigationBar()->setRightItem(NavigationBar::pictureItem(
         platform::Picture::named("上一页.png"), "上一页", this, [this] { m_webView->goBack(); }));
 
-    m_webView = add<WebView>(view(), screenBounds().adjusted(0, kBarHeight, 0, 0));
+    const QRectF page = screenBounds().adjusted(0, kBarHeight, 0, 0);
+    m_webView = add<WebView>(view(), page);
+    // The engine shows no page of its own for a failed load, and a white screen would look like
+    // a forum that is still coming.
+    m_failureLabel =
+        add<Label>(view(), page.adjusted(20, 0, -20, 0), QString("论坛打不开，请检查网络后再试"),
+                   TextStyle{views::font(15), Qt::gray, Qt::AlignCenter, 0});
+    m_failureLabel->hide();
     m_webView->didStartLoad = [this] {
+        m_failureLabel->hide();
         ProgressHUD::showHUDAddedTo(view(), true)->setLabelText("Loading...");
         // A forum that never answers must not keep the user here.
         navigationBar()->raise();
@@ -40,8 +49,11 @@ void WebViewController::viewForIPhone() {
         m_webView->evaluate(kScalePageToFit);
         ProgressHUD::hideHUDForView(view(), true);
     };
-    m_webView->didFailLoad = [this](const platform::Error &) {
+    m_webView->didFailLoad = [this](const platform::Error &error) {
         ProgressHUD::hideHUDForView(view(), true);
+        // A load that the user or the next load stopped leaves its page as it was.
+        if (!platform::isUrlError(error, platform::UrlError::Cancelled))
+            m_failureLabel->show();
     };
     m_webView->load({.url = platform::serviceAddress("app/forum", "/forum.php/")});
 }

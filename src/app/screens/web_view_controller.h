@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/modal_screen.h"
+#include "platform/views/label.h"
 #include "platform/views/web_view.h"
 
 namespace app {
@@ -16,6 +17,7 @@ protected:
 
 private:
     views::WebView *m_webView = nullptr;
+    views::Label *m_failureLabel = nullptr;
 };
 
 } // namespace app
