@@ -38,6 +38,8 @@ void WebViewController::viewForIPhone() {
     m_failureLabel =
         add<Label>(view(), page.adjusted(20, 0, -20, 0), QString("论坛打不开，请检查网络后再试"),
                    TextStyle{views::font(15), Qt::gray, Qt::AlignCenter, 0});
+    // Over a page that stays after a later failure, it must not take the page's taps.
+    m_failureLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_failureLabel->hide();
     m_webView->didStartLoad = [this] {
         m_failureLabel->hide();
