@@ -4,6 +4,8 @@
 #include "support/environment.h"
 #include "support/share_peers.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -63,6 +65,7 @@ TEST_P(Sharing, GoesToTheCompanionAndComesBackThroughASecondStart) {
     Program program;
     ASSERT_NO_FATAL_FAILURE(program.launch());
 
+    QString answer;
     // Success comes last, so that its toast cannot be taken for that of another ending.
     for (const Ending ending : {Ending::Cancel, Ending::Failure, Ending::Success}) {
         const qsizetype earlier = companion.opened().size();
@@ -76,12 +79,22 @@ TEST_P(Sharing, GoesToTheCompanionAndComesBackThroughASecondStart) {
         ASSERT_TRUE(program.waitForDark({10, 660}));
         EXPECT_FALSE(showsToast(program.screen()));
 
-        const auto second = startProgram({answerTo(url, ending)});
+        answer = answerTo(url, ending);
+        const auto second = startProgram({answer});
         if (ending == Ending::Success || GetParam().toastsEveryEnding) {
             ASSERT_TRUE(program.waitForScreen(showsToast));
             ASSERT_TRUE(program.waitForScreen(std::not_fn(showsToast)));
         }
         EXPECT_EQ(outcomeOf(*second).status, 0);
+    }
+
+    // The same answer again finds no share waiting for it.
+    EXPECT_EQ(runProgram({answer}).status, 0);
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 1500) {
+        ASSERT_FALSE(showsToast(program.screen()));
+        QThread::msleep(20);
     }
     EXPECT_EQ(program.stop(SIGTERM).status, 0);
 }
