@@ -70,6 +70,15 @@ void Button::setTitleColor(const QColor &color, ControlState state) {
     update();
 }
 
+QColor Button::titleShadowColor(ControlState state) const {
+    return forState(m_titleShadowColors, state);
+}
+
+void Button::setTitleShadowColor(const QColor &color, ControlState state) {
+    m_titleShadowColors.insert(state, color);
+    update();
+}
+
 Picture Button::picture(ControlState state) const {
     return forState(m_pictures, state);
 }
@@ -139,9 +148,13 @@ void Button::paintEvent(QPaintEvent *) {
 
     const QPointF corner(left, (height() - pictureSize.height()) / 2);
     shown.paint(painter, QRect(corner.toPoint(), pictureSize.toSize()));
+    const QRectF titleArea(left + pictureSize.width() + gap, 0, width(), height());
+    if (const QColor shadow = titleShadowColor(current); shadow.isValid()) {
+        painter.setPen(shadow);
+        painter.drawText(titleArea.translated(0, 1), Qt::AlignVCenter | Qt::TextDontClip, text);
+    }
     painter.setPen(titleColor(current));
-    painter.drawText(QRectF(left + pictureSize.width() + gap, 0, width(), height()),
-                     Qt::AlignVCenter | Qt::TextDontClip, text);
+    painter.drawText(titleArea, Qt::AlignVCenter | Qt::TextDontClip, text);
 }
 
 } // namespace views

@@ -30,6 +30,9 @@ public:
     /// White at first.
     QColor titleColor(ControlState state = ControlState::Normal) const;
     void setTitleColor(const QColor &color, ControlState state = ControlState::Normal);
+    /// Drawn a pixel below the title, which it lifts off a busy background. None at first.
+    QColor titleShadowColor(ControlState state = ControlState::Normal) const;
+    void setTitleShadowColor(const QColor &color, ControlState state = ControlState::Normal);
     /// Drawn at its own size, or smaller to fit, to the left of the title.
     platform::Picture picture(ControlState state = ControlState::Normal) const;
     void setPicture(const platform::Picture &picture, ControlState state = ControlState::Normal);
@@ -54,6 +57,7 @@ private:
     bool m_selected = false;
     QMap<ControlState, QString> m_titles;
     QMap<ControlState, QColor> m_titleColors = {{ControlState::Normal, Qt::white}};
+    QMap<ControlState, QColor> m_titleShadowColors;
     QMap<ControlState, platform::Picture> m_pictures;
     QMap<ControlState, platform::Picture> m_backgroundPictures;
     QMap<ControlState, Backdrop> m_backdrops;

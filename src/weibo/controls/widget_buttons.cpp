@@ -18,6 +18,7 @@ void WBWidgetButton::setLook(const QString &title, const QColor &color, const QS
     setTitle(title);
     setAccessibleName(title);
     setTitleColor(color);
+    setTitleShadowColor(QColor(255, 255, 255, 191));
     setPicture(bundlePicture(picture));
     setPicture(bundlePicture(picture), views::ControlState::Highlighted);
 }
