@@ -147,6 +147,10 @@ Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks
     return {};
 }
 
+void createOwnerOnlyFile(const QString &path) {
+    ::mknod(QFile::encodeName(path).constData(), S_IFREG | S_IRUSR | S_IWUSR, 0);
+}
+
 void moveAside(const QString &path) {
     QString aside = path + ".damaged";
     for (int number = 2; QFile::exists(aside); ++number)

@@ -43,6 +43,11 @@ enum class Durability {
 [[nodiscard]] Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks,
                                              Durability durability = Durability::Synced);
 
+/// Creates an empty file that only its owner can read, unless something of that name is there
+/// already. It opens no descriptor: closing one would drop the locks that other connections of the
+/// process, such as SQLite's, hold on the file.
+void createOwnerOnlyFile(const QString &path);
+
 /// Renames a damaged file to a free name ending in ".damaged", and logs that.
 void moveAside(const QString &path);
 
