@@ -50,6 +50,12 @@ QByteArray utf8Prefix(const QString &text, qsizetype maxBytes);
 /// The longest start of at most `maxUnits` UTF-16 units that splits no surrogate pair.
 QString utf16Prefix(const QString &text, qsizetype maxUnits);
 
+/// One of the 64 digits of the standard alphabet; padding is none.
+constexpr bool isBase64Digit(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
+}
+
 /// With padding and without line breaks.
 QString encodeBase64(const QByteArray &bytes);
 /// Ignores white space; nothing for any other character outside the alphabet.
