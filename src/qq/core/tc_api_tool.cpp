@@ -104,7 +104,7 @@ QString seq() {
 }
 
 QString md5(const QString &text) {
-    return platform::md5Hex(text.left(text.indexOf(QChar(0))).toUtf8());
+    return platform::md5HexOfText(text);
 }
 
 } // namespace TcApiTool
