@@ -71,10 +71,6 @@ QString cachesDirectory() {
     return made(xdgHome("XDG_CACHE_HOME", "/.cache") + "/quorbela");
 }
 
-QString temporaryDirectory() {
-    return made(cachesDirectory() + "/tmp");
-}
-
 Result<void> makeDirectory(const QString &path) {
     const QFileInfo info(QDir::cleanPath(path));
     if (info.isDir())

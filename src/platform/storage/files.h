@@ -19,8 +19,6 @@ QString xdgConfigHome();
 QString dataDirectory();
 QString documentsDirectory();
 QString cachesDirectory();
-/// Inside the caches, so that it is as private as they are.
-QString temporaryDirectory();
 
 /// Creates the folder with its parents.
 [[nodiscard]] Result<void> makeDirectory(const QString &path);

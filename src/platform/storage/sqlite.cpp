@@ -114,14 +114,6 @@ Result<void> SqliteDatabase::transaction(const std::function<Result<void>()> &wo
     return outcome;
 }
 
-qint64 SqliteDatabase::lastInsertedRow() const {
-    return sqlite3_last_insert_rowid(m_connection.get());
-}
-
-int SqliteDatabase::changedRows() const {
-    return sqlite3_changes(m_connection.get());
-}
-
 bool SqliteDatabase::isDamage(const Error &error) {
     return error.domain == kSqliteErrorDomain &&
            (error.code == SQLITE_CORRUPT || error.code == SQLITE_NOTADB);
