@@ -41,6 +41,17 @@ enum class Durability {
 [[nodiscard]] Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks,
                                              Durability durability = Durability::Synced);
 
+struct FileStatus {
+    bool isDirectory = false;
+    quint64 size = 0;
+    /// What it takes of the disk, which a sparse or a small file makes differ from its size.
+    quint64 allocatedBytes = 0;
+    qint64 modifiedMilliseconds = 0;
+};
+
+/// Of the entry itself, not of what a link leads to; nothing when it cannot be read.
+std::optional<FileStatus> fileStatus(const QString &path);
+
 /// Creates an empty file that only its owner can read, unless something of that name is there
 /// already. It opens no descriptor: closing one would drop the locks that other connections of the
 /// process, such as SQLite's, hold on the file.
