@@ -41,6 +41,11 @@ void insertIfPresent(QVariantMap &map, const QString &key, const std::optional<T
         map.insert(key, QVariant::fromValue(*value));
 }
 
+/// Nothing for an empty text, for peers that tell an absent value from an empty one.
+inline std::optional<QString> nonEmpty(const QString &text) {
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
 /// The text of well-formed UTF-8; nothing otherwise.
 std::optional<QString> decodeUtf8(const QByteArray &bytes);
 

@@ -49,7 +49,7 @@ bool isRegistSchemeInfoPlistFile(const QString &scheme) {
 Text getAppDisplayName() {
     const platform::Bundle bundle = platform::mainBundle();
     const QString &name = bundle.displayName.isEmpty() ? bundle.name : bundle.displayName;
-    return name.isEmpty() ? Text() : name;
+    return platform::nonEmpty(name);
 }
 
 Query SDKInfo() {
