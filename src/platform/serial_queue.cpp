@@ -1,7 +1,5 @@
 #include "platform/serial_queue.h"
 
-#include "platform/clock.h"
-
 #include <pthread.h>
 
 #include <condition_variable>
@@ -105,13 +103,6 @@ SerialQueue::~SerialQueue() {
 
 void SerialQueue::post(std::function<void()> job) {
     m_state->post(std::move(job));
-}
-
-void SerialQueue::postAfter(double seconds, std::function<void()> job) {
-    callAfter(seconds, [weak = std::weak_ptr(m_state), job = std::move(job)] {
-        if (const auto state = weak.lock())
-            state->post(job);
-    });
 }
 
 void SerialQueue::drain() {

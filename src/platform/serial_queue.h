@@ -20,8 +20,6 @@ public:
     Q_DISABLE_COPY_MOVE(SerialQueue)
 
     void post(std::function<void()> job);
-    /// Posts `job` after `seconds`, unless the queue is gone by then.
-    void postAfter(double seconds, std::function<void()> job);
 
     /// Runs `job` after those already queued and returns its result; at once from within a job.
     template <typename Job>

@@ -32,9 +32,4 @@ inline QString orEmpty(const Text &value) {
     return value.value_or(QString());
 }
 
-constexpr bool isBase64Digit(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/';
-}
-
 } // namespace wechat

@@ -2,7 +2,7 @@
 
 #include "app/common/app_color.h"
 #include "app/common/image_archive.h"
-#include "app/common/view_frame.h"
+#include "platform/views/frame.h"
 #include "platform/views/label.h"
 
 #include <QPainter>

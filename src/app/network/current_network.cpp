@@ -17,7 +17,7 @@ QByteArray beforeFirstZero(const QByteArray &bytes) {
 } // namespace
 
 QString md5(const QString &text) {
-    return platform::md5Hex(beforeFirstZero(text.toUtf8()));
+    return platform::md5HexOfText(text);
 }
 
 std::optional<QString> getCurrentWifiSSID() {

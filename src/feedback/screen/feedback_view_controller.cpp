@@ -2,8 +2,11 @@
 
 #include "feedback/feedback.h"
 #include "platform/data/text.h"
+#include "platform/device.h"
+#include "platform/main_thread.h"
 #include "platform/views/alert.h"
 #include "platform/views/navigation_bar.h"
+#include "platform/views/navigation_controller.h"
 #include "platform/views/picture_picker.h"
 
 #include <QGuiApplication>
@@ -195,6 +198,62 @@ void FeedbackViewController::postFinishedWithError(const MaybeError &error) {
 void FeedbackViewController::getFinishedWithError(const MaybeError &) {
     if (isViewLoaded())
         updateTableView();
+}
+
+void FeedbackViewController::thumbButtonPressed(const QWidget *thumbnail, int row) {
+    views::endEditing(view());
+    const QImage image = m_feedback.imageByID(textAt(m_tableView->records().value(row), kPicId));
+    if (image.isNull())
+        return;
+    m_fullScreenView = new FullScreenPhotoView;
+    m_fullScreenView->orientation = platform::orientation();
+    m_fullScreenView->addImage(
+        image, QRect(thumbnail->mapTo(thumbnail->window(), QPoint()), thumbnail->size()));
+}
+
+void FeedbackViewController::alertViewDidDismiss(int buttonIndex) {
+    if (const auto selected = m_tableView->selectedRow(); selected && buttonIndex == 1)
+        sendData(m_tableView->records().value(selected->row));
+}
+
+void FeedbackViewController::touchFaqView() {
+    if (!faqView)
+        return;
+    if (faqButton)
+        faqButton->setSelected(true);
+    if (feedbackButton)
+        feedbackButton->setSelected(false);
+    if (lineView)
+        lineView->move(m_feedbackView->width() / 2, lineView->y());
+    views::endEditing(view());
+    m_feedbackView->hide();
+    faqView->show();
+
+    const auto url = Feedback::FAQWebUrl();
+    if (!url)
+        return;
+    faqView->didFinishLoad = platform::guarded(this, [this] { stopFaqIndicator(); });
+    faqView->didFailLoad = platform::guarded(this, [this](const auto &) { stopFaqIndicator(); });
+    faqView->load({.url = url->text()});
+    if (!m_faqViewIndicator)
+        m_faqViewIndicator = new views::Spinner(views::Spinner::Style::Gray, faqView);
+    views::setCenter(m_faqViewIndicator, QRectF(faqView->rect()).center());
+    m_faqViewIndicator->startAnimating();
+}
+
+void FeedbackViewController::stopFaqIndicator() {
+    if (m_faqViewIndicator)
+        m_faqViewIndicator->stopAnimating();
+}
+
+void FeedbackViewController::setBackButton(views::Button *button) {
+    button->onTap(this, [this] { backToPrevious(); });
+    navigationBar()->setLeftItem(button);
+}
+
+void FeedbackViewController::backToPrevious() {
+    if (views::NavigationController *navigation = navigationController())
+        navigation->pop(true);
 }
 
 } // namespace feedback

@@ -49,7 +49,7 @@ std::function<std::shared_ptr<StoreSheet>()> &storeSheetFactory() {
 } // namespace
 
 QString Utilities::md5Value(const QString &text) {
-    return md5Hex(text.left(text.indexOf(QChar(0))).toUtf8()).toUpper();
+    return md5HexOfText(text).toUpper();
 }
 
 QString Utilities::getStringFromDictionary(const QVariant &dictionary, const QString &key) {

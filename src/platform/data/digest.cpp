@@ -20,4 +20,8 @@ QString sha1Hex(const QByteArray &bytes) {
     return QString::fromLatin1(sha1(bytes).toHex());
 }
 
+QString md5HexOfText(const QString &text) {
+    return md5Hex(text.left(text.indexOf(QChar(0))).toUtf8());
+}
+
 } // namespace platform

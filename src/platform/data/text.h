@@ -41,6 +41,11 @@ void insertIfPresent(QVariantMap &map, const QString &key, const std::optional<T
         map.insert(key, QVariant::fromValue(*value));
 }
 
+/// Nothing for an empty text, for peers that tell an absent value from an empty one.
+inline std::optional<QString> nonEmpty(const QString &text) {
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
 /// The text of well-formed UTF-8; nothing otherwise.
 std::optional<QString> decodeUtf8(const QByteArray &bytes);
 
@@ -49,6 +54,12 @@ std::optional<QString> decodeUtf8(const QByteArray &bytes);
 QByteArray utf8Prefix(const QString &text, qsizetype maxBytes);
 /// The longest start of at most `maxUnits` UTF-16 units that splits no surrogate pair.
 QString utf16Prefix(const QString &text, qsizetype maxUnits);
+
+/// One of the 64 digits of the standard alphabet; padding is none.
+constexpr bool isBase64Digit(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
+}
 
 /// With padding and without line breaks.
 QString encodeBase64(const QByteArray &bytes);

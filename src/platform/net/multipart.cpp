@@ -16,6 +16,10 @@ QByteArray multipartHeaderText(const QString &text) {
         [](char byte) { return byte == '\r' || byte == '\n' || byte == '"'; });
 }
 
+bool isFileParameter(const QVariant &value) {
+    return value.typeId() == QMetaType::QImage || value.typeId() == QMetaType::QByteArray;
+}
+
 MultipartBody::MultipartBody(QByteArray boundary) : m_boundary(std::move(boundary)) {}
 
 void MultipartBody::addField(const QString &name, const QByteArray &value) {

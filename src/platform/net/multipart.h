@@ -2,11 +2,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 namespace platform {
 
 /// `text` as it may stand inside the quotes of a part's header: without CR, LF and quotes.
 QByteArray multipartHeaderText(const QString &text);
+
+/// Whether a request parameter goes as a file: a picture or bytes.
+bool isFileParameter(const QVariant &value);
 
 /// Builds a multipart/form-data body.
 class MultipartBody {

@@ -55,6 +55,16 @@ bool Reachability::connectionRequired() const {
     return flags().testFlag(ConnectionRequired);
 }
 
+bool Reachability::connectionOnDemand() const {
+    const ReachabilityFlags now = flags();
+    return now.testFlag(ConnectionRequired) &&
+           now.testAnyFlags(ConnectionOnTraffic | ConnectionOnDemand);
+}
+
+bool Reachability::interventionRequired() const {
+    return flags().testFlags(ConnectionRequired | InterventionRequired);
+}
+
 void Reachability::startNotifier(std::function<void(ReachabilityFlags)> changed) {
     m_observer = std::make_unique<QObject>();
     observe(kNetworkDidChange, m_observer.get(),

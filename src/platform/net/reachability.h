@@ -38,6 +38,10 @@ public:
     ReachabilityFlags flags() const;
     NetworkStatus currentReachabilityStatus() const;
     bool connectionRequired() const;
+    /// A connection is required, and would be made by traffic or on request.
+    bool connectionOnDemand() const;
+    /// A connection is required, and only the user can make it.
+    bool interventionRequired() const;
 
     /// Calls `changed` whenever the flags have changed, until it is stopped or this is destroyed.
     void startNotifier(std::function<void(ReachabilityFlags)> changed);

@@ -71,10 +71,6 @@ QString cachesDirectory() {
     return made(xdgHome("XDG_CACHE_HOME", "/.cache") + "/quorbela");
 }
 
-QString temporaryDirectory() {
-    return made(cachesDirectory() + "/tmp");
-}
-
 Result<void> makeDirectory(const QString &path) {
     const QFileInfo info(QDir::cleanPath(path));
     if (info.isDir())
@@ -145,6 +141,22 @@ Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks
     if (synced)
         syncFolder(folder);
     return {};
+}
+
+std::optional<FileStatus> fileStatus(const QString &path) {
+    constexpr quint64 kBlockBytes = 512;
+    struct stat status = {};
+    if (lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileStatus{.isDirectory = S_ISDIR(status.st_mode),
+                      .size = quint64(status.st_size),
+                      .allocatedBytes = quint64(status.st_blocks) * kBlockBytes,
+                      .modifiedMilliseconds =
+                          status.st_mtim.tv_sec * 1000 + status.st_mtim.tv_nsec / 1'000'000};
+}
+
+void createOwnerOnlyFile(const QString &path) {
+    ::mknod(QFile::encodeName(path).constData(), S_IFREG | S_IRUSR | S_IWUSR, 0);
 }
 
 void moveAside(const QString &path) {

@@ -19,8 +19,6 @@ QString xdgConfigHome();
 QString dataDirectory();
 QString documentsDirectory();
 QString cachesDirectory();
-/// Inside the caches, so that it is as private as they are.
-QString temporaryDirectory();
 
 /// Creates the folder with its parents.
 [[nodiscard]] Result<void> makeDirectory(const QString &path);
@@ -42,6 +40,22 @@ enum class Durability {
 /// The same for content that lies in several chunks, which are not copied together first.
 [[nodiscard]] Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks,
                                              Durability durability = Durability::Synced);
+
+struct FileStatus {
+    bool isDirectory = false;
+    quint64 size = 0;
+    /// What it takes of the disk, which a sparse or a small file makes differ from its size.
+    quint64 allocatedBytes = 0;
+    qint64 modifiedMilliseconds = 0;
+};
+
+/// Of the entry itself, not of what a link leads to; nothing when it cannot be read.
+std::optional<FileStatus> fileStatus(const QString &path);
+
+/// Creates an empty file that only its owner can read, unless something of that name is there
+/// already. It opens no descriptor: closing one would drop the locks that other connections of the
+/// process, such as SQLite's, hold on the file.
+void createOwnerOnlyFile(const QString &path);
 
 /// Renames a damaged file to a free name ending in ".damaged", and logs that.
 void moveAside(const QString &path);

@@ -1,13 +1,12 @@
 #include "platform/storage/sqlite.h"
 
 #include "platform/data/text.h"
+#include "platform/storage/files.h"
 
 #include <QFile>
 #include <QScopeGuard>
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -74,11 +73,8 @@ void SqliteDatabase::Closer::operator()(sqlite3_stmt *statement) const {
 Result<SqliteDatabase> SqliteDatabase::open(const QString &path) {
     const QByteArray name = QFile::encodeName(path);
     // SQLite would make the file readable by all; its journals take the file's mode.
-    if (path != ":memory:") {
-        const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (file >= 0)
-            close(file);
-    }
+    if (path != ":memory:")
+        createOwnerOnlyFile(path);
     SqliteDatabase database;
     sqlite3 *connection = nullptr;
     const int status = sqlite3_open(name.constData(), &connection);
@@ -151,14 +147,6 @@ Result<void> SqliteDatabase::transaction(const std::function<Result<void>()> &wo
     if (!outcome)
         std::ignore = run("ROLLBACK");
     return outcome;
-}
-
-qint64 SqliteDatabase::lastInsertedRow() const {
-    return sqlite3_last_insert_rowid(m_connection.get());
-}
-
-int SqliteDatabase::changedRows() const {
-    return sqlite3_changes(m_connection.get());
 }
 
 bool SqliteDatabase::isDamage(const Error &error) {

@@ -30,9 +30,6 @@ public:
     /// Commits what `work` did, or rolls it back if either fails.
     Result<void> transaction(const std::function<Result<void>()> &work);
 
-    qint64 lastInsertedRow() const;
-    int changedRows() const;
-
     /// Whether the error says that the file is not, or is no longer, a sound database.
     static bool isDamage(const Error &error);
 

@@ -23,7 +23,6 @@ public:
     void add(Job job);
     /// Fails every job as cancelled before it returns, the one in flight too.
     void cancelAll();
-    bool isIdle() const { return m_jobs.empty(); }
 
 private:
     RequestQueue() = default;

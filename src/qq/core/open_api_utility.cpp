@@ -12,7 +12,7 @@ namespace {
 constexpr qsizetype kPresencePrefixLength = 10;
 
 bool isBase64Character(QChar unit) {
-    return unit.unicode() < 0x80 && (unit.isLetterOrNumber() || QStringView(u"+/=").contains(unit));
+    return platform::isBase64Digit(unit.unicode()) || unit == u'=';
 }
 
 } // namespace

@@ -49,7 +49,7 @@ bool isRegistSchemeInfoPlistFile(const QString &scheme) {
 Text getAppDisplayName() {
     const platform::Bundle bundle = platform::mainBundle();
     const QString &name = bundle.displayName.isEmpty() ? bundle.name : bundle.displayName;
-    return name.isEmpty() ? Text() : name;
+    return platform::nonEmpty(name);
 }
 
 Query SDKInfo() {
@@ -104,7 +104,7 @@ QString seq() {
 }
 
 QString md5(const QString &text) {
-    return platform::md5Hex(text.left(text.indexOf(QChar(0))).toUtf8());
+    return platform::md5HexOfText(text);
 }
 
 } // namespace TcApiTool

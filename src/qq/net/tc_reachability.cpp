@@ -70,16 +70,15 @@ NetworkStatus TCReachability::currentReachabilityStatus() const {
 }
 
 bool TCReachability::isConnectionRequired() const {
-    return reachabilityFlags().testFlag(ConnectionRequired);
+    return m_target.connectionRequired();
 }
 
 bool TCReachability::isConnectionOnDemand() const {
-    return isConnectionRequired() &&
-           reachabilityFlags().testAnyFlags(ConnectionOnTraffic | ConnectionOnDemand);
+    return m_target.connectionOnDemand();
 }
 
 bool TCReachability::isInterventionRequired() const {
-    return reachabilityFlags().testFlags(ConnectionRequired | InterventionRequired);
+    return m_target.interventionRequired();
 }
 
 } // namespace qq

@@ -19,10 +19,6 @@ constexpr double kJpegQuality = 0.4;
 constexpr int kUnspecifiedServerError = 10000;
 constexpr char kBoundary[] = "3i2ndDfv2rTHiSisAbouNdArYfORhtTPEefj3q2f";
 
-bool isFile(const QVariant &value) {
-    return value.typeId() == QMetaType::QImage || value.typeId() == QMetaType::QByteArray;
-}
-
 QString textParameter(const QVariantMap &params, const QString &name) {
     return platform::valueAs<QString>(params.value(name)).value_or(QString());
 }
@@ -34,7 +30,7 @@ platform::MultipartBody multipartBody(const QVariantMap &params) {
     for (const auto &[name, value] : fields.asKeyValueRange())
         body.addField(name, value.toUtf8());
     for (const auto &[name, value] : params.asKeyValueRange()) {
-        if (!isFile(value))
+        if (!platform::isFileParameter(value))
             continue;
         const auto image = platform::valueAs<QImage>(value);
         body.addFile(name, fileName.isEmpty() ? "picture" : fileName, "image/jpeg",
@@ -44,7 +40,7 @@ platform::MultipartBody multipartBody(const QVariantMap &params) {
 }
 
 void addBody(platform::HttpRequest &request, const QVariantMap &params) {
-    if (std::ranges::any_of(params, isFile)) {
+    if (std::ranges::any_of(params, platform::isFileParameter)) {
         const platform::MultipartBody body = multipartBody(params);
         request.headers.set("Content-Type", body.contentType());
         request.body = body.bytes();
@@ -90,7 +86,7 @@ void TencentRequest::sendAndForget(QVariantMap params, const QString &httpMethod
 
 QString TencentRequest::serializeURL(const QString &url, const QVariantMap &params,
                                      const QString &httpMethod) {
-    if (httpMethod == "GET" && std::ranges::any_of(params, isFile))
+    if (httpMethod == "GET" && std::ranges::any_of(params, platform::isFileParameter))
         QQApiLog("can not use GET to upload a file");
     const QChar separator = platform::RawUrl(url).query() ? '&' : '?';
     return url + separator + joinQuery(toQuery(params), Escape::Strict);

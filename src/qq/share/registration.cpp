@@ -1,6 +1,7 @@
 #include "qq/share/qq_api.h"
 
 #include "platform/bundle.h"
+#include "platform/data/text.h"
 #include "platform/picture.h"
 #include "qq/core/api_log.h"
 #include "qq/core/tc_api_tool.h"
@@ -10,10 +11,6 @@ namespace qq::QQApi {
 namespace {
 
 constexpr qsizetype kMaxIcons = 2;
-
-Text unlessEmpty(const QString &text) {
-    return text.isEmpty() ? Text() : text;
-}
 
 QStringList iconNames(const platform::Bundle &bundle) {
     QStringList names = bundle.iconFiles;
@@ -55,11 +52,12 @@ void registerPluginWithId(const QString &scheme) {
     QQApiDatastore &store = QQApiDatastore::instance();
     store.appName = TcApiTool::getAppDisplayName();
     store.scheme = scheme;
-    if (!QQApiDatastore::registerWithMetadata({.scheme = scheme,
-                                               .displayName = store.appName,
-                                               .bundleIdentifier = unlessEmpty(bundle.identifier),
-                                               .version = unlessEmpty(bundle.version),
-                                               .iconFiles = iconFiles(bundle)}))
+    if (!QQApiDatastore::registerWithMetadata(
+            {.scheme = scheme,
+             .displayName = store.appName,
+             .bundleIdentifier = platform::nonEmpty(bundle.identifier),
+             .version = platform::nonEmpty(bundle.version),
+             .iconFiles = iconFiles(bundle)}))
         QQApiLog("QQApi: registerWithMetadata failed");
 }
 

@@ -1,35 +1,27 @@
 #include "webimage/cache/cache_folder.h"
 
 #include "platform/clock.h"
+#include "platform/storage/files.h"
 
 #include <QDirIterator>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QFile>
 
 namespace webimage {
 namespace {
 
 struct Item {
-    QByteArray path;
-    bool isFolder;
-    quint64 length;
-    quint64 allocated;
-    qint64 modifiedMilliseconds;
+    QString path;
+    platform::FileStatus status;
 };
 
 std::vector<Item> itemsIn(const QString &folder, HiddenItems hidden) {
-    constexpr quint64 kBlockBytes = 512;
     QDir::Filters filters = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
     filters.setFlag(QDir::Hidden, hidden == HiddenItems::Included);
     std::vector<Item> items;
     for (QDirIterator walk(folder, filters, QDirIterator::Subdirectories); walk.hasNext();) {
-        const QByteArray path = QFile::encodeName(walk.next());
-        struct stat status = {};
-        if (lstat(path.constData(), &status) == 0)
-            items.push_back({path, S_ISDIR(status.st_mode), quint64(status.st_size),
-                             status.st_blocks * kBlockBytes,
-                             status.st_mtim.tv_sec * 1000 + status.st_mtim.tv_nsec / 1'000'000});
+        QString path = walk.next();
+        if (const auto status = platform::fileStatus(path))
+            items.push_back({std::move(path), *status});
     }
     return items;
 }
@@ -40,7 +32,7 @@ FolderUsage folderUsage(const QString &folder, HiddenItems hidden) {
     FolderUsage usage;
     for (const Item &item : itemsIn(folder, hidden)) {
         ++usage.count;
-        usage.bytes += item.isFolder ? 0 : item.length;
+        usage.bytes += item.status.isDirectory ? 0 : item.status.size;
     }
     return usage;
 }
@@ -50,22 +42,22 @@ void cleanFolder(const QString &folder, qint64 maxAge, quint64 maxSize) {
     std::vector<Item> kept;
     quint64 size = 0;
     for (Item &item : itemsIn(folder, HiddenItems::Skipped)) {
-        if (item.isFolder)
+        if (item.status.isDirectory)
             continue;
-        if (double(now - item.modifiedMilliseconds) / 1000 >= double(maxAge)) {
-            unlink(item.path.constData());
+        if (double(now - item.status.modifiedMilliseconds) / 1000 >= double(maxAge)) {
+            QFile::remove(item.path);
         } else {
-            size += item.allocated;
+            size += item.status.allocatedBytes;
             kept.push_back(std::move(item));
         }
     }
     if (maxSize == 0 || size <= maxSize)
         return;
 
-    std::ranges::sort(kept, {}, &Item::modifiedMilliseconds);
+    std::ranges::sort(kept, {}, [](const Item &item) { return item.status.modifiedMilliseconds; });
     for (const Item &item : kept) {
-        if (unlink(item.path.constData()) == 0)
-            size -= item.allocated;
+        if (QFile::remove(item.path))
+            size -= item.status.allocatedBytes;
         if (size < maxSize / 2)
             break;
     }

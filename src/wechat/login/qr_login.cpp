@@ -55,7 +55,7 @@ QImage qrPicture(const QVariantMap &qrcode) {
 Bytes base64DecodeData(const QByteArray &text) {
     const qsizetype padding = text.indexOf('=');
     QByteArray digits = padding < 0 ? text : text.first(padding);
-    digits.removeIf([](char c) { return !isBase64Digit(c); });
+    digits.removeIf([](char c) { return !platform::isBase64Digit(c); });
     const qsizetype leftOver = digits.size() % 4;
     if (padding < 0) {
         digits.chop(leftOver);

@@ -68,17 +68,15 @@ bool WXMetricsReachability::isReachableViaWiFi() const {
 }
 
 bool WXMetricsReachability::isConnectionRequired() const {
-    return reachabilityFlags().testFlag(ConnectionRequired);
+    return m_target.connectionRequired();
 }
 
 bool WXMetricsReachability::isConnectionOnDemand() const {
-    const Flags flags = reachabilityFlags();
-    return flags.testFlag(ConnectionRequired) &&
-           flags.testAnyFlags(ConnectionOnTraffic | ConnectionOnDemand);
+    return m_target.connectionOnDemand();
 }
 
 bool WXMetricsReachability::isInterventionRequired() const {
-    return reachabilityFlags().testFlags(ConnectionRequired | InterventionRequired);
+    return m_target.interventionRequired();
 }
 
 WXMetricsReachability::Status WXMetricsReachability::currentReachabilityStatus() const {

@@ -101,7 +101,7 @@ Text NsDataEncodeBase64(const QByteArray &bytes) {
 Bytes DecodeWithBase64(const QString &base64) {
     const QByteArray input = base64.toUtf8();
     QByteArray groups = input.first(input.size() / 4 * 4);
-    std::ranges::replace_if(groups, std::not_fn(isBase64Digit), 'A');
+    std::ranges::replace_if(groups, std::not_fn(platform::isBase64Digit), 'A');
     QByteArray bytes = QByteArray::fromBase64(groups);
     for (auto last = input.crbegin(); last != input.crend() && *last == '='; ++last)
         bytes.chop(1);

@@ -21,10 +21,6 @@ const QByteArray kBoundary = "642afbefcfmmwunizoxe95eehylb136l83mhzuoqqqly9ir";
 const QByteArray kMultipartType = "multipart/form-data; boundary=" + kBoundary;
 const QByteArray kGuestCookie = "SUB";
 
-bool isFile(const QVariant &value) {
-    return value.typeId() == QMetaType::QImage || value.typeId() == QMetaType::QByteArray;
-}
-
 QVariantMap withSignature(QVariantMap params) {
     const Text aid = WeiboClient::getWeiboAid();
     const Text appKey = WeiboClient::registeredAppKey();
@@ -63,7 +59,7 @@ QByteArray postBody(const QVariantMap &params) {
     for (const auto &[name, value] : params.asKeyValueRange()) {
         const QByteArray disposition =
             "Content-Disposition: form-data; name=\"" + platform::multipartHeaderText(name) + '"';
-        if (!isFile(value)) {
+        if (!platform::isFileParameter(value)) {
             body += disposition + "\r\n\r\n" + parameterText(value).toUtf8() + "\r\n" + delimiter;
             continue;
         }
@@ -133,7 +129,7 @@ QString WBHttpRequest::serializeURL(const QString &base, const QVariantMap &para
                                     const QString &httpMethod) {
     QVariantMap texts;
     for (const auto &[name, value] : params.asKeyValueRange()) {
-        if (!isFile(value))
+        if (!platform::isFileParameter(value))
             texts.insert(name, value);
         else if (httpMethod == "GET")
             platform::log("can not use GET to upload a file");
@@ -161,7 +157,7 @@ platform::HttpRequest WBHttpRequest::prepare() const {
                                   .timeout = kTimeout};
     if (httpMethod == "POST") {
         request.body = postBody(params);
-        if (std::ranges::any_of(params, isFile))
+        if (std::ranges::any_of(params, platform::isFileParameter))
             request.headers.set("Content-Type", kMultipartType);
     }
     return request;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/views/frame.h"
 #include "platform/views/view_controller.h"
 
 /// A view's frame edge by edge, its place in the tree, and its picture. Unlike `QRect`'s, the right
@@ -19,17 +20,17 @@ inline int wbBottom(const QWidget *view) {
     return view->y() + view->height();
 }
 inline double wbCenterX(const QWidget *view) {
-    return view->x() + view->width() / 2.0;
+    return views::centerX(view);
 }
 inline double wbCenterY(const QWidget *view) {
-    return view->y() + view->height() / 2.0;
+    return views::centerY(view);
 }
 
 inline void setWbLeft(QWidget *view, double x) {
-    view->move(qRound(x), view->y());
+    views::setX(view, x);
 }
 inline void setWbTop(QWidget *view, double y) {
-    view->move(view->x(), qRound(y));
+    views::setY(view, y);
 }
 inline void setWbRight(QWidget *view, double x) {
     setWbLeft(view, x - view->width());
@@ -38,16 +39,16 @@ inline void setWbBottom(QWidget *view, double y) {
     setWbTop(view, y - view->height());
 }
 inline void setWbCenterX(QWidget *view, double x) {
-    setWbLeft(view, x - view->width() / 2.0);
+    views::setCenterX(view, x);
 }
 inline void setWbCenterY(QWidget *view, double y) {
-    setWbTop(view, y - view->height() / 2.0);
+    views::setCenterY(view, y);
 }
 inline void setWbWidth(QWidget *view, double width) {
-    view->resize(qRound(width), view->height());
+    views::setWidth(view, width);
 }
 inline void setWbHeight(QWidget *view, double height) {
-    view->resize(view->width(), qRound(height));
+    views::setHeight(view, height);
 }
 
 /// The view's origin in its window if nothing were scrolled.

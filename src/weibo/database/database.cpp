@@ -1,20 +1,18 @@
 #include "weibo/database/database.h"
 
 #include "platform/log.h"
+#include "platform/storage/files.h"
 #include "weibo/database/busy_retry.h"
 
 #include <QFile>
 
-#include <sys/stat.h>
-
 namespace weibo {
 namespace {
 
-/// SQLite would make the file readable by all. This takes no descriptor, because closing one would
-/// drop the locks that the process's other connections hold on the file.
-void createOwnerOnly(const QByteArray &name) {
-    if (!name.isEmpty() && name != ":memory:" && !name.startsWith("file:"))
-        ::mknod(name.constData(), S_IFREG | S_IRUSR | S_IWUSR, 0);
+/// SQLite would make the file readable by all.
+void createOwnerOnly(const QString &path) {
+    if (!path.isEmpty() && path != ":memory:" && !path.startsWith("file:"))
+        platform::createOwnerOnlyFile(path);
 }
 
 void finalizeLeakedStatements(sqlite3 *connection) {
@@ -61,9 +59,10 @@ bool WBDatabase::open() {
 bool WBDatabase::openWithFlags(int flags) {
     if (!close())
         return false;
-    const QByteArray name = QFile::encodeName(m_path.value_or(":memory:"));
+    const QString path = m_path.value_or(":memory:");
     if ((flags & SQLITE_OPEN_CREATE) && !(flags & SQLITE_OPEN_MEMORY))
-        createOwnerOnly(name);
+        createOwnerOnly(path);
+    const QByteArray name = QFile::encodeName(path);
     const int code = sqlite3_open_v2(name.constData(), &m_connection, flags, nullptr);
     m_codeWhileClosed = code == SQLITE_OK ? SQLITE_MISUSE : code;
     if (code == SQLITE_OK)

@@ -1,6 +1,7 @@
 #include "weibo/transport/host_app.h"
 
 #include "platform/bundle.h"
+#include "platform/data/text.h"
 #include "platform/net/url_opening.h"
 #include "platform/picture.h"
 #include "weibo/identity/aid_manager.h"
@@ -17,10 +18,6 @@ void codeFields(const FieldCoder &code, WeiboHostApp &app) {
     code("bundleID", app.bundleID);
     code("iconData", app.iconData);
     code("aid", app.aid);
-}
-
-Text unlessEmpty(const QString &text) {
-    return text.isEmpty() ? Text() : text;
 }
 
 // Every message carries the icon, so it is drawn and encoded only once.
@@ -47,9 +44,9 @@ std::optional<QByteArray> iconData(const QStringList &iconFiles) {
 
 WeiboHostApp WeiboHostApp::currentApp() {
     const platform::Bundle bundle = platform::mainBundle();
-    return {.name = unlessEmpty(bundle.displayName),
+    return {.name = platform::nonEmpty(bundle.displayName),
             .appKey = WeiboClient::registeredAppKey(),
-            .bundleID = unlessEmpty(bundle.identifier),
+            .bundleID = platform::nonEmpty(bundle.identifier),
             .iconData = weibo::iconData(bundle.iconFiles),
             .aid = WBAidManager::aid()};
 }

@@ -64,7 +64,7 @@ QString parameterText(const QVariant &value) {
 }
 
 QString WBUtil::md5(const QString &text) {
-    return platform::md5Hex(text.toUtf8().constData());
+    return platform::md5HexOfText(text);
 }
 
 QString shortSignature(const QString &text) {

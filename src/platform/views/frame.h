@@ -4,7 +4,7 @@
 
 /// One value of a widget's frame at a time; a setter keeps the others. `QWidget` itself has the
 /// getters `x`, `y`, `width` and `height`.
-namespace app {
+namespace views {
 
 inline double centerX(const QWidget *view) {
     return view->x() + view->width() / 2.0;
@@ -38,4 +38,4 @@ inline void setCenterY(QWidget *view, double y) {
     setY(view, y - view->height() / 2.0);
 }
 
-} // namespace app
+} // namespace views

@@ -1,0 +1,119 @@
+#include "feedback/screen/feedback_view_controller.h"
+
+#include "feedback/feedback.h"
+#include "platform/data/text.h"
+#include "platform/device.h"
+#include "platform/views/alert.h"
+
+namespace feedback {
+namespace {
+
+using platform::Picture;
+using views::Button;
+
+constexpr double kLongestRecording = 60;
+constexpr double kCountdownSeconds = 10;
+constexpr double kPlayFrameSeconds = 0.3333;
+constexpr int kPlayFrames = 3;
+const QString kPlayPicture = "feedback/rudor_fb_audio_play_";
+
+void showHeld(Button *button, bool held) {
+    if (!button)
+        return;
+    button->setTitle(localized(held ? "Release to stop" : "Hold to speak"));
+    button->setBackdrop({held ? QColor(219, 219, 219) : QColor(Qt::transparent)});
+}
+
+} // namespace
+
+void FeedbackViewController::sendButtonLongPressed(views::GestureState state) {
+    if (state == views::GestureState::Began)
+        recordButtonTouchDownAction(nullptr);
+    else if (state == views::GestureState::Ended)
+        recordButtonTouchUpInside(nullptr);
+}
+
+void FeedbackViewController::recordButtonTouchDownAction(Button *button) {
+    FeedbackRecorder &recorder = m_feedback.recorder();
+    recorder.delegate = this;
+    if (platform::doubleValue(platform::systemVersion()) >= 7 &&
+        !FeedbackRecorder::requestRecordPermission()) {
+        views::showNotice(
+            localized("Permission denied"),
+            localized("Setting Permission for recording in Settings -> Privacy -> Microphone"),
+            localized("OK"));
+        return;
+    }
+    stopPlayback();
+    recorder.startRecording();
+    if (!recorder.isRecording())
+        return;
+    showHeld(button, true);
+    showRecordView();
+}
+
+void FeedbackViewController::showRecordView() {
+    m_radialView->showRecordInfo();
+    m_radialView->show();
+}
+
+void FeedbackViewController::recordButtonDragExitAction(Button *button) {
+    m_radialView->showCancelInfo();
+    if (button)
+        button->setTitle(localized("Hold to speak"));
+}
+
+void FeedbackViewController::recordButtonTouchUpOutside(Button *button) {
+    showHeld(button, false);
+    m_feedback.recorder().cancelRecording();
+    m_radialView->dismiss();
+}
+
+void FeedbackViewController::recordButtonTouchUpInside(Button *button) {
+    FeedbackRecorder &recorder = m_feedback.recorder();
+    showHeld(button, false);
+    if (!recorder.isRecording())
+        return;
+    recorder.stopRecording();
+    if (!recorder.audioData)
+        return m_radialView->showWarningView();
+    m_radialView->dismiss();
+    sendButtonPressed();
+}
+
+void FeedbackViewController::updateDuration(double seconds) {
+    const double remaining = kLongestRecording - seconds;
+    if (remaining >= 0 && remaining <= kCountdownSeconds)
+        m_radialView->showCountSecondInfo(qint64(remaining));
+}
+
+void FeedbackViewController::playRecordButtonPressed(Button *button, int row) {
+    FeedbackRecorder &recorder = m_feedback.recorder();
+    audioPlayerDidFinishPlaying();
+    recorder.delegate = this;
+    m_feedback.playRecordWithReplyId(textAt(m_tableView->records().value(row), kReplyId));
+    if (!recorder.isPlaying())
+        return;
+    m_playButton = button;
+    const auto showNextFrame = [this, frame = std::make_shared<int>(0)] {
+        *frame = *frame % kPlayFrames + 1;
+        if (m_playButton)
+            m_playButton->setPicture(Picture::named(kPlayPicture + '0' + QString::number(*frame)));
+    };
+    m_playButtonTimer.startRepeating(kPlayFrameSeconds, showNextFrame);
+    showNextFrame();
+}
+
+void FeedbackViewController::stopPlayback() {
+    m_feedback.recorder().stopPlayback();
+    audioPlayerDidFinishPlaying();
+}
+
+void FeedbackViewController::audioPlayerDidFinishPlaying() {
+    m_playButtonTimer.stop();
+    if (m_playButton)
+        m_playButton->setPicture(Picture::named(kPlayPicture + "default"));
+    m_playButton = nullptr;
+}
+
+} // namespace feedback
