@@ -1,11 +1,13 @@
 #include "analytics/util.h"
 
 #include "analytics/app.h"
+#include "analytics/upload/utility.h"
 #include "codec/json_parser.h"
 #include "codec/json_writer.h"
 #include "codec/string_encoding.h"
 #include "deviceid/shared_udid.h"
 #include "platform/clock.h"
+#include "platform/data/digest.h"
 #include "platform/data/text.h"
 #include "platform/random.h"
 
@@ -47,6 +49,46 @@ QString AnalyticsUtil::sessionId() {
                                     AnalyticsApp::sharedInstance().appid.value_or(kAbsentText) +
                                     QString::number(platform::randomNumber()) +
                                     QString::number(platform::randomNumber()));
+}
+
+QString AnalyticsUtil::md5(const QString &text) {
+    return AnalyticsUtils::md5Value(text);
+}
+
+QByteArray AnalyticsUtil::md5DataWithData(const QByteArray &bytes) {
+    return platform::md5(bytes);
+}
+
+QByteArray AnalyticsUtil::md5BytesWithString(const QString &text) {
+    return platform::md5(text.toUtf8());
+}
+
+QString AnalyticsUtil::bytesToHexString(const char *bytes, qint32 length) {
+    if (!bytes || length < 1)
+        return {};
+    return QString::fromLatin1(QByteArray(bytes, length).toHex());
+}
+
+QString AnalyticsUtil::sha1WithData(const QByteArray &bytes) {
+    return platform::sha1Hex(bytes);
+}
+
+QString AnalyticsUtil::sha1WithString(const QString &text) {
+    return sha1WithData(text.toUtf8());
+}
+
+QVariant AnalyticsUtil::returnCheck(const QVariant &value) {
+    return value.isValid() && !value.isNull() ? value : QVariant(QString(""));
+}
+
+QByteArray AnalyticsUtil::deflatedData(const QByteArray &source) {
+    return AnalyticsDeflated::deflatedData(source);
+}
+
+std::optional<QByteArray> AnalyticsUtil::deflatedDataPrefixedWith(const QByteArray &prefix,
+                                                                  int level,
+                                                                  const QByteArray &source) {
+    return AnalyticsDeflated::deflatedDataPrefixedWith(prefix, level, source);
 }
 
 bool AnalyticsUtil::isEmptyString(const QString &text) {

@@ -34,8 +34,34 @@ struct AnalyticsUtil : platform::ProtocolData {
     /// A new one: 32 upper-case hexadecimal digits.
     static QString sessionId();
 
+    /// Digests and their text, for the envelope, the upload and the host.
+    /// 32 upper-case hexadecimal digits, as `AnalyticsUtils::md5Value`.
+    static QString md5(const QString &text);
+    static QByteArray md5DataWithData(const QByteArray &bytes);
+    /// The 16 digest bytes of the text's UTF-8.
+    static QByteArray md5BytesWithString(const QString &text);
+    /// Lower-case; empty for a length below 1.
+    static QString bytesToHexString(const char *bytes, qint32 length);
+    /// 40 lower-case hexadecimal digits.
+    static QString sha1WithData(const QByteArray &bytes);
+    static QString sha1WithString(const QString &text);
+
+    /// The value, or the empty text for none.
+    static QVariant returnCheck(const QVariant &value);
     /// Whether there is nothing but white space and line ends.
     static bool isEmptyString(const QString &text);
+
+    static QString urlEncode(const QString &text) { return AnalyticsUtils::urlEncode(text); }
+    static std::optional<QString> JSONFragment(const QVariant &value) {
+        return AnalyticsUtils::JSONFragment(value);
+    }
+    static std::optional<QVariant> JSONValue(const std::optional<QString> &text) {
+        return AnalyticsUtils::JSONValue(text);
+    }
+    /// The envelope compressor's own operations.
+    static QByteArray deflatedData(const QByteArray &source);
+    static std::optional<QByteArray> deflatedDataPrefixedWith(const QByteArray &prefix, int level,
+                                                              const QByteArray &source);
     /// The whole characters that fit into `bytesLength` of UTF-8; all of them if not even one does.
     static QString getString(const QString &text, qsizetype bytesLength);
 };

@@ -49,6 +49,23 @@ TEST(Utils, TextsAndQueries) {
     EXPECT_FALSE(Utils::subString("", QStringConverter::Utf8, 1));
 }
 
+TEST(Utils, DigestsAndTheirText) {
+    using Util = AnalyticsUtil;
+    EXPECT_EQ(Util::md5("a"), "0CC175B9C0F1B6A831C399E269772661");
+    EXPECT_EQ(Util::md5BytesWithString("a").toHex(), "0cc175b9c0f1b6a831c399e269772661");
+    EXPECT_EQ(Util::md5DataWithData(QByteArray("a\0b", 3)).size(), 16);
+    EXPECT_NE(Util::md5DataWithData(QByteArray("a\0b", 3)), Util::md5BytesWithString("a"));
+    EXPECT_EQ(Util::sha1WithString("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(Util::bytesToHexString("\x0a\xff", 2), "0aff");
+    EXPECT_EQ(Util::bytesToHexString("\x0a\xff", 0), "");
+    EXPECT_EQ(Util::bytesToHexString("\x0a\xff", -1), "");
+    EXPECT_EQ(Util::returnCheck(QVariant()), QString(""));
+    EXPECT_EQ(Util::returnCheck(3), 3);
+    EXPECT_TRUE(Util::isEmptyString(" \n\t"));
+    EXPECT_EQ(Util::deflatedData("aaaa"), AnalyticsDeflated::deflatedData("aaaa"));
+    EXPECT_FALSE(Util::deflatedDataPrefixedWith("p", 10, "aaaa"));
+}
+
 TEST(Utils, ConsoleLogPrintsOnlyWhenOpen) {
     platform::ConsoleLog &log = Utils::sharedInstance();
     EXPECT_EQ(printedBy([&] { log.outLog("m"); }), "");
