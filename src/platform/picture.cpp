@@ -19,6 +19,18 @@ QString drawingPath(const QString &name) {
     return ":/pictures/" + name + ".svg";
 }
 
+const QByteArrayList kRasterFormats = {"png", "jpeg", "jpg", "gif", "webp", "bmp", "tiff", "tif"};
+
+/// The reader's own test: whether the whole picture stays within its allocation limit.
+bool fitsAllocationLimit(QSize size, QImage::Format format) {
+    const qint64 megabytes = QImageReader::allocationLimit();
+    if (megabytes <= 0)
+        return true;
+    const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
+    return bytesPerLine * size.height() <= megabytes << 20;
+}
+
 QByteArray encode(const QImage &image, const char *format, int quality) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -97,8 +109,6 @@ bool Picture::operator==(const Picture &other) const {
 }
 
 QImage decodeImage(const QByteArray &bytes) {
-    static const QByteArrayList kRasterFormats = {"png",  "jpeg", "jpg",  "gif",
-                                                  "webp", "bmp",  "tiff", "tif"};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -108,6 +118,25 @@ QImage decodeImage(const QByteArray &bytes) {
     // The reader refuses what would take more than its allocation limit.
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+bool isDecodableImage(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!kRasterFormats.contains(reader.format()))
+        return false;
+    // The JPEG decoder still reads every block when it draws each as one pixel, so a picture an
+    // eighth the size fails wherever the whole one would, except on the size limit.
+    const QSize size = reader.size();
+    if (reader.format() == "jpeg" && !size.isEmpty() &&
+        reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        if (!fitsAllocationLimit(size, reader.imageFormat()))
+            return false;
+        reader.setScaledSize((size / 8).expandedTo({1, 1}));
+    }
+    return !reader.read().isNull();
 }
 
 QByteArray encodePng(const QImage &image) {

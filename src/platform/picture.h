@@ -44,6 +44,8 @@ private:
 /// Decodes PNG, JPEG, GIF, WebP, BMP or TIFF and turns it upright. Null for anything else, for
 /// damaged bytes and for an enormous image. Any thread.
 QImage decodeImage(const QByteArray &bytes);
+/// Whether `decodeImage` would give a picture, at a fraction of its cost for a JPEG. Any thread.
+bool isDecodableImage(const QByteArray &bytes);
 
 QByteArray encodePng(const QImage &image);
 /// `quality` is from 0 to 1. Transparent pixels become white.

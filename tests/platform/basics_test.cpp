@@ -16,6 +16,7 @@
 #include "platform/storage/files.h"
 #include "support/environment.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 
 #include <gmock/gmock.h>
@@ -71,6 +72,41 @@ TEST(Pictures, EveryDrawingRenders) {
     }
     EXPECT_GT(count, 0);
     EXPECT_TRUE(decodeImage(*resourceData("pictures/menu.svg")).isNull());
+}
+
+TEST(Pictures, TheQuickTestAgreesWithDecoding) {
+    QImage colour(240, 160, QImage::Format_RGB32);
+    colour.fill(QColor(12, 104, 235));
+    const auto encoded = [](const QImage &image, const char *format) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return buffer.data();
+    };
+    const QByteArray jpeg = encoded(colour, "JPEG");
+    // The frame header holds the height and width, big-endian, after its length and precision.
+    QByteArray enormous = jpeg;
+    const qsizetype frame = enormous.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    enormous.replace(frame + 5, 4, QByteArray::fromHex("4e204e20"));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool decodable;
+    } cases[] = {
+        {"jpeg", jpeg, true},
+        {"grey jpeg", encoded(colour.convertToFormat(QImage::Format_Grayscale8), "JPEG"), true},
+        {"png", encoded(colour, "PNG"), true},
+        {"cut png", encoded(colour, "PNG").left(60), false},
+        {"jpeg without its frame", jpeg.left(frame), false},
+        {"enormous jpeg", enormous, false},
+        {"text", "not a picture", false},
+        {"nothing", "", false},
+    };
+    for (const auto &[name, bytes, decodable] : cases) {
+        EXPECT_EQ(!decodeImage(bytes).isNull(), decodable) << name;
+        EXPECT_EQ(isDecodableImage(bytes), decodable) << name;
+    }
 }
 
 TEST(RawUrl, SplitsWithoutChangingAnything) {

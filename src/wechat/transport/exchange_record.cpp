@@ -134,8 +134,7 @@ bool AppCommunicateData::MakeMediaMessage(const std::optional<WXMediaMessage> &m
     if (!message)
         return false;
     const WXMediaInternalMessage flat = flatten(*message);
-    if (!flat.isWithinLimits() ||
-        (flat.thumbData && platform::decodeImage(*flat.thumbData).isNull()))
+    if (!flat.isWithinLimits() || (flat.thumbData && !platform::isDecodableImage(*flat.thumbData)))
         return false;
     MakeMediaInternalMessage(flat);
     return true;
