@@ -1,6 +1,8 @@
 #include "platform/notifications.h"
 #include "webimage/image_world.h"
 
+#include <future>
+
 namespace webimage {
 namespace {
 
@@ -101,6 +103,21 @@ TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {
     download(url("/unchanged"));
     EXPECT_THAT(events, ElementsAre("Start", "Stop", "Stop"));
     EXPECT_EQ(results.size(), 5);
+}
+
+TEST_F(Downloads, OneWhoseBodyHasComeHoldsNoSlotWhileItDecodes) {
+    downloader.setMaxConcurrentDownloads(1);
+    std::promise<void> released;
+    const std::shared_future<void> release = released.get_future().share();
+    downloader.downloadImageWithURL(url("/1"), {}, {},
+                                    [release](const DownloadResult &) { release.wait(); });
+    start(url("/2"));
+    // The first one's answer is held back, so the second can only be sent beside it.
+    EXPECT_TRUE(service.waitForRequests(1, "/2"));
+    released.set_value();
+    awaitIdle();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results.first().image);
 }
 
 TEST_F(Downloads, PartialImagesComeBeforeTheWholeOne) {

@@ -6,6 +6,7 @@
 #include "webimage/image/decoding.h"
 #include "webimage/manager.h"
 
+#include <QThread>
 #include <QUrl>
 
 namespace webimage {
@@ -22,12 +23,27 @@ DownloadResult failed(const QString &domain, const QString &description) {
     return {.error = platform::makeError(domain, 0, description)};
 }
 
+// A thread for each download would cost more to start than a small image takes to decode, so the
+// downloads share one per processor. Each keeps to one of them, which keeps its callbacks in order.
+platform::SerialQueue &nextWorker() {
+    static const int count = std::max(2, QThread::idealThreadCount());
+    static auto *workers = [] {
+        auto *queues = new std::vector<std::unique_ptr<platform::SerialQueue>>;
+        for (int i = 0; i < count; ++i)
+            queues->push_back(std::make_unique<platform::SerialQueue>("WebImageDownload"));
+        return queues;
+    }();
+    static std::atomic<unsigned> next = 0;
+    return *(*workers)[next++ % unsigned(count)];
+}
+
 } // namespace
 
 WebImageDownloaderOperation::WebImageDownloaderOperation(platform::HttpRequest request,
                                                          DownloadOptions options,
                                                          Callbacks callbacks)
-    : m_request(std::move(request)), m_options(options), m_callbacks(std::move(callbacks)) {
+    : m_request(std::move(request)), m_options(options), m_callbacks(std::move(callbacks)),
+      m_worker(nextWorker()) {
     m_request.usesCache = options.testFlag(DownloadOption::UseURLCache);
     m_request.handlesCookies = options.testFlag(DownloadOption::HandleCookies);
     m_request.allowsInvalidCertificates =
@@ -213,6 +229,9 @@ bool WebImageDownloaderOperation::disconnect() {
         return false;
     connection->cancel();
     announce(kDownloadStopNotification);
+    m_connectionClosed = true;
+    if (didCloseConnection)
+        didCloseConnection();
     return true;
 }
 

@@ -51,8 +51,9 @@ using DownloadCompletion = std::function<void(const DownloadResult &)>;
 /// Downloads and decodes one image from an HTTP, HTTPS or file URL. Own it through a
 /// `std::shared_ptr`. Any thread.
 ///
-/// Progress and the final result come on a thread of the operation's own, where the callbacks must
-/// not wait for the main thread. Partial images come on the main thread, before the final result.
+/// Progress and the final result come on a worker thread, never the main one, where the callbacks
+/// must not wait for the main thread or for another download. Each operation keeps to one worker,
+/// which other downloads share. Partial images come on the main thread, before the final result.
 /// A cancel, and a response of status 304, end with `cancelled` instead of a result.
 class WebImageDownloaderOperation
     : public WebImageOperation,
@@ -76,6 +77,9 @@ public:
     bool isExecuting() const { return m_state == State::Executing; }
     bool isFinished() const { return m_state == State::Finished; }
     bool isCancelled() const { return m_cancelled; }
+    /// Whether it holds a place among the downloads that may run at once: until its body has come
+    /// or it has finished, even before its start.
+    bool holdsConnection() const { return !m_connectionClosed && !isFinished(); }
 
     const platform::HttpRequest &request() const { return m_request; }
     DownloadOptions options() const { return m_options; }
@@ -84,9 +88,12 @@ public:
     /// The head of the response, once one has been accepted.
     std::optional<platform::HttpResponse> response() const;
 
-    /// Set both before the start. `didEnd` is called after a cancel and after the finish.
+    /// Set these before the start. `didEnd` is called after a cancel and after the finish;
+    /// `didCloseConnection` once the body has come or the connection failed, while the image may
+    /// still be decoding.
     bool shouldDecompressImages = true;
     std::function<void()> didEnd;
+    std::function<void()> didCloseConnection;
 
 private:
     enum class State { Created, Executing, Finished };
@@ -113,6 +120,7 @@ private:
     const DownloadOptions m_options;
     std::atomic<State> m_state = State::Created;
     std::atomic<bool> m_cancelled = false;
+    std::atomic<bool> m_connectionClosed = false;
     std::atomic<qint64> m_expectedSize = 0;
 
     mutable std::mutex m_mutex;
@@ -125,7 +133,7 @@ private:
     bool m_decoding = false;
     std::function<void()> m_nextDecode;
 
-    platform::SerialQueue m_worker{"WebImageDownload"};
+    platform::SerialQueue &m_worker;
 };
 
 } // namespace webimage

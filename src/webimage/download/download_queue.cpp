@@ -17,10 +17,13 @@ bool DownloadQueue::Waiting::isReady() const {
 }
 
 void DownloadQueue::add(const Operation &operation, DownloadExecutionOrder order) {
-    operation->didEnd = [weak = weak_from_this()] {
+    // A slot is free as soon as the body has come: decoding needs no connection.
+    const auto startNext = [weak = weak_from_this()] {
         if (const auto self = weak.lock())
             self->startWhatIsReady();
     };
+    operation->didEnd = startNext;
+    operation->didCloseConnection = startNext;
     {
         const std::lock_guard lock(m_mutex);
         if (order == DownloadExecutionOrder::LIFO) {
@@ -97,7 +100,9 @@ void DownloadQueue::startWhatIsReady() {
 
 DownloadQueue::Operation DownloadQueue::takeNext() {
     m_running.removeIf([](const Operation &operation) { return operation->isFinished(); });
-    if (m_suspended || (m_limit >= 0 && m_running.size() >= m_limit))
+    const auto connections =
+        std::ranges::count_if(m_running, &WebImageDownloaderOperation::holdsConnection);
+    if (m_suspended || (m_limit >= 0 && connections >= m_limit))
         return nullptr;
     const auto next = std::ranges::find_if(m_waiting, &Waiting::isReady);
     if (next == m_waiting.end())

@@ -12,8 +12,9 @@ enum class DownloadExecutionOrder {
     LIFO = 1
 };
 
-/// Starts downloads, so many at a time: by priority, and within one as they were added. Own it
-/// through a `std::shared_ptr`. Any thread.
+/// Starts downloads, so many connections at a time: by priority, and within one as they were added.
+/// A download that is only decoding its body no longer counts. Own it through a `std::shared_ptr`.
+/// Any thread.
 class DownloadQueue : public std::enable_shared_from_this<DownloadQueue> {
 public:
     using Operation = std::shared_ptr<WebImageDownloaderOperation>;
