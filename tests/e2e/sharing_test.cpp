@@ -8,6 +8,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace e2e {
@@ -66,6 +67,7 @@ TEST_P(Sharing, GoesToTheCompanionAndComesBackThroughASecondStart) {
     ASSERT_NO_FATAL_FAILURE(program.launch());
 
     QString answer;
+    qint64 toastDelay = 0;
     // Success comes last, so that its toast cannot be taken for that of another ending.
     for (const Ending ending : {Ending::Cancel, Ending::Failure, Ending::Success}) {
         const qsizetype earlier = companion.opened().size();
@@ -80,19 +82,23 @@ TEST_P(Sharing, GoesToTheCompanionAndComesBackThroughASecondStart) {
         EXPECT_FALSE(showsToast(program.screen()));
 
         answer = answerTo(url, ending);
+        QElapsedTimer answered;
+        answered.start();
         const auto second = startProgram({answer});
         if (ending == Ending::Success || GetParam().toastsEveryEnding) {
             ASSERT_TRUE(program.waitForScreen(showsToast));
+            toastDelay = answered.elapsed();
             ASSERT_TRUE(program.waitForScreen(std::not_fn(showsToast)));
         }
         EXPECT_EQ(outcomeOf(*second).status, 0);
     }
 
-    // The same answer again finds no share waiting for it.
+    // The same answer again finds no share waiting for it. A busy machine is as slow with it as
+    // with the one before, so the watch lasts well beyond the time that one's toast took.
     EXPECT_EQ(runProgram({answer}).status, 0);
     QElapsedTimer watched;
     watched.start();
-    while (watched.elapsed() < 1500) {
+    while (watched.elapsed() < std::max<qint64>(1500, 3 * toastDelay)) {
         ASSERT_FALSE(showsToast(program.screen()));
         QThread::msleep(20);
     }

@@ -18,6 +18,8 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QImageReader>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 
@@ -106,6 +108,18 @@ TEST(Pictures, TheQuickTestAgreesWithDecoding) {
     for (const auto &[name, bytes, decodable] : cases) {
         EXPECT_EQ(!decodeImage(bytes).isNull(), decodable) << name;
         EXPECT_EQ(isDecodableImage(bytes), decodable) << name;
+    }
+
+    // Exactly at the reader's limit, and a line beyond it.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto cleanup = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+    for (const auto &[heightAndWidth, decodable] :
+         {std::pair("02000200", true), {"02010200", false}}) {
+        QByteArray sized = jpeg;
+        sized.replace(frame + 5, 4, QByteArray::fromHex(heightAndWidth));
+        EXPECT_EQ(!decodeImage(sized).isNull(), decodable) << heightAndWidth;
+        EXPECT_EQ(isDecodableImage(sized), decodable) << heightAndWidth;
     }
 }
 
