@@ -188,6 +188,7 @@ TEST_F(Screens, AForumThatCannotBeReachedSaysSoUntilAPageComes) {
     };
     tap("论坛");
     ASSERT_TRUE(noticeIs(true));
+    inspect("forum-unreachable");
 
     LoopbackService forum;
     forum.answer("/topic", {.body = "<p>topic</p>", .contentType = "text/html"});
