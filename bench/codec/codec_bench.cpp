@@ -1,3 +1,4 @@
+#include "bench/json_shapes.h"
 #include "bench/ratio.h"
 #include "codec/json_parser.h"
 
@@ -7,28 +8,27 @@
 
 namespace {
 
-QByteArray sampleDocument() {
-    QStringList items;
-    for (int index = 0; index < 5000; ++index) {
-        items << QString(
-                     R"({"id":%1,"name":"用户 %1","score":%1.25,"active":true,"tags":["a","b"],)"
-                     R"("text":"A line of ordinary length,\nwith \"one\" or two escapes."})")
-                     .arg(index);
-    }
-    return '[' + items.join(',').toUtf8() + ']';
+constexpr int kRounds = 15;
+
+/// Both start from the UTF-8 bytes, as a reply arrives, and end with a tree.
+void compare(const bench::JsonShape &shape) {
+    if (!codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)))
+        qFatal("%s: the parser refuses it", qUtf8Printable(shape.name));
+    const double ours = bench::seconds(
+        [&] {
+            benchmark::DoNotOptimize(
+                codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)));
+        },
+        kRounds);
+    const double document = bench::seconds(
+        [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); }, kRounds);
+    bench::reportAtLeast(shape.name + ": JSON parser's speed against QJsonDocument",
+                         document / ours, 1);
 }
 
 } // namespace
 
-void bench::run(const QStringList &) {
-    const QByteArray json = sampleDocument();
-    const double ours = seconds([&] {
-        benchmark::DoNotOptimize(codec::JsonParser().objectWithString(QString::fromUtf8(json)));
-    });
-    const double document =
-        seconds([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(json)); });
-    const double variants =
-        seconds([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(json).toVariant()); });
-    reportAtLeast("JSON parser's speed against QJsonDocument", document / ours, 0.5);
-    reportAtLeast("JSON parser's speed against QJsonDocument with toVariant", variants / ours, 0.5);
+void bench::run(const QStringList &arguments) {
+    for (const JsonShape &shape : jsonDocuments(arguments))
+        compare(shape);
 }

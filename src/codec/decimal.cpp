@@ -5,7 +5,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -91,9 +93,68 @@ QVariant makeDecimal(const std::string &text) {
     return QVariant::fromValue(Decimal{QString::fromStdString(text)});
 }
 
+/// The value of a number with a fraction and no exponent, such as coordinates and prices, when its
+/// 17 digits or fewer make it a double: the standard library reads it and prints the shortest
+/// digits that read back, without a detour through text. Nothing where the long way has to decide.
+std::optional<double> shortFraction(QStringView text) {
+    constexpr qsizetype kMaxLength = 24;
+    if (text.size() > kMaxLength)
+        return std::nullopt;
+    char ascii[kMaxLength];
+    std::array<char, kMaxLength> digits;
+    size_t count = 0;
+    qsizetype point = -1;
+    qsizetype firstDigit = -1;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const char16_t character = text[index].unicode();
+        ascii[index] = char(character);
+        if (character == '.') {
+            point = index;
+        } else if (character >= '0' && character <= '9') {
+            if (count == 0 && character == '0')
+                continue;
+            if (count == 0)
+                firstDigit = index;
+            digits[count++] = char(character);
+        } else if (character != '-') {
+            return std::nullopt;
+        }
+    }
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+    const qsizetype lastDigit = firstDigit + qsizetype(count) - (point < firstDigit ? 1 : 0);
+    // A whole number is an integer, and more than 17 digits never make the shortest form.
+    if (point < 0 || count == 0 || lastDigit <= point || count > 17)
+        return std::nullopt;
+
+    double value = 0;
+    if (std::from_chars(ascii, ascii + text.size(), value).ec != std::errc())
+        return std::nullopt;
+    if (count <= size_t(std::numeric_limits<double>::digits10))
+        return value;
+
+    // Digits, then the exponent of the first one: "1.2345e+02".
+    char printed[32];
+    const auto end = std::to_chars(printed, printed + sizeof printed, std::abs(value),
+                                   std::chars_format::scientific)
+                         .ptr;
+    const char *const marker = std::find(printed, end, 'e');
+    const std::string_view mantissa(printed, marker);
+    if (mantissa.size() != (count == 1 ? 1 : count + 1) || mantissa[0] != digits[0] ||
+        (count > 1 && mantissa.substr(2) != std::string_view(digits.data() + 1, count - 1))) {
+        return std::nullopt;
+    }
+    int exponent = 0;
+    std::from_chars(marker + (marker[1] == '+' ? 2 : 1), end, exponent);
+    const qsizetype stated = firstDigit < point ? point - firstDigit - 1 : point - firstDigit;
+    return exponent == stated ? std::optional(value) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<QVariant> decimalNumber(QStringView text) {
+    if (const auto value = shortFraction(text))
+        return QVariant(*value);
     const Scientific number = split(text);
     if (number.digits.empty())
         return QVariant(qint64(0));

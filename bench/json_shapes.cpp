@@ -1,0 +1,183 @@
+#include "bench/json_shapes.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <random>
+
+namespace bench {
+namespace {
+
+/// JSON text of a string, with the escapes that a service's writer puts in.
+QString quoted(const QString &text) {
+    QString result = "\"";
+    for (const QChar character : text) {
+        switch (character.unicode()) {
+        case '"':
+            result += "\\\"";
+            break;
+        case '\\':
+            result += "\\\\";
+            break;
+        case '\n':
+            result += "\\n";
+            break;
+        case '/':
+            result += "\\/";
+            break;
+        default:
+            result += character;
+        }
+    }
+    return result + '"';
+}
+
+QString shortest(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QByteArray timeline(std::mt19937_64 &chance) {
+    const QStringList words = {"今天",  "网络",   "很干净", "广告", "拦截", "周末", "咖啡", "😀",
+                               "Linux", "update", "北京",   "上海", "🎉",    "谢谢", "quick"};
+    const auto sentence = [&](int count) {
+        QStringList picked;
+        for (int index = 0; index < count; ++index)
+            picked.append(words[chance() % words.size()]);
+        return picked.join(' ');
+    };
+    QStringList statuses;
+    for (int index = 0; index < 545; ++index) {
+        const qint64 id = 4'000'000'000'000'000 + qint64(chance() % 1'000'000'000'000);
+        const int user = int(chance() % 100'000);
+        const QString member =
+            QString(
+                R"({"id":%1,"idstr":"%1","screen_name":%2,"name":%2,"province":"%3",)"
+                R"("city":"%4","location":"北京 海淀区","description":%5,)"
+                R"("url":"http:\/\/example.invalid\/u\/%1","profile_image_url":)"
+                R"("http:\/\/example.invalid\/%1\/50\/0","gender":"%6","followers_count":%7,)"
+                R"("friends_count":%8,"statuses_count":%9,"verified":%10,"allow_all_act_msg":false})")
+                .arg(user)
+                .arg(quoted("用户" + QString::number(user)))
+                .arg(chance() % 90)
+                .arg(chance() % 20)
+                .arg(quoted(sentence(6)))
+                .arg(chance() % 2 ? "m" : "f")
+                .arg(chance() % 100'000)
+                .arg(chance() % 2'000)
+                .arg(chance() % 50'000)
+                .arg(chance() % 5 == 0 ? "true" : "false");
+        statuses.append(
+            QString(R"({"created_at":"Tue Dec 29 0%1:1%2:3%3 +0800 2026","id":%4,"mid":"%4",)"
+                    R"("idstr":"%4","text":%5,"source":"<a href=\"http:\/\/example.invalid\" )"
+                    R"(rel=\"nofollow\">Quorbela<\/a>","favorited":false,"truncated":false,)"
+                    R"("in_reply_to_status_id":"","in_reply_to_user_id":"","geo":null,)"
+                    R"("pic_urls":[{"thumbnail_pic":"http:\/\/example.invalid\/t\/%4.jpg"}],)"
+                    R"("user":%6,"reposts_count":%7,"comments_count":%8,"attitudes_count":%9,)"
+                    R"("mlevel":0,"visible":{"type":0,"list_id":0}})")
+                .arg(chance() % 10)
+                .arg(chance() % 6)
+                .arg(chance() % 10)
+                .arg(id)
+                .arg(
+                    quoted(sentence(12) + "\n" + sentence(8) + " \"引用\" http://example.invalid/"))
+                .arg(member)
+                .arg(chance() % 1'000)
+                .arg(chance() % 1'000)
+                .arg(chance() % 10'000));
+    }
+    return (R"({"statuses":[)" + statuses.join(',') +
+            R"(],"hasvisible":false,"previous_cursor":0,"next_cursor":0,"total_number":545})")
+        .toUtf8();
+}
+
+QByteArray catalogue(std::mt19937_64 &chance) {
+    const QStringList colours = {"red", "blue", "black", "white", "green"};
+    QStringList categories;
+    for (int category = 0; category < 40; ++category) {
+        QStringList items;
+        for (int item = 0; item < 82; ++item) {
+            QStringList variants;
+            for (int variant = 0; variant < 4; ++variant) {
+                variants.append(QString(R"({"id":%1,"colour":"%2","size":%3,"price":%4,)"
+                                        R"("stock":%5,"weight":%6})")
+                                    .arg(chance() % 10'000'000)
+                                    .arg(colours[chance() % colours.size()])
+                                    .arg(30 + chance() % 20)
+                                    .arg(100 + chance() % 100'000)
+                                    .arg(chance() % 500)
+                                    .arg(chance() % 5'000));
+            }
+            items.append(QString(R"({"sku":%1,"title":"Item %1","price":%2,"discount":%3,)"
+                                 R"("dimensions":{"width":%4,"height":%5,"depth":%6},)"
+                                 R"("rating":{"count":%7,"sum":%8},"tags":[%9,%10,%11],)"
+                                 R"("variants":[%12],"available":true})")
+                             .arg(category * 1000 + item)
+                             .arg(100 + chance() % 100'000)
+                             .arg(chance() % 50)
+                             .arg(chance() % 1000)
+                             .arg(chance() % 1000)
+                             .arg(chance() % 1000)
+                             .arg(chance() % 10'000)
+                             .arg(chance() % 50'000)
+                             .arg(chance() % 100)
+                             .arg(chance() % 100)
+                             .arg(chance() % 100)
+                             .arg(variants.join(',')));
+        }
+        categories.append(QString(R"({"id":%1,"name":"Category %1","parent":{"id":%2,"depth":%3},)"
+                                  R"("items":[%4]})")
+                              .arg(category)
+                              .arg(category / 8)
+                              .arg(category % 3)
+                              .arg(items.join(',')));
+    }
+    return (R"({"version":3,"categories":[)" + categories.join(',') + "]}").toUtf8();
+}
+
+QByteArray coordinates(std::mt19937_64 &chance) {
+    std::uniform_real_distribution<double> longitude(73, 135);
+    std::uniform_real_distribution<double> latitude(18, 53);
+    std::uniform_real_distribution<double> step(-0.001, 0.001);
+    QStringList features;
+    for (int feature = 0; feature < 200; ++feature) {
+        double x = longitude(chance);
+        double y = latitude(chance);
+        QStringList points;
+        for (int point = 0; point < 280; ++point) {
+            x += step(chance);
+            y += step(chance);
+            points.append('[' + shortest(x) + ',' + shortest(y) + ']');
+        }
+        features.append(
+            QString(R"({"type":"Feature","id":%1,"properties":{"name":"Road %1","length":%2},)"
+                    R"("geometry":{"type":"LineString","coordinates":[%3]}})")
+                .arg(feature)
+                .arg(shortest(step(chance) * 1e7))
+                .arg(points.join(',')));
+    }
+    return (R"({"type":"FeatureCollection","features":[)" + features.join(',') + "]}").toUtf8();
+}
+
+} // namespace
+
+QList<JsonShape> jsonShapes() {
+    std::mt19937_64 chance(29);
+    return {{"timeline", timeline(chance)},
+            {"catalogue", catalogue(chance)},
+            {"coordinates", coordinates(chance)}};
+}
+
+QList<JsonShape> jsonDocuments(const QStringList &paths) {
+    if (paths.isEmpty())
+        return jsonShapes();
+    QList<JsonShape> documents;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("%s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        documents.append({path, file.readAll()});
+    }
+    return documents;
+}
+
+} // namespace bench

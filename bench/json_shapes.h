@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+/// Documents shaped like the replies that services really send, made the same way at every run.
+namespace bench {
+
+struct JsonShape {
+    QString name;
+    QByteArray text;
+};
+
+/// A timeline of many small objects with many keys, short texts and Unicode (about 0.6 MB); a
+/// catalogue of nested objects with repeated keys and many integers (1.7 MB); and coordinates, long
+/// arrays of numbers with 16 or 17 significant digits (2.2 MB).
+QList<JsonShape> jsonShapes();
+
+/// The named files, or the shapes when none is named.
+QList<JsonShape> jsonDocuments(const QStringList &paths);
+
+} // namespace bench
