@@ -75,6 +75,16 @@ TEST_F(Configuration, AStoredFileReplacesTheDefaultsWhole) {
     EXPECT_TRUE(ConfigManager::GetInstance().isAppWithinWhitelistForH5Share());
 }
 
+TEST_F(Configuration, ALoginAsksAboutTheQZoneSchemeThatTheServersName) {
+    ASSERT_TRUE(platform::writePropertyList(configPath(),
+                                            QVariantMap{{"CommonSSOQZoneSchema", "qzonelogin"}}));
+    support::Companion qzone{{"qzonelogin"}};
+    ASSERT_TRUE(makeSession().authorize({"a"}));
+    EXPECT_EQ(qzone.asked, QStringList{"qzonelogin"});
+    EXPECT_TRUE(qzone.opened.isEmpty());
+    EXPECT_EQ(qqApp.opened.size(), 1);
+}
+
 using Reports = QQWorld;
 
 TEST_F(Reports, KeepTheirFieldsInOrderAndEscapeTheirValues) {

@@ -144,5 +144,22 @@ TEST(ObjectStore, NeverReplacesAnObjectAndReallyRemoves) {
     EXPECT_FALSE(store.objByKey("NSString_1").isValid());
 }
 
+TEST(ObjectStore, GroupsItsValuesByTheClassPartOfTheirKeys) {
+    TencentDataMgr store;
+    store.addObjectInDataMgr("a");
+    store.addObjectInDataMgr(1);
+    store.addObjectInDataMgr("b");
+    EXPECT_EQ(store.dataDic(),
+              TencentDataMgr::DataDic({{"NSString", {{"NSString_0", "a"}, {"NSString_1", "b"}}},
+                                       {"NSNumber", {{"NSNumber_0", 1}}}}));
+
+    store.setDataDic({{"My_Class", {{"My_Class_0", "y"}}}});
+    EXPECT_EQ(store.objByKey("My_Class_0"), "y");
+    EXPECT_EQ(store.objSize("My_Class_0"), platform::archive("y")->size());
+    EXPECT_FALSE(store.objByKey("NSString_0").isValid());
+    EXPECT_TRUE(store.removeKeyFromDataMgr("My_Class_0"));
+    EXPECT_EQ(store.dataDic(), TencentDataMgr::DataDic({{"My_Class", {}}}));
+}
+
 } // namespace
 } // namespace qq

@@ -2,6 +2,7 @@
 
 #include "platform/bundle.h"
 #include "platform/lifecycle.h"
+#include "platform/settings.h"
 #include "platform/storage/files.h"
 
 namespace qq {
@@ -152,6 +153,16 @@ TEST_F(SingleSignOn, ComingBackWithoutAReplyEndsTheWait) {
 TEST_F(SingleSignOn, ASessionWithABadIdStartsNothing) {
     EXPECT_FALSE(QQOAuth("12x", delegate).authorize({}));
     EXPECT_TRUE(qqApp.opened.isEmpty());
+}
+
+TEST_F(SingleSignOn, TheSessionReadsQueriesAndJsonAsQQWritesThem) {
+    EXPECT_EQ(session->getOwnBaseUrl(),
+              "tencent1104937162://" + platform::setting("qq/portal_host"));
+    EXPECT_EQ(QQOAuth::parseURLParams("a=%E4%B8%AD&%62=1&c&d=x=y&e=%zz"),
+              Query({{"a", "中"}, {"%62", "1"}, {"d", "x"}}));
+    EXPECT_EQ(QQOAuth::JSONValue(R"({"a":[1]})"), QVariant(QVariantMap{{"a", QVariantList{1}}}));
+    EXPECT_EQ(QQOAuth::JSONValue("{"), std::nullopt);
+    EXPECT_EQ(QQOAuth::JSONValue(std::nullopt), std::nullopt);
 }
 
 TEST_F(SingleSignOn, QZonesAnswersFindTheirFunctionByName) {

@@ -7,6 +7,7 @@
 #include "qq/core/errors.h"
 #include "qq/core/open_api_utility.h"
 #include "qq/core/tc_api_tool.h"
+#include "support/screen.h"
 
 #include <QFile>
 
@@ -152,6 +153,33 @@ TEST(Reachability, TheSharedInstanceHasANotificationOfItsOwn) {
     EXPECT_EQ(posted.count("TCPublicReachabilityChangedNotification"), 2);
     EXPECT_EQ(posted.count("TCReachabilityChangedNotification"), 1);
     EXPECT_EQ(TCReachability::networkStatus(), NetworkStatus::NotReachable);
+}
+
+TEST(WindowMoves, MoveEveryLayerButTheAlertsAndTheOnesLeftAlone) {
+    platform::freezeClock();
+    support::showRoot();
+    auto *screens = views::Window::shared().rootViewController()->view()->parentWidget();
+    auto *kept = new views::Overlay;
+    auto *other = new views::Overlay;
+    auto *alert = new views::Overlay(views::WindowLevel::Alert);
+    const auto positions = [&] {
+        QList<int> x;
+        for (const QWidget *layer : std::initializer_list<QWidget *>{screens, kept, other, alert})
+            x << layer->x();
+        return x;
+    };
+    const int width = screens->width();
+
+    TcApiTool::MoveAllWindowOutOfScreen({kept}, false);
+    EXPECT_EQ(positions(), QList<int>({width, 0, width, 0}));
+    TcApiTool::MoveAllWindowIntoScreen({kept}, true);
+    EXPECT_EQ(positions(), QList<int>({width, 0, width, 0}));
+    support::finishAnimations();
+    EXPECT_EQ(positions(), QList<int>({0, 0, 0, 0}));
+
+    TcApiTool::MoveWindowAnimation(other, 1, {5, 5, 10, 10}, 0.1);
+    support::finishAnimations();
+    EXPECT_EQ(other->x(), 0);
 }
 
 } // namespace

@@ -55,6 +55,19 @@ TEST_F(WebShare, TakesOverFromAQQThatCannotShareToQZoneAndAnswersLikeIt) {
     EXPECT_TRUE(qqApp.opened.isEmpty());
 }
 
+TEST_F(WebShare, TheLastPageCanBeShownAgain) {
+    openRicherPage(QQApiTextObject::objectWithText("t"));
+    ASSERT_TRUE(awaitPage());
+    QQWebViewKit::instance().webViewKit().doClose();
+    finishAnimations();
+    ASSERT_FALSE(page());
+
+    QQWebViewKit::instance().openWebKit();
+    finishAnimations();
+    EXPECT_TRUE(awaitPage());
+    EXPECT_TRUE(server.waitForRequests(2, kFriendPage));
+}
+
 TEST_F(WebShare, OnlyTheRealCallbackAddressIsAResult) {
     for (const QString &address :
          {kCallback + "share&result=cancel", kCallback + "share&result=other",
@@ -63,6 +76,7 @@ TEST_F(WebShare, OnlyTheRealCallbackAddressIsAResult) {
           QString("tencent1104937162://callback.qq.invalid.evil/?#action=share&result=cancel")})
         platform::deliverUrl(RawUrl(address));
     EXPECT_EQ(events, QStringList({"-4", "-5", "(null)"}));
+    EXPECT_TRUE(log.contains("JSONValue errcode = "));
 }
 
 TEST_F(WebShare, EachKindHasItsPageTypeOrItsRefusal) {

@@ -1,7 +1,7 @@
 #include "page_world.h"
 
 #include "platform/data/digest.h"
-#include "qq/screens/web_view_kit.h"
+#include "qq/screens/ui_kit.h"
 
 namespace qq {
 namespace {
@@ -75,6 +75,23 @@ TEST_F(WebWindow, StaysInTheOrientationsThatItsOwnerAllows) {
         support::settle();
         EXPECT_EQ(platform::orientation(), LandscapeRight);
     }
+}
+
+TEST_F(WebWindow, TheScreenKitShowsAPageOrHandsItOutWithoutAWindow) {
+    servePage("/other");
+    TCUiKit screens(kAppId);
+    EXPECT_TRUE(screens.popWebViewWnd(server.url("/page"), "first", owner));
+    finishAnimations();
+    ASSERT_TRUE(awaitPage());
+    EXPECT_TRUE(findByText("first"));
+
+    auto handedOut = screens.getWebViewController(server.url("/other"), "second", owner);
+    finishAnimations();
+    EXPECT_FALSE(page());
+    ASSERT_TRUE(handedOut);
+    views::Window::shared().setRootViewController(std::move(handedOut));
+    awaitRequest("/other");
+    EXPECT_TRUE(awaitPage());
 }
 
 class Dialogs : public PageWorld {

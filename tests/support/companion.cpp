@@ -11,7 +11,12 @@ namespace {
 /// A desktop on which only the living companions are installed.
 class CompanionDesktop : public platform::UrlLauncher {
 public:
-    bool handles(const QString &scheme) override { return owner(scheme) != nullptr; }
+    bool handles(const QString &scheme) override {
+        Companion *companion = owner(scheme);
+        if (companion)
+            companion->asked.append(scheme);
+        return companion != nullptr;
+    }
 
     bool launch(const platform::RawUrl &url) override {
         Companion *companion = owner(url.scheme());

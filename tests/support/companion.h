@@ -20,6 +20,8 @@ public:
     QStringList schemes;
     /// The texts of the URLs that it was opened with, oldest first.
     QStringList opened;
+    /// The schemes of its own that someone asked whether an application takes, oldest first.
+    QStringList asked;
     /// False makes it an application that is installed but does not start.
     bool starts = true;
     /// Called, later, for each URL that it was opened with.

@@ -7,6 +7,8 @@
 #include "platform/main_thread.h"
 #include "platform/random.h"
 #include "platform/settings.h"
+#include "platform/views/animation.h"
+#include "platform/views/window.h"
 
 namespace qq {
 
@@ -30,9 +32,29 @@ void requireMainThread() {
 namespace TcApiTool {
 namespace {
 
+constexpr double kWindowMoveSeconds = 0.3;
+
 /// Letters of either case lie nine below their value in the low four bits.
 int hexDigit(QChar digit) {
     return (digit.unicode() <= '9' ? digit.unicode() : digit.unicode() + 9) & 0xF;
+}
+
+bool isAlert(const QWidget *layer) {
+    const auto *overlay = qobject_cast<const views::Overlay *>(layer);
+    return overlay && overlay->level() == views::WindowLevel::Alert;
+}
+
+void moveAllWindows(bool outward, const QList<QWidget *> &leaveAlone, bool animated) {
+    for (QWidget *layer :
+         views::Window::shared().findChildren<views::View *>(Qt::FindDirectChildrenOnly)) {
+        if (isAlert(layer) || leaveAlone.contains(layer))
+            continue;
+        const QRect frame = calcFrameByOrientation(outward, *layer);
+        if (animated)
+            MoveWindowAnimation(layer, 0, frame, kWindowMoveSeconds);
+        else
+            layer->setGeometry(frame);
+    }
 }
 
 } // namespace
@@ -68,6 +90,28 @@ QString TCdeviceMachine() {
 
 double systemVersion() {
     return platform::doubleValue(platform::systemVersion());
+}
+
+QRect calcFrameByOrientation(bool outward, const QWidget &view) {
+    const QRect frame = view.geometry();
+    return frame.translated(outward ? frame.width() : -frame.width(), 0);
+}
+
+void MoveAllWindowOutOfScreen(const QList<QWidget *> &leaveAlone, bool animated) {
+    moveAllWindows(true, leaveAlone, animated);
+}
+
+void MoveAllWindowIntoScreen(const QList<QWidget *> &leaveAlone, bool animated) {
+    moveAllWindows(false, leaveAlone, animated);
+}
+
+void MoveWindowAnimation(QWidget *window, int animationId, const QRect &rect, double timeInterVal) {
+    if (animationId != 0)
+        return;
+    views::animate(
+        window, {timeInterVal}, [window, from = QRectF(window->geometry()), rect](double progress) {
+            window->setGeometry(views::interpolate(from, QRectF(rect), progress).toRect());
+        });
 }
 
 Text encryAccessToken(const QString &text, const QString &key) {

@@ -2,6 +2,10 @@
 
 #include "qq/core/url_text.h"
 
+#include <QRect>
+
+class QWidget;
+
 namespace qq {
 
 inline const QString kSdkVersion = QStringLiteral("2.9.3");
@@ -37,6 +41,19 @@ Text encryAccessToken(const QString &text, const QString &key);
 Text decodeAccessToken(const QString &hex, const QString &key);
 /// A key for the token coding: an even number, from 2 to 16, of hexadecimal digits.
 QString random16Str();
+
+// The client's screens slide over the application. These move the application's other layers (its
+// screens and overlays, but not its alerts, which stay in sight) out of the way and back.
+
+/// The view's frame one width to the right when `outward`, else one width to the left.
+QRect calcFrameByOrientation(bool outward, const QWidget &view);
+/// Moves each layer that is not in `leaveAlone` one width to the right, out of sight.
+void MoveAllWindowOutOfScreen(const QList<QWidget *> &leaveAlone, bool animated);
+/// Moves each layer that is not in `leaveAlone` one width to the left, back into sight.
+void MoveAllWindowIntoScreen(const QList<QWidget *> &leaveAlone, bool animated);
+/// Moves the window to `rect` over `timeInterVal` seconds with the animation id 0; with any other
+/// id the animation moves nothing.
+void MoveWindowAnimation(QWidget *window, int animationId, const QRect &rect, double timeInterVal);
 
 /// "1", "2", ... for the life of the process.
 QString seq();

@@ -38,6 +38,18 @@ TencentApiRetCode sendRespMessageToTencentApp(const TencentApiResp &response);
 /// Leaves a request on the pasteboard. No URL exists that would announce it.
 bool packTencentReqMessage(const TencentApiReq &request);
 
+/// Other applications take no responses of this exchange: nothing is sent.
+inline TencentApiRetCode sendRespMessaageToThirdApp([[maybe_unused]] const TencentApiResp &response,
+                                                    [[maybe_unused]] const QString &appId) {
+    return TencentApiRetCode::NotSupported;
+}
+/// Neither application has an install address to offer.
+inline Text getTencentAppInstallUrl([[maybe_unused]] TencentPlatform platform) {
+    return std::nullopt;
+}
+/// The exchange needs no registration: the application's URL type is all that it reads.
+inline void registApp([[maybe_unused]] const QString &appId) {}
+
 bool isTencentAppInstall(TencentPlatform platform);
 bool isTencentAppSupportTencentApi(TencentPlatform platform);
 bool openThirdApp(const QString &appId);

@@ -30,6 +30,12 @@ QString archivedClassName(const QVariant &value) {
     }
 }
 
+/// The text before the last "_", which must not be the first character.
+Text classOfKey(const QString &key) {
+    const qsizetype at = key.lastIndexOf('_');
+    return at > 0 ? Text(key.left(at)) : std::nullopt;
+}
+
 } // namespace
 
 TencentDataMgr &TencentDataMgr::getInstance() {
@@ -41,25 +47,34 @@ Text TencentDataMgr::addObjectInDataMgr(const QVariant &object) {
     if (!object.isValid() || !platform::archive(object))
         return std::nullopt;
     const QString className = archivedClassName(object);
-    auto number = std::count_if(m_objects.keyBegin(), m_objects.keyEnd(), [&](const QString &key) {
-        return key.section('_', 0, -2) == className;
-    });
+    QVariantMap &group = m_dataDic[className];
+    // A removal leaves fewer keys than numbers handed out, so the count may name a key in use.
+    auto number = group.size();
     QString key;
     do
         key = className + '_' + QString::number(number++);
-    while (m_objects.contains(key));
-    m_objects.insert(key, object);
+    while (group.contains(key));
+    group.insert(key, object);
     return key;
 }
 
+QVariant TencentDataMgr::objByKey(const QString &key) const {
+    const Text className = classOfKey(key);
+    return className ? m_dataDic.value(*className).value(key) : QVariant();
+}
+
 bool TencentDataMgr::removeKeyFromDataMgr(const QString &key) {
-    m_objects.remove(key);
-    return key.lastIndexOf('_') > 0;
+    const Text className = classOfKey(key);
+    if (className && m_dataDic.contains(*className))
+        m_dataDic[*className].remove(key);
+    return className.has_value();
 }
 
 void TencentDataMgr::removeObjectFromDataMgr(const QVariant &object) {
-    for (const QString &key : m_objects.keys(object))
-        m_objects.remove(key);
+    for (QVariantMap &group : m_dataDic) {
+        for (const QString &key : group.keys(object))
+            group.remove(key);
+    }
 }
 
 Text TencentDataMgr::addObjectInPastboard(const QString &key) const {
@@ -69,7 +84,8 @@ Text TencentDataMgr::addObjectInPastboard(const QString &key) const {
 }
 
 Bytes TencentDataMgr::archiveOf(const QString &key) const {
-    return m_objects.contains(key) ? platform::archive(m_objects[key]) : std::nullopt;
+    const QVariant object = objByKey(key);
+    return object.isValid() ? platform::archive(object) : std::nullopt;
 }
 
 } // namespace qq

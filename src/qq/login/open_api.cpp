@@ -243,6 +243,10 @@ bool isQZoneSupportGeneralPastboard() {
     return canOpenURL("mqzoneopensdkapiV2://");
 }
 
+bool canParseURL(const QString &url) {
+    return canOpenURL(url);
+}
+
 bool authorizeWithPermission(const QStringList &permissions,
                              std::weak_ptr<TencentLoginDelegate> delegate) {
     if (qqVersion() < 2)

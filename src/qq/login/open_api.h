@@ -33,6 +33,12 @@ int qzoneVersion();
 bool isQZoneInstalled();
 bool isSupportGeneralPastboard();
 bool isQZoneSupportGeneralPastboard();
+/// Whether an application takes the URL's scheme.
+bool canParseURL(const QString &url);
+/// QZone offers no store page of its own.
+inline QString getQZoneInstallUrl() {
+    return {};
+}
 
 /// Hands a login to QQ, whose reply goes to `delegate`. When it cannot, the reason becomes the last
 /// login error.

@@ -1,5 +1,6 @@
 #include "qq/login/qq_oauth.h"
 
+#include "platform/data/json.h"
 #include "platform/lifecycle.h"
 #include "platform/notifications.h"
 #include "platform/settings.h"
@@ -185,6 +186,23 @@ QString QQOAuth::localEncrytedToken() const {
     const auto text = [](const Text &value) { return value.value_or("(null)"); };
     return TcApiTool::md5(filled(platform::setting("qq/token_salt"),
                                  {text(m_accessToken), text(m_appId), text(m_openId)}));
+}
+
+Text QQOAuth::getOwnBaseUrl() const {
+    if (!m_appId)
+        return std::nullopt;
+    return loginScheme(*m_appId) + "://" + redirectURI.value_or("");
+}
+
+std::optional<QVariant> QQOAuth::JSONValue(const Text &text) {
+    if (!text)
+        return std::nullopt;
+    const auto parsed = platform::parseJson(text->toUtf8());
+    return parsed ? std::optional(*parsed) : std::nullopt;
+}
+
+Query QQOAuth::parseURLParams(const QString &query) {
+    return splitQuery(query, kCallbackQuery);
 }
 
 TCUiKit &QQOAuth::uiKit() {

@@ -60,6 +60,15 @@ public:
     static bool HandleOpenURL(const platform::RawUrl &url) { return OpenApi::handleOpenURL(url); }
     static bool CanHandleOpenURL(const platform::RawUrl &url);
     static bool sendRespMessageToTencentApp(const TencentApiResp &response);
+    /// QQ's applications have no install address to offer.
+    static Text getTencentAppInstallUrl(TencentPlatform platform) {
+        return TencentApiInterface::getTencentAppInstallUrl(platform);
+    }
+
+    /// An object or an array; nothing for text that is none.
+    static std::optional<QVariant> JSONValue(const Text &text);
+    /// "a=1&b=%20" as {a: "1", b: " "}. Names stay as written; an item without "=" is left out.
+    static Query parseURLParams(const QString &query);
 
     // Logging in and out.
 
@@ -185,6 +194,12 @@ public:
     void setEncryToken(const Text &token);
     /// The salted digest of token, application id and open id.
     QString localEncrytedToken() const;
+    /// Not the encrypted token: that is `encryToken`. This one is never known.
+    Text encrytoken() const { return std::nullopt; }
+
+    /// The address on the application's own scheme that the login page's redirect stands for.
+    /// Nothing without an application id.
+    Text getOwnBaseUrl() const;
 
     /// With `uin`, an account's session key that stands in for a token.
     Text skey;

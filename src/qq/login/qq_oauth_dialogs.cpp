@@ -146,15 +146,14 @@ bool QQOAuth::showDialogPage(const QString &name, const QString &title, Query fi
     setIfPresent(fields, "access_token", m_accessToken);
     m_dialogDelegate = std::make_shared<TCWebViewKitDelegate>(
         TCWebViewKitDelegate{.shouldStartLoad = std::bind_front(&QQOAuth::dialogShouldLoad, this)});
-    uiKit().webViewKit().openWithUrl(GetURLWithParam(kLocalPageAddress, fields), title,
-                                     m_dialogDelegate);
-    return true;
+    return uiKit().popWebViewWnd(GetURLWithParam(kLocalPageAddress, fields), title,
+                                 m_dialogDelegate);
 }
 
 bool QQOAuth::dialogShouldLoad(const platform::RawUrl &url) {
     if (url.scheme() != loginScheme(m_appId.value_or("")))
         return true;
-    uiKit().webViewKit().doClose();
+    uiKit().webViewKit()->doClose();
 
     const auto answer = dialogAnswer(url);
     if (!answer || !answers(m_delegate, &Delegate::responseDidReceived))

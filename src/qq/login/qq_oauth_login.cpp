@@ -1,12 +1,12 @@
 #include "qq/login/qq_oauth.h"
 
-#include "platform/data/json.h"
 #include "platform/settings.h"
 #include "platform/views/alert.h"
 #include "qq/core/api_log.h"
 #include "qq/core/delegate.h"
 #include "qq/core/tc_api_tool.h"
 #include "qq/login/login_view_kit.h"
+#include "qq/net/config_manager.h"
 #include "qq/net/data_report.h"
 
 namespace qq {
@@ -23,7 +23,7 @@ void becomeIdle() {
 Text openIdInAnswer(const QString &answer) {
     const QString json =
         answer.startsWith("callback") ? answer.mid(10, std::max(answer.size() - 13, 0LL)) : answer;
-    const QVariantMap fields = platform::parseJson(json.toUtf8()).value_or(QVariant()).toMap();
+    const QVariantMap fields = QQOAuth::JSONValue(json).value_or(QVariant()).toMap();
     const Text openId = platform::valueAs<QString>(fields.value("openid"));
     return hasContent(openId) ? openId : std::nullopt;
 }
@@ -60,6 +60,11 @@ bool QQOAuth::authorizeWithPermissions(QStringList wanted, const QVariantMap &ex
                  .value_or(wanted);
     if (authMode == AuthMode::ServerSide)
         wanted.append("server_side");
+    // The servers may name a QZone scheme to be asked about before each login. The answer does
+    // not choose the route: that is the QQ application's, or the page's.
+    const QVariant schema = ConfigManager::GetInstance().config().value("CommonSSOQZoneSchema");
+    if (schema.typeId() == QMetaType::QString)
+        OpenApi::canParseURL(schema.toString() + "://sdk");
 
     bool started = true;
     if (OpenApi::authorizeWithPermission(wanted, loginDelegate)) {

@@ -46,6 +46,24 @@ bool TCUiKit::setViewControllerResponse(const APIResponse &response) {
     return true;
 }
 
+bool TCUiKit::popWebViewWnd(const QString &url, const Text &title,
+                            TCWebViewKit::Delegate delegate) {
+    if (m_webViewKit)
+        m_webViewKit->openWithUrl(url, title, std::move(delegate));
+    else
+        (m_webViewKit = std::make_unique<TCWebViewKit>(url, title, std::move(delegate)))->open();
+    return true;
+}
+
+std::unique_ptr<TCWebViewController>
+TCUiKit::getWebViewController(const QString &url, const Text &title,
+                              TCWebViewKit::Delegate delegate) {
+    if (m_webViewKit)
+        m_webViewKit->doClose();
+    m_webViewKit = std::make_unique<TCWebViewKit>();
+    return m_webViewKit->getViewControllerWithUrl(url, title, std::move(delegate));
+}
+
 void TCUiKit::doClose() {
     if (m_shown)
         TCDataReport::reportData(0,

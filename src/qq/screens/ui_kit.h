@@ -35,8 +35,28 @@ public:
     /// Closes the head-picture window.
     void doClose();
 
-    /// The window of the dialog pages.
-    TCWebViewKit &webViewKit() { return m_webViewKit; }
+    /// Shows the page in the web window, which replaces the page that it shows.
+    bool popWebViewWnd(const QString &url, const Text &title, TCWebViewKit::Delegate delegate);
+    /// The page without a window, for the caller to present. The window of the last page closes.
+    std::unique_ptr<TCWebViewController> getWebViewController(const QString &url, const Text &title,
+                                                              TCWebViewKit::Delegate delegate);
+    /// Null until a page has been shown.
+    TCWebViewKit *webViewKit() const { return m_webViewKit.get(); }
+
+    /// The login page is the session's own, so neither of these shows anything.
+    std::unique_ptr<views::ViewController>
+    getLoginViewController([[maybe_unused]] const QString &appId,
+                           [[maybe_unused]] const QStringList &permissions,
+                           [[maybe_unused]] const QString &serial,
+                           [[maybe_unused]] const QVariantMap &extraParams) const {
+        return nullptr;
+    }
+    bool popLoginWnd([[maybe_unused]] const QString &appId,
+                     [[maybe_unused]] const QStringList &permissions,
+                     [[maybe_unused]] const QString &serial,
+                     [[maybe_unused]] const QVariantMap &extraParams) const {
+        return true;
+    }
 
 private:
     std::unique_ptr<SetHeadImageViewController>
@@ -48,7 +68,7 @@ private:
     std::unique_ptr<ScreenWindow> m_window;
     QPointer<SetHeadImageViewController> m_shown;
     QPointer<SetHeadImageViewController> m_handedOut;
-    TCWebViewKit m_webViewKit;
+    std::unique_ptr<TCWebViewKit> m_webViewKit;
 };
 
 } // namespace qq

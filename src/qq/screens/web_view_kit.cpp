@@ -14,9 +14,23 @@ TCWebViewKit::TCWebViewKit()
           .didFailLoadWithError = std::bind_front(&TCWebViewKit::pageDidFail, this),
           .shouldStartLoad = std::bind_front(&TCWebViewKit::pageShouldLoad, this)})) {}
 
+TCWebViewKit::TCWebViewKit(QString url, Text title, Delegate delegate) : TCWebViewKit() {
+    m_requestUrl = std::move(url);
+    m_webTitle = std::move(title);
+    m_delegate = std::move(delegate);
+}
+
 void TCWebViewKit::openWithUrl(const QString &url, const Text &title, Delegate delegate) {
+    m_requestUrl = url;
+    m_webTitle = title;
+    m_delegate = std::move(delegate);
+    open();
+}
+
+void TCWebViewKit::open() {
+    const QString url = m_requestUrl;
     auto navigation = std::make_unique<TCWebNavigationController>(
-        getViewControllerWithUrl(url, title, std::move(delegate)));
+        getViewControllerWithUrl(url, m_webTitle, m_delegate));
     m_navigation = navigation.get();
     m_window = std::make_unique<ScreenWindow>(std::move(navigation), [this](auto orientation) {
         return ask(true, m_delegate, &TCWebViewKitDelegate::allowsOrientation, orientation);
@@ -32,6 +46,8 @@ void TCWebViewKit::loadReqURL(const QString &url, const Text &title, Delegate de
         openWithUrl(url, title, std::move(delegate));
         return;
     }
+    m_requestUrl = url;
+    m_webTitle = title;
     m_delegate = std::move(delegate);
     m_page->delegate = m_pageDelegate;
     m_page->loadReqURL(url, title);
@@ -42,6 +58,8 @@ TCWebViewKit::getViewControllerWithUrl(const QString &url, const Text &title, De
     if (m_page)
         m_page->delegate.reset();
     dropPage();
+    m_requestUrl = url;
+    m_webTitle = title;
     m_delegate = std::move(delegate);
     auto page = std::make_unique<TCWebViewController>();
     page->delegate = m_pageDelegate;

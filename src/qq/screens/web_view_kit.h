@@ -28,8 +28,12 @@ public:
     using Delegate = std::weak_ptr<TCWebViewKitDelegate>;
 
     TCWebViewKit();
+    /// Keeps the page for `open`.
+    TCWebViewKit(QString url, Text title, Delegate delegate);
 
-    /// Replaces the kit's window, if it has one.
+    /// Shows the page that the kit was last given, in a window that replaces the kit's own.
+    void open();
+    /// Keeps the page, and opens it.
     void openWithUrl(const QString &url, const Text &title, Delegate delegate = {});
     /// Loads into the page that is open, or opens the window.
     void loadReqURL(const QString &url, const Text &title, Delegate delegate);
@@ -63,6 +67,8 @@ private:
     void performPageCall(const QString &operation, const QStringList &arguments);
     QWidget *scriptButton(const QString &title, const QString &script);
 
+    QString m_requestUrl;
+    Text m_webTitle;
     Delegate m_delegate;
     const std::shared_ptr<TCWebViewControllerDelegate> m_pageDelegate;
     QPointer<TCWebViewController> m_page;

@@ -22,6 +22,12 @@ void registerPluginWithId(const QString &scheme);
 /// A task may keep the message, and mark it, until its preview has come.
 QQApiSendResult sendMessage(const std::shared_ptr<QQApiMessage> &message);
 
+/// What a message gets when QQ is missing, or when it is too old to take it.
+inline QQApiSendResult sendMessage_QQNotInstalledOrOld([[maybe_unused]] const QQApiMessage &message,
+                                                       bool isOld) {
+    return isOld ? QQApiSendResult::ApiUnsupported : QQApiSendResult::NotInstalled;
+}
+
 bool openQQApp();
 QString getQQInstallURL();
 /// Opens a group's card. The key alone finds the group when its number is empty.

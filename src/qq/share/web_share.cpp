@@ -2,6 +2,7 @@
 
 #include "platform/data/json.h"
 #include "platform/data/text.h"
+#include "qq/core/api_log.h"
 #include "qq/core/open_api_utility.h"
 #include "qq/core/tc_api_tool.h"
 #include "qq/net/config_manager.h"
@@ -89,6 +90,22 @@ QQApiSendResult QQWebViewKit::openSDKWebQQShare(const QQApiMessage &message) {
     setUploadImageData(*message.object);
     m_webViewKit.openWithUrl(*address, "分享", m_pageDelegate);
     return QQApiSendResult::Sent;
+}
+
+void QQWebViewKit::openWebKit() {
+    m_webViewKit.open();
+}
+
+std::optional<QVariant> QQWebViewKit::JSONValue(const Text &text) {
+    if (!text)
+        return std::nullopt;
+    const auto parsed = platform::parseJson(text->toUtf8());
+    if (!parsed) {
+        QQApiLog(QString("JSONValue errcode = %1, msg = ").arg(parsed.error().code) +
+                 parsed.error().description());
+        return std::nullopt;
+    }
+    return *parsed;
 }
 
 void QQWebViewKit::reset() {

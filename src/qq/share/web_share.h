@@ -18,7 +18,13 @@ public:
     /// addresses, and closing it opens the callback address.
     QQApiSendResult openSDKWebQQShare(const QQApiMessage &message);
 
+    /// Shows the last page again, in a new window.
+    void openWebKit();
+
     TCWebViewKit &webViewKit() { return m_webViewKit; }
+
+    /// An object or an array. Text that is none gives nothing, and a line in the log.
+    static std::optional<QVariant> JSONValue(const Text &text);
 
 private:
     QQWebViewKit();

@@ -1,7 +1,6 @@
 #include "qq/share/web_share_address.h"
 
 #include "platform/bundle.h"
-#include "platform/data/json.h"
 #include "platform/data/text.h"
 #include "platform/settings.h"
 #include "qq/core/api_log.h"
@@ -9,6 +8,7 @@
 #include "qq/net/tc_reachability.h"
 #include "qq/share/datastore.h"
 #include "qq/share/upload.h"
+#include "qq/share/web_share.h"
 
 namespace qq {
 namespace {
@@ -86,13 +86,7 @@ std::optional<PageKind> pageKind(const QQApiObject &object) {
 }
 
 QVariantMap jsonObject(const Text &text) {
-    if (!text)
-        return {};
-    const auto parsed = platform::parseJson(text->toUtf8());
-    if (!parsed)
-        QQApiLog(QString("JSONValue errcode = %1, msg = ").arg(parsed.error().code) +
-                 parsed.error().description());
-    return parsed.value_or(QVariant()).toMap();
+    return QQWebViewKit::JSONValue(text).value_or(QVariant()).toMap();
 }
 
 } // namespace
