@@ -127,8 +127,8 @@ void onTerminate() {
     WXMetricsDebugLog("Metrics shutdown.");
     // In the order in which an event passes them, so that each hands on all that it has.
     session().drain();
-    WXMetricsDispatcher::getInstance().close();
-    WXMetricsStore::getInstance().close();
+    // The store stays open for what the last answer decides.
+    WXMetricsDispatcher::getInstance().close([] { WXMetricsStore::getInstance().close(); });
     WXMetricsHelper::saveIndex();
 }
 
