@@ -73,19 +73,25 @@ void WXMetricsDispatcher::enqueue(Upload upload) {
 
 void WXMetricsDispatcher::startFirst() {
     WXMetricsDebugLog("Send stat events to access server.");
-    m_task = platform::sendHttp(reportRequest(m_uploads.front().texts), nullptr,
+    auto request = reportRequest(m_uploads.front().texts);
+    // Nothing is sent, and the upload fails as if the service had refused it.
+    if (!request)
+        return m_queue.post([this] { finishFirst(std::nullopt); });
+    m_task = platform::sendHttp(std::move(*request), nullptr,
                                 [this](const platform::Result<platform::HttpResponse> &response) {
-                                    m_queue.post([this, response] { finishFirst(response); });
+                                    m_queue.post([this, response] {
+                                        if (!m_uploads.empty())
+                                            finishFirst(acceptedAnswer(response));
+                                    });
                                 });
 }
 
-void WXMetricsDispatcher::finishFirst(const platform::Result<platform::HttpResponse> &response) {
+void WXMetricsDispatcher::finishFirst(const std::optional<QVariantMap> &answer) {
     // Given up at quit.
     if (m_uploads.empty())
         return;
     const Completion done = std::move(m_uploads.front().done);
     m_uploads.pop_front();
-    const auto answer = acceptedAnswer(response);
     if (answer)
         WXMetricsDebugLog("Send stat request success");
     done(answer.has_value());

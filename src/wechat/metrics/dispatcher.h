@@ -38,7 +38,7 @@ private:
 
     void enqueue(Upload upload);
     void startFirst();
-    void finishFirst(const platform::Result<platform::HttpResponse> &response);
+    void finishFirst(const std::optional<QVariantMap> &answer);
     void giveUpAll();
     void finishClosing();
 
