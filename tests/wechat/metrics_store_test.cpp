@@ -8,6 +8,7 @@
 #include "wechat/metrics/helper.h"
 #include "wechat/metrics/store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -107,6 +108,33 @@ TEST(Wire, OnlyRetZeroIsSuccess) {
         ASSERT_TRUE(support::waitUntil([&] { return *outcome >= 0; }));
         EXPECT_EQ(*outcome == 1, accepted) << reply.body.constData();
     }
+}
+
+TEST(Wire, NothingIsSentWhenTheBodyCannotBeCompressed) {
+    // In the launch below no compressor can start.
+    qputenv("LD_PRELOAD", (QCoreApplication::applicationDirPath() + "/deflate_fault.so").toUtf8());
+    qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    const int status = support::inEarlierLaunch([] {
+        Service service;
+        WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
+        const support::LogCapture log;
+        QList<int> outcomes;
+        const auto send = [&](const QString &id) {
+            WXMetricsDispatcher::getInstance().sendEvent(
+                *custom(id), [&](bool accepted) { outcomes.append(accepted); });
+            support::settle();
+            ASSERT_TRUE(support::waitUntil([&] { return !outcomes.isEmpty(); }));
+        };
+        send(filler(300));
+        EXPECT_EQ(outcomes.takeFirst(), 0);
+        EXPECT_TRUE(log.contains("Failed to gzip data."));
+        EXPECT_EQ(service.http.requests().size(), 0);
+        send("small");
+        EXPECT_EQ(outcomes.takeFirst(), 1);
+        EXPECT_EQ(service.http.requests().size(), 1);
+    });
+    qunsetenv("LD_PRELOAD");
+    EXPECT_EQ(status, 0);
 }
 
 TEST(Store, DropsWhatCannotBeReportedButKeepsLongErrors) {
