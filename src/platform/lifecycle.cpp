@@ -1,15 +1,19 @@
 #include "platform/lifecycle.h"
 
+#include "platform/main_thread.h"
 #include "platform/notifications.h"
 #include "platform/serial_queue.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 
 #include <sys/eventfd.h>
 
 #include <atomic>
 #include <csignal>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -31,7 +35,51 @@ void runWhatIsQueued() {
     }
 }
 
+struct QuitHold {
+    QDeadlineTimer deadline;
+    std::function<void()> givenUp;
+    std::atomic<bool> released = false;
+};
+
+std::mutex g_holdsMutex;
+std::vector<std::shared_ptr<QuitHold>> g_holds;
+
+std::vector<std::shared_ptr<QuitHold>> takeHolds() {
+    const std::lock_guard lock(g_holdsMutex);
+    return std::exchange(g_holds, {});
+}
+
+// The machine's clock, not the platform's: a test that has stopped time must still be able to quit,
+// and the peer that is waited for lives in real time anyway.
+void awaitHolds() {
+    const auto holds = takeHolds();
+    for (const auto &hold : holds) {
+        while (!hold->released && !hold->deadline.hasExpired()) {
+            QCoreApplication::processEvents(
+                QEventLoop::WaitForMoreEvents,
+                int(std::max<qint64>(1, hold->deadline.remainingTime())));
+        }
+        if (!hold->released)
+            hold->givenUp();
+    }
+}
+
 } // namespace
+
+std::function<void()> holdQuit(double seconds, std::function<void()> givenUp) {
+    auto hold = std::make_shared<QuitHold>();
+    hold->deadline = QDeadlineTimer(qint64(seconds * 1000));
+    hold->givenUp = std::move(givenUp);
+    {
+        const std::lock_guard lock(g_holdsMutex);
+        g_holds.push_back(hold);
+    }
+    return [hold] {
+        hold->released = true;
+        // Wakes the main thread, which may be asleep in the wait above.
+        callLater([] {});
+    };
+}
 
 ApplicationState applicationState() {
     return g_state;
@@ -56,6 +104,8 @@ void terminateApplication() {
     setApplicationState(ApplicationState::Background);
     runWhatIsQueued();
     postNotification(kWillTerminate);
+    runWhatIsQueued();
+    awaitHolds();
     runWhatIsQueued();
 }
 

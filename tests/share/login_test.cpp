@@ -138,6 +138,17 @@ TEST_F(Logins, EveryOtherEndingCompletesOnceAndStoresNothing) {
     wechatApp.starts = false;
     login(kWechatSession);
     EXPECT_THAT(codes, ElementsAre(5052, 510));
+
+    codes.clear();
+    wechatApp.starts = true;
+    const LogCapture log;
+    login(kWechatSession);
+    REZuzoviWechatHandler::setWXAppId(platform::setting("app/wechat_id"), std::nullopt,
+                                      "http://site/");
+    answer(wechatLoginAnswer("code=TOKEN-code&state="));
+    settle();
+    EXPECT_THAT(codes, ElementsAre(510));
+    EXPECT_TRUE(log.contains("you must set weixin app secrete"));
     EXPECT_THAT(service.requests("/sns/oauth2/access_token"), IsEmpty());
     EXPECT_THAT(REZuzoviAccountManager::socialAccountDictionary().keys(), IsEmpty());
 }

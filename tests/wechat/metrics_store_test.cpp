@@ -8,6 +8,8 @@
 #include "wechat/metrics/helper.h"
 #include "wechat/metrics/store.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace wechat::metrics {
@@ -39,19 +41,51 @@ bool waitForBatches(const Service &service, int count) {
 
 TEST(Wire, BodyIsCompressedFrom256Bytes) {
     const auto small = reportRequest({R"({"a":1})"});
-    EXPECT_EQ(small.body.toHex(), "d3e0c12e1bacf81a3d");
-    EXPECT_EQ(small.headers.value("Content-Type"), "json");
-    EXPECT_EQ(reportRequest({filler(253)}).headers.value("Content-Encoding"), "rc4");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->body.toHex(), "d3e0c12e1bacf81a3d");
+    EXPECT_EQ(small->headers.value("Content-Type"), "json");
+    EXPECT_EQ(reportRequest({filler(253)})->headers.value("Content-Encoding"), "rc4");
 
     const auto large = reportRequest({filler(126), filler(127)});
-    EXPECT_EQ(large.headers.value("Content-Encoding"), "rc4,gzip");
-    const QByteArray body = ChiperRC4(large.body);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->headers.value("Content-Encoding"), "rc4,gzip");
+    const QByteArray body = ChiperRC4(large->body);
     EXPECT_EQ(body.first(6).toHex(), "000001001f8b");
     EXPECT_EQ(platform::decompress(body.mid(4)),
               ("[" + filler(126) + "," + filler(127) + "]").toUtf8());
 
     support::set("wechat/metrics_cipher_key", "Key");
     EXPECT_EQ(ChiperRC4("Plaintext").toHex(), "bbf316e8d940af0ad3");
+}
+
+TEST(Wire, GzipAndItsReverse) {
+    WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
+    const support::LogCapture log;
+    const QByteArray plain = "hello, hello, hello";
+    QByteArray out = "untouched";
+    EXPECT_EQ(GZip({}, &out), -1);
+    EXPECT_EQ(GZip(plain, nullptr), -1);
+    EXPECT_EQ(out, "untouched");
+    ASSERT_EQ(GZip(plain, &out), 0);
+    EXPECT_EQ(platform::decompress(out), plain);
+
+    const QByteArray gzipped =
+        QByteArray::fromHex("1f8b0800000000000203cb48cdc9c9d751c840a2009fa1ca0913000000");
+    for (const QByteArray &stream :
+         {gzipped, QByteArray::fromHex("789ccb48cdc9c9d751c840a200442806d5")}) {
+        out.clear();
+        EXPECT_EQ(GUnzip(stream, &out), 0);
+        EXPECT_EQ(out, plain);
+    }
+    QByteArray damaged = gzipped;
+    damaged[12] = char(0xff);
+    for (const QByteArray &stream : {damaged, gzipped.first(20), QByteArray("plain text")}) {
+        out = "untouched";
+        EXPECT_EQ(GUnzip(stream, &out), -1) << stream.toHex().constData();
+        EXPECT_EQ(out, "untouched");
+    }
+    EXPECT_TRUE(log.contains("Gunzip failed with status == -3"));
+    EXPECT_TRUE(log.contains("Gunzip failed with status == -5"));
 }
 
 TEST(Wire, OnlyRetZeroIsSuccess) {
@@ -74,6 +108,33 @@ TEST(Wire, OnlyRetZeroIsSuccess) {
         ASSERT_TRUE(support::waitUntil([&] { return *outcome >= 0; }));
         EXPECT_EQ(*outcome == 1, accepted) << reply.body.constData();
     }
+}
+
+TEST(Wire, NothingIsSentWhenTheBodyCannotBeCompressed) {
+    // In the launch below no compressor can start.
+    qputenv("LD_PRELOAD", (QCoreApplication::applicationDirPath() + "/deflate_fault.so").toUtf8());
+    qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    const int status = support::inEarlierLaunch([] {
+        Service service;
+        WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
+        const support::LogCapture log;
+        QList<int> outcomes;
+        const auto send = [&](const QString &id) {
+            WXMetricsDispatcher::getInstance().sendEvent(
+                *custom(id), [&](bool accepted) { outcomes.append(accepted); });
+            support::settle();
+            ASSERT_TRUE(support::waitUntil([&] { return !outcomes.isEmpty(); }));
+        };
+        send(filler(300));
+        EXPECT_EQ(outcomes.takeFirst(), 0);
+        EXPECT_TRUE(log.contains("Failed to gzip data."));
+        EXPECT_EQ(service.http.requests().size(), 0);
+        send("small");
+        EXPECT_EQ(outcomes.takeFirst(), 1);
+        EXPECT_EQ(service.http.requests().size(), 1);
+    });
+    qunsetenv("LD_PRELOAD");
+    EXPECT_EQ(status, 0);
 }
 
 TEST(Store, DropsWhatCannotBeReportedButKeepsLongErrors) {
@@ -161,6 +222,19 @@ TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
     store().storeEvent(custom("after"), false);
     EXPECT_EQ(column(storedEvents(), "ei"), "after");
     EXPECT_EQ(store().storedEventCount(), 1u);
+}
+
+TEST(Store, AFileThatCannotBeOpenedLosesOnlyTheEvent) {
+    WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
+    const support::LogCapture log;
+    ASSERT_TRUE(QDir().mkpath(Database::path()));
+    bool done = false;
+    store().storeEvent(custom("lost"), false, [&] { done = true; });
+    support::settle();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(store().getStoredEventsNum(), 0u);
+    EXPECT_TRUE(log.contains("open sqlite db failed."));
+    EXPECT_TRUE(log.contains("NULL database to init table."));
 }
 
 TEST(Store, UserTypeFollowsDaysAndVersions) {

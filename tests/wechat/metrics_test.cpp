@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/lifecycle.h"
+#include "platform/notifications.h"
 #include "platform/random.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/config_holder.h"
@@ -343,6 +344,61 @@ TEST(Launches, NothingIsLostToAKillOrAQuit) {
     EXPECT_EQ(column(service.events().first(2), "ei"), "quit,killed");
     EXPECT_EQ(column(service.events().first(2), "idx"), "2,104");
 }
+
+struct QuitCase {
+    /// Whether a session event waits in the store, so that the last event leaves with it.
+    bool withBacklog;
+    /// Whether the service answers while the application quits.
+    bool answered;
+};
+
+class Quitting : public testing::TestWithParam<QuitCase> {};
+
+// The report of going to the background is on its way when the quit comes. What the service has
+// answered must not come again from the next launch, and what it has not must come once.
+TEST_P(Quitting, NeitherLosesNorRepeatsWhatIsOnItsWay) {
+    const auto [withBacklog, answered] = GetParam();
+    const auto count = [](const QList<QVariantMap> &events, const QString &id) {
+        return std::ranges::count_if(events, [&](const auto &event) { return event["ei"] == id; });
+    };
+    ASSERT_EQ(support::inEarlierLaunch([&] {
+                  Service service;
+                  prepare(withBacklog ? "none" : "wifi");
+                  WeChatClient::registerApp(kAppId);
+                  if (!withBacklog) {
+                      ASSERT_TRUE(service.waitForEvents(1));
+                  }
+                  support::settle();
+                  support::setNetwork("wifi");
+                  service.http.answer(
+                      "/mstat/report",
+                      {.body = R"({"ret":0})", .fault = support::LoopbackService::Fault::Stall});
+                  platform::setApplicationState(ApplicationState::Background);
+                  ASSERT_TRUE(service.waitForEvents(2));
+                  QObject observer;
+                  if (answered) {
+                      platform::observe(platform::kWillTerminate, &observer,
+                                        [&](const auto &) { service.http.release(); });
+                  }
+                  platform::terminateApplication();
+                  EXPECT_EQ(service.events().size(), 2);
+                  EXPECT_EQ(count(service.events(), "onBackground_WX"), 1);
+              }),
+              0);
+
+    const Service service;
+    prepare("wifi");
+    WeChatClient::registerApp(kAppId);
+    const int kept = answered ? 0 : withBacklog ? 2 : 1;
+    ASSERT_TRUE(service.waitForEvents(kept + 1));
+    ASSERT_TRUE(support::waitUntil([] { return query("select 1 from events").isEmpty(); }));
+    EXPECT_EQ(service.events().size(), kept + 1);
+    EXPECT_EQ(count(service.events(), "onBackground_WX"), answered ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, Quitting,
+                         testing::Values(QuitCase{false, true}, QuitCase{true, true},
+                                         QuitCase{false, false}, QuitCase{true, false}));
 
 // The service's configuration
 

@@ -202,7 +202,11 @@ void REZuzoviWechatHandler::continueLogin(const wechat::SendAuthResp &response) 
         login->fail();
     else if (!wechat::isFilled(response.code))
         login->finish(loginEntity(kFailure, "post sns info fail!"));
-    else
+    else if (!m_wxAppSecrete) {
+        // The secret was taken away while WeChat asked the user; without it there is no token.
+        platform::log("you must set weixin app secrete");
+        login->fail();
+    } else
         accessWechatAuthWithCode(login, response);
 }
 

@@ -60,6 +60,8 @@ void Database::replaceDamagedFile() {
     m_connection.reset();
     ++m_generation;
     platform::moveAside(path());
+    if (QFile::exists(path()))
+        WXMetricsDebugLog("Delete database failed reason:" + path() + " could not be moved aside");
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(path() + suffix);
 }
@@ -76,9 +78,13 @@ std::optional<Database::Rows> Database::execute(const QString &sql, const QVaria
     }
     if (rows)
         return std::move(*rows);
-    WXMetricsDebugLog(m_connection ? "Failed to execute sql:" + sql +
-                                         " for reason:" + rows.error().description()
-                                   : "open sqlite db failed.");
+    if (m_connection) {
+        WXMetricsDebugLog("Failed to execute sql:" + sql +
+                          " for reason:" + rows.error().description());
+    } else {
+        WXMetricsDebugLog("open sqlite db failed.");
+        WXMetricsDebugLog("NULL database to init table.");
+    }
     return std::nullopt;
 }
 

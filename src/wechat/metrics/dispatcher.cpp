@@ -1,10 +1,22 @@
 #include "wechat/metrics/dispatcher.h"
 
+#include "platform/lifecycle.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/config_holder.h"
 #include "wechat/metrics/wire.h"
 
 namespace wechat::metrics {
+namespace {
+
+/// How long a quit waits for the answer to an upload on its way.
+constexpr double kQuitGrace = 3;
+
+void giveUp(const auto &upload) {
+    if (!upload.isStored)
+        upload.done(false);
+}
+
+} // namespace
 
 WXMetricsDispatcher &WXMetricsDispatcher::getInstance() {
     static auto *dispatcher = new WXMetricsDispatcher;
@@ -28,52 +40,79 @@ void WXMetricsDispatcher::send(const QList<WXMetricsStoreEvent> &batch, Completi
     enqueue(std::move(upload));
 }
 
-void WXMetricsDispatcher::close() {
-    m_queue.run([this] {
+void WXMetricsDispatcher::close(std::function<void()> closed) {
+    m_queue.run([this, &closed] {
         m_closed = true;
-        m_task.cancel();
-        giveUpAll();
+        m_whenClosed = std::move(closed);
+        // Only the first has left.
+        while (m_uploads.size() > 1) {
+            giveUp(m_uploads.back());
+            m_uploads.pop_back();
+        }
+        if (m_uploads.empty())
+            return finishClosing();
+        m_releaseQuit = platform::holdQuit(kQuitGrace, [this] {
+            m_queue.post([this] {
+                m_task.cancel();
+                giveUpAll();
+                finishClosing();
+            });
+        });
     });
 }
 
 void WXMetricsDispatcher::enqueue(Upload upload) {
     m_queue.post([this, upload = std::move(upload)] {
-        m_uploads.push_back(upload);
         if (m_closed)
-            giveUpAll();
-        else if (m_uploads.size() == 1)
+            return giveUp(upload);
+        m_uploads.push_back(upload);
+        if (m_uploads.size() == 1)
             startFirst();
     });
 }
 
 void WXMetricsDispatcher::startFirst() {
     WXMetricsDebugLog("Send stat events to access server.");
-    m_task = platform::sendHttp(reportRequest(m_uploads.front().texts), nullptr,
+    auto request = reportRequest(m_uploads.front().texts);
+    // Nothing is sent, and the upload fails as if the service had refused it.
+    if (!request)
+        return m_queue.post([this] { finishFirst(std::nullopt); });
+    m_task = platform::sendHttp(std::move(*request), nullptr,
                                 [this](const platform::Result<platform::HttpResponse> &response) {
-                                    m_queue.post([this, response] { finishFirst(response); });
+                                    m_queue.post([this, response] {
+                                        if (!m_uploads.empty())
+                                            finishFirst(acceptedAnswer(response));
+                                    });
                                 });
 }
 
-void WXMetricsDispatcher::finishFirst(const platform::Result<platform::HttpResponse> &response) {
-    if (m_closed)
+void WXMetricsDispatcher::finishFirst(const std::optional<QVariantMap> &answer) {
+    // Given up at quit.
+    if (m_uploads.empty())
         return;
     const Completion done = std::move(m_uploads.front().done);
     m_uploads.pop_front();
-    const auto answer = acceptedAnswer(response);
     if (answer)
         WXMetricsDebugLog("Send stat request success");
     done(answer.has_value());
     if (answer)
         WXMetricsDataConfigHolder::getInstance().updateOnlineConfig(*answer);
-    if (!m_uploads.empty())
+    if (m_closed)
+        finishClosing();
+    else if (!m_uploads.empty())
         startFirst();
 }
 
 void WXMetricsDispatcher::giveUpAll() {
-    for (const Upload &upload : std::exchange(m_uploads, {})) {
-        if (!upload.isStored)
-            upload.done(false);
-    }
+    for (const Upload &upload : std::exchange(m_uploads, {}))
+        giveUp(upload);
+}
+
+void WXMetricsDispatcher::finishClosing() {
+    if (const auto release = std::exchange(m_releaseQuit, {}))
+        release();
+    if (const auto closed = std::exchange(m_whenClosed, {}))
+        closed();
 }
 
 } // namespace wechat::metrics

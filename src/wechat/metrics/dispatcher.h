@@ -20,9 +20,12 @@ public:
     void sendEvent(const WXMetricsEvent &event, Completion done = {});
     void send(const QList<WXMetricsStoreEvent> &batch, Completion done);
 
-    /// At quit, when no answer can be waited for: single events that are still on their way fail,
-    /// so that they get stored. Batches are never answered, as they are stored already.
-    void close();
+    /// At quit. The upload on its way may still be answered, for a few seconds: the service may
+    /// have counted it, and must not be sent it again. The others, and that one if no answer comes,
+    /// are given up: a single event fails, so that it gets stored, and a batch is not answered, as
+    /// its rows are stored already and wait again from the next launch. `closed` runs on the queue
+    /// once nothing is on its way.
+    void close(std::function<void()> closed = {});
 
 private:
     struct Upload {
@@ -35,13 +38,16 @@ private:
 
     void enqueue(Upload upload);
     void startFirst();
-    void finishFirst(const platform::Result<platform::HttpResponse> &response);
+    void finishFirst(const std::optional<QVariantMap> &answer);
     void giveUpAll();
+    void finishClosing();
 
     /// The first is in flight. These belong to the queue, which never waits for the network.
     std::deque<Upload> m_uploads;
     platform::HttpTask m_task;
     bool m_closed = false;
+    std::function<void()> m_whenClosed;
+    std::function<void()> m_releaseQuit;
     platform::SerialQueue m_queue{"HttpDispatcher"};
 };
 

@@ -47,8 +47,8 @@ private:
     QHash<QString, qint64> m_starts;
 };
 
-/// The name of a page, or none. Any thread.
-class PageName {
+/// A text, or none. Any thread.
+class GuardedText {
 public:
     Text get() const {
         const std::lock_guard lock(m_mutex);
@@ -67,8 +67,9 @@ private:
 struct State {
     Stopwatches openPages;
     Stopwatches openEvents;
-    PageName currentPage;
-    PageName lastPage;
+    GuardedText currentPage;
+    GuardedText lastPage;
+    GuardedText keyForKeyChain;
 };
 
 State &state() {
@@ -127,8 +128,8 @@ void onTerminate() {
     WXMetricsDebugLog("Metrics shutdown.");
     // In the order in which an event passes them, so that each hands on all that it has.
     session().drain();
-    WXMetricsDispatcher::getInstance().close();
-    WXMetricsStore::getInstance().close();
+    // The store stays open for what the last answer decides.
+    WXMetricsDispatcher::getInstance().close([] { WXMetricsStore::getInstance().close(); });
     WXMetricsHelper::saveIndex();
 }
 
@@ -264,6 +265,14 @@ void stopSession() {
 
 QString getMetricsUDID() {
     return WXMetricsStore::getInstance().getMetricsSharedUDID();
+}
+
+Text keyForKeyChain() {
+    return state().keyForKeyChain.get();
+}
+
+void setKeyForKeyChain(const Text &key) {
+    state().keyForKeyChain.exchange(key);
 }
 
 void trackPageViewBegin(const QString &page, const Text &appkey) {

@@ -39,6 +39,10 @@ void startNewSession(bool isRealTime = false);
 void stopSession();
 QString getMetricsUDID();
 
+/// Kept for callers; nothing in this module reads it.
+Text keyForKeyChain();
+void setKeyForKeyChain(const Text &key);
+
 /// The page on the screen. Its time stops while the application is not active.
 void trackPageViewBegin(const QString &page, const Text &appkey = {});
 void trackPageViewEnd(const QString &page, const Delivery &delivery = {});

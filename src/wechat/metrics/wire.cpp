@@ -8,6 +8,8 @@
 
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <array>
 #include <cmath>
 #include <numeric>
@@ -72,17 +74,73 @@ QByteArray ChiperRC4(QByteArray bytes) {
     return bytes;
 }
 
-platform::HttpRequest reportRequest(const QStringList &events) {
+int GZip(const QByteArray &data, QByteArray *out) {
+    if (data.isEmpty() || !out)
+        return -1;
+    // Even nothing compresses to a header and a trailer, so an empty result is a compressor that
+    // could not start.
+    QByteArray packed = platform::gzip(data);
+    if (packed.isEmpty())
+        return -1;
+    *out = std::move(packed);
+    return 0;
+}
+
+int GUnzip(const QByteArray &data, QByteArray *out) {
+    constexpr int kEitherWrapper = MAX_WBITS + 32;
+    if (data.isEmpty() || !out)
+        return -1;
+    z_stream stream = {.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData())),
+                       .avail_in = uInt(data.size())};
+    if (inflateInit2(&stream, kEitherWrapper) != Z_OK) {
+        WXMetricsDebugLog("Failed to init gunzip.");
+        return -1;
+    }
+    // The service's bodies are small; half the input again is as good a guess as any.
+    const qsizetype step = std::max<qsizetype>(data.size() / 2, 1);
+    QByteArray plain(data.size() + step, Qt::Uninitialized);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.total_out >= uLong(plain.size()))
+            plain.resize(plain.size() + step);
+        stream.next_out = reinterpret_cast<Bytef *>(plain.data() + stream.total_out);
+        stream.avail_out = uInt(plain.size() - qsizetype(stream.total_out));
+        status = inflate(&stream, Z_SYNC_FLUSH);
+    }
+    const qsizetype length = qsizetype(stream.total_out);
+    if (inflateEnd(&stream) != Z_OK) {
+        WXMetricsDebugLog("Gunzip inflateEnd failed.");
+        return -1;
+    }
+    if (status != Z_STREAM_END) {
+        WXMetricsDebugLog("Gunzip failed with status == " + QString::number(status));
+        return -1;
+    }
+    plain.truncate(length);
+    *out = std::move(plain);
+    return 0;
+}
+
+std::optional<platform::HttpRequest> reportRequest(const QStringList &events) {
     const QByteArray json = "[" + events.join(',').toUtf8() + "]";
     const bool compressed = json.size() >= kCompressFrom;
-    return {.method = "POST",
-            .url = WXMetricsConfig::getInstance()->statReportURL.value_or(
-                platform::serviceAddress("wechat/metrics", "/mstat/report")),
-            .headers = {{"Connection", "keep-alive"},
-                        {"Content-Type", "json"},
-                        {"Content-Encoding", compressed ? "rc4,gzip" : "rc4"}},
-            .body = ChiperRC4(compressed ? lengthPrefix(json.size()) + platform::gzip(json) : json),
-            .timeout = kTimeout};
+    QByteArray body = json;
+    if (compressed) {
+        QByteArray packed;
+        if (GZip(json, &packed) != 0) {
+            WXMetricsDebugLog("Failed to gzip data.");
+            return std::nullopt;
+        }
+        body = lengthPrefix(json.size()) + packed;
+    }
+    return platform::HttpRequest{.method = "POST",
+                                 .url = WXMetricsConfig::getInstance()->statReportURL.value_or(
+                                     platform::serviceAddress("wechat/metrics", "/mstat/report")),
+                                 .headers = {{"Connection", "keep-alive"},
+                                             {"Content-Type", "json"},
+                                             {"Content-Encoding", compressed ? "rc4,gzip" : "rc4"}},
+                                 .body = ChiperRC4(body),
+                                 .timeout = kTimeout};
 }
 
 std::optional<QVariantMap>

@@ -14,8 +14,16 @@ QString getJson(const QVariant &value);
 /// nothing, as every client has the key.
 QByteArray ChiperRC4(QByteArray bytes);
 
-/// The request that reports these JSON texts as one array.
-platform::HttpRequest reportRequest(const QStringList &events);
+/// 0, and the gzip stream of `data` in `out`; -1 if `data` is empty, `out` is null or the
+/// compressor cannot start.
+int GZip(const QByteArray &data, QByteArray *out);
+/// 0, and what the gzip or zlib stream `data` holds in `out`; -1 for any failure, with a debug
+/// line.
+int GUnzip(const QByteArray &data, QByteArray *out);
+
+/// The request that reports these JSON texts as one array; nothing, and a debug line, if the texts
+/// cannot be compressed.
+std::optional<platform::HttpRequest> reportRequest(const QStringList &events);
 
 /// The service's answer if it accepted the report, and nothing for any failure.
 std::optional<QVariantMap> acceptedAnswer(const platform::Result<platform::HttpResponse> &response);
