@@ -244,11 +244,11 @@ TEST_F(Protocol, TheBodyIsExactAndNamesFromTheServiceReachNoOtherFile) {
     EXPECT_EQ(FeedbackRecorder::audioPathForName("../../x"), "");
 }
 
-TEST_F(Protocol, APictureIsShrunkButNeverEnlargedAndGoesWithoutItsText) {
+TEST_F(Protocol, APictureIsShrunkButNeverEnlargedItsThumbnailIsFiftyHighAndItsTextIsDropped) {
     set("device/screen", "320x568");
     const std::tuple<QSize, QSize, QSize> cases[] = {{{1600, 1200}, {757, 568}, {67, 50}},
                                                      {{2000, 100}, {2000, 100}, {1000, 50}},
-                                                     {{30, 20}, {30, 20}, {30, 20}}};
+                                                     {{40, 30}, {40, 30}, {67, 50}}};
     client().setFeedbackId("C1");
     for (const auto &[given, stored, thumb] : cases) {
         EXPECT_EQ(post(QVariantMap{{"media_image", photo(given.width(), given.height())},
