@@ -147,8 +147,8 @@ void Feedback::post(const std::optional<QVariantMap> &payload, Completion done) 
     });
     QVariantMap form = compose(entries);
     m_store.topicAndReplies.append(form);
-    m_store.saveFeedbackContent();
 
+    // This saves the conversation before anything is sent.
     form.insert("device_uuid", uuid());
     m_store.postFeedbackReply(
         form, [this, done](const auto &result) { reportPost(done, errorOf(result)); });

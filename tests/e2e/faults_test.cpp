@@ -57,6 +57,37 @@ QStringList servicesAt(const QString &url) {
     return arguments;
 }
 
+/// The conversation on the disk, a failed message followed by "!".
+QStringList savedConversation() {
+    const auto bytes =
+        platform::readFile(platform::documentsDirectory() + "/rudorrt/fb_content.plist");
+    QStringList texts;
+    const QVariantMap content =
+        platform::parsePropertyList(bytes.value_or("")).value_or(QVariant()).toMap();
+    for (const QVariant &entry : content.value("topicAndReplies").toList()) {
+        const QVariantMap record = entry.toMap();
+        texts << record.value("content").toString() +
+                     (record.value("is_failed").toBool() ? "!" : "");
+    }
+    return texts;
+}
+
+/// How many rows of the chat show the red of "发送失败". The senders' pictures lie left of it.
+int failureMarks(const QImage &screen) {
+    int marks = 0;
+    bool inMark = false;
+    for (int y = 64; y < 620; ++y) {
+        bool red = false;
+        for (int x = 100; x < screen.width() && !red; ++x) {
+            const QColor colour = screen.pixelColor(x, y);
+            red = colour.red() > 200 && colour.green() < 120 && colour.blue() < 120;
+        }
+        marks += red && !inMark;
+        inMark = red;
+    }
+    return marks;
+}
+
 class Faults : public testing::Test {
 protected:
     Faults() {
@@ -78,6 +109,14 @@ protected:
             return screen.copy(kSwitchFrame) != off &&
                    screen.pixel(kSwitchEdge) == off.pixel(kSwitchEdge - kSwitchFrame.topLeft());
         }));
+    }
+
+    void openFeedback() {
+        ASSERT_TRUE(program.waitForLight(kSwitchEdge));
+        program.click(kFeedbackButton);
+        // Light under its bar once it has come all the way up; it takes no tap while it slides.
+        ASSERT_TRUE(program.waitForLight({187, 70}));
+        ASSERT_TRUE(program.waitForStill({0, 0, 375, 64}));
     }
 
     const DesktopCompanion browser{"browser", {"http"}};
@@ -150,6 +189,40 @@ TEST_F(Faults, WorksOnWithItsServicesStalledOrTalkingNonsense) {
     ASSERT_NO_FATAL_FAILURE(program.launch(servicesAt(service.url())));
     ASSERT_TRUE(service.waitForRequests(2, "/app_logs"));
     EXPECT_EQ(service.requests("/app_logs").at(1).body, unanswered);
+    EXPECT_EQ(program.stop(SIGTERM).status, 0);
+}
+
+TEST_F(Faults, MessagesThatNoAnswerConfirmedAreFailedAfterAKill) {
+    constexpr QPoint kInput(150, 645);
+    constexpr QPoint kSend(334, 645);
+    const QString opening = "/api/v2/feedback/new";
+    LoopbackService service;
+    service.answer("/api/v2/user/getuid", {.body = R"({"status":200,"data":{"uid":"U1"}})"});
+    service.answer(opening, {.fault = LoopbackService::Fault::Stall});
+    const QStringList arguments =
+        kAtHome + QStringList{"--set", "feedback/service=" + service.url("/api/v2")};
+    ASSERT_NO_FATAL_FAILURE(program.launch(arguments));
+    ASSERT_NO_FATAL_FAILURE(openFeedback());
+
+    // The first is under way and unanswered; the second waits behind it.
+    program.click(kInput);
+    program.type("one");
+    program.click(kSend);
+    ASSERT_TRUE(service.waitForRequests(1, opening));
+    program.click(kInput);
+    program.type("two");
+    program.click(kSend);
+    ASSERT_TRUE(waitUntil([] { return savedConversation().size() == 2; }));
+    program.stop(SIGKILL);
+    EXPECT_EQ(savedConversation(), (QStringList{"one!", "two!"}));
+
+    // Nothing is sent again unasked: the user sends a failed message again by tapping it.
+    service.release();
+    ASSERT_NO_FATAL_FAILURE(program.launch(arguments));
+    ASSERT_NO_FATAL_FAILURE(openFeedback());
+    EXPECT_TRUE(
+        program.waitForScreen([](const QImage &screen) { return failureMarks(screen) == 2; }));
+    EXPECT_EQ(service.requests(opening).size(), 1);
     EXPECT_EQ(program.stop(SIGTERM).status, 0);
 }
 

@@ -120,6 +120,10 @@ void Program::click(const QPoint &point) const {
         0);
 }
 
+void Program::type(const QString &text) const {
+    EXPECT_EQ(QProcess::execute("env", {m_display, "xdotool", "type", "--delay", "20", text}), 0);
+}
+
 QImage Program::screen() const {
     // The server keeps its pixels at the end of this file, after a header and a colour map.
     const QByteArray file = platform::readFile(homePath("run/Xvfb_screen0")).value_or("");

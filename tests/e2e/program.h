@@ -44,6 +44,8 @@ public:
     void send(int signal) const;
 
     void click(const QPoint &point) const;
+    /// Types into what has the keyboard, key by key.
+    void type(const QString &text) const;
     QImage screen() const;
 
     /// Waits until the pixel is light, as a card or a sheet is, or dark, as the skins are.
@@ -72,5 +74,6 @@ constexpr QRect kSwitchFrame(94, 441, 187, 40);
 constexpr QPoint kAlertEdge(60, 333);
 constexpr QPoint kInstall(120, 362);
 constexpr QPoint kShareButton(146, 588);
+constexpr QPoint kFeedbackButton(312, 588);
 
 } // namespace e2e

@@ -288,9 +288,22 @@ TEST_F(Chat, ABubbleHoldsItsTextOnEitherSide) {
     screenshot("feedback-bubbles");
 }
 
+/// Whether what the widget draws stays clear of its top and bottom edges, where it would be cut.
+bool inkClearOfTopAndBottom(QWidget *widget) {
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    for (const int y : {0, image.height() - 1}) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                return false;
+        }
+    }
+    return true;
+}
+
 class ChatOnScreen : public Chat, public testing::WithParamInterface<const char *> {};
 
-TEST_P(ChatOnScreen, OpensAtTheEndWithEveryTextWholeAndClearOfItsTime) {
+TEST_P(ChatOnScreen, OpensAtTheEndWithItsTimesInTheLowerRightAndWhole) {
     set("device/screen", GetParam());
     Records records;
     for (int i = 0; i < 20; ++i)
@@ -305,10 +318,15 @@ TEST_P(ChatOnScreen, OpensAtTheEndWithEveryTextWholeAndClearOfItsTime) {
     screenshot(QString("feedback-chat-") + GetParam());
     ASSERT_TRUE(list()->cellAt({0, 23}));
     EXPECT_EQ(onScreen(list()->cellAt({0, 23})).bottom() + 1, onScreen(bar()).top());
-    for (const int row : {20, 21, 23}) {
+    // The time stands in the lower right, whole in a row of one line too.
+    for (const int row : {19, 20, 21, 22, 23}) {
         const auto *cell = qobject_cast<PostTableViewCell *>(list()->cellAt({0, row}));
-        const double text = cell->topLabel->sizeThatFits(cell->topLabel->width()).height();
-        EXPECT_LE((cell->topLabel->height() + text) / 2, cell->timeLabel->y() + 1) << row;
+        const double w = cell->width();
+        const double h = cell->height();
+        EXPECT_EQ(cell->timeLabel->geometry(), QRectF(0.8 * w, 0.6 * h, 0.18 * w, 0.3 * h).toRect())
+            << row;
+        EXPECT_LE(cell->timeLabel->sizeThatFits(1000).width(), cell->timeLabel->width()) << row;
+        EXPECT_TRUE(inkClearOfTopAndBottom(cell->timeLabel)) << row;
     }
     type(QString("还有一个问题想请教。").repeated(5));
     screenshot(QString("feedback-typing-") + GetParam());

@@ -19,7 +19,7 @@ TEST_F(Protocol, TheFirstMessageGetsAUserIdAndOpensTheConversation) {
     client().setRemarkInfo({{"plan", "free"}});
     const auto error = await([](auto done) {
         client().post(QVariantMap{{"content", "你好"}}, done);
-        EXPECT_THAT(savedTexts(), ElementsAre("你好"));
+        EXPECT_THAT(savedTexts(), ElementsAre("你好!"));
     });
     EXPECT_EQ(error, std::nullopt);
     const auto query = service.requests(kGetUid).value(0).query;
@@ -105,6 +105,21 @@ TEST_F(Protocol, AFailedPostIsReportedAndStaysMarkedUntilItIsSentAgain) {
     EXPECT_EQ(savedTexts(), QStringList(5, "m!") << "m");
 }
 
+TEST_F(Protocol, UntilItsAnswerComesAMessageIsFailedOnTheDiskOnly) {
+    service.answer(
+        kNew, {.body = R"({"status":200,"data":{"feedback_id":"C1"}})", .fault = Fault::Stall});
+    client().post(QVariantMap{{"content", "a"}});
+    client().post(QVariantMap{{"content", "b"}});
+    ASSERT_TRUE(service.waitForRequests(1, kNew));
+    EXPECT_THAT(savedTexts(), ElementsAre("a!", "b!"));
+    for (const Record &record : client().topicAndReplies())
+        EXPECT_EQ(record["is_failed"], false);
+
+    service.release();
+    EXPECT_TRUE(waitUntil([] { return savedTexts() == QStringList{"a", "b"}; }));
+    EXPECT_EQ(service.requests(kReply).size(), 1);
+}
+
 TEST_F(Protocol, WhatASlowServiceHasNotAnsweredAtQuitIsMarkedFailed) {
     service.answer(kNew, {.fault = Fault::Stall});
     client().post(QVariantMap{{"content", "a"}});
@@ -134,6 +149,8 @@ TEST_F(Protocol, UnusablePayloadsAndAMissingKeyAreRefused) {
               }),
               feedbackError("RUdorFeedback", 1000, "app key is nil."));
     EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_EQ(client().topicAndReplies().value(0)["is_failed"], true);
+    EXPECT_THAT(savedTexts(), ElementsAre("x!"));
 }
 
 TEST_F(Protocol, OnlyNewRepliesOfTheDevelopersAreMergedInOrderOfTime) {
@@ -227,11 +244,11 @@ TEST_F(Protocol, TheBodyIsExactAndNamesFromTheServiceReachNoOtherFile) {
     EXPECT_EQ(FeedbackRecorder::audioPathForName("../../x"), "");
 }
 
-TEST_F(Protocol, APictureIsShrunkButNeverEnlargedAndGoesWithoutItsText) {
+TEST_F(Protocol, APictureIsShrunkButNeverEnlargedItsThumbnailIsFiftyHighAndItsTextIsDropped) {
     set("device/screen", "320x568");
     const std::tuple<QSize, QSize, QSize> cases[] = {{{1600, 1200}, {757, 568}, {67, 50}},
                                                      {{2000, 100}, {2000, 100}, {1000, 50}},
-                                                     {{30, 20}, {30, 20}, {30, 20}}};
+                                                     {{40, 30}, {40, 30}, {67, 50}}};
     client().setFeedbackId("C1");
     for (const auto &[given, stored, thumb] : cases) {
         EXPECT_EQ(post(QVariantMap{{"media_image", photo(given.width(), given.height())},

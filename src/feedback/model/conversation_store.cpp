@@ -66,7 +66,14 @@ void ConversationStore::readFeedbackData() {
 }
 
 bool ConversationStore::saveFeedbackContent() const {
-    if (!writeEntries(feedbackContentPath(), {{kConversationKey, toList(topicAndReplies)},
+    Records conversation = topicAndReplies;
+    if (!m_unanswered.isEmpty()) {
+        for (Record &record : conversation) {
+            if (m_unanswered.contains(textAt(record, kReplyId)))
+                record.insert(kIsFailed, true);
+        }
+    }
+    if (!writeEntries(feedbackContentPath(), {{kConversationKey, toList(conversation)},
                                               {kNewRepliesKey, toList(theNewReplies)}}))
         return false;
     m_savedNewReplies = theNewReplies;
@@ -113,6 +120,14 @@ void ConversationStore::setUserInformation(const QVariantMap &information) {
             contact->insert(kind, textAt(*contact, kind));
     }
     userInformation->insert(kContact, *contact);
+}
+
+void ConversationStore::awaitAnswer(const QString &replyId) {
+    m_unanswered.insert(replyId);
+}
+
+void ConversationStore::answered(const QString &replyId) {
+    m_unanswered.remove(replyId);
 }
 
 bool ConversationStore::see(const Record &record) {

@@ -36,6 +36,11 @@ public:
     /// Stores the information, with the numbers among its contacts as texts. It does not save.
     void setUserInformation(const QVariantMap &information);
 
+    /// Until `answered`, the record with `replyId` is saved as failed: nothing sends it again
+    /// after a kill or a crash, so the file must not show it delivered. It does not save.
+    void awaitAnswer(const QString &replyId);
+    void answered(const QString &replyId);
+
     /// Takes in those of the service's `replies` that are the developers' and new, sorts the
     /// conversation by time and saves it. They become `theNewReplies`.
     void mergeReplies(const Records &replies);
@@ -60,6 +65,7 @@ private:
     bool see(const Record &record);
 
     QSet<QString> m_seenReplies;
+    QSet<QString> m_unanswered;
     /// What the file holds, so that a fetch that brings nothing need not write it again.
     mutable Records m_savedNewReplies;
     mutable QStringList m_replacedDefaults;

@@ -4,10 +4,8 @@
 #include "feedback/model/form_body.h"
 #include "platform/clock.h"
 #include "platform/data/text.h"
-#include "platform/lifecycle.h"
 #include "platform/main_thread.h"
 #include "platform/net/http.h"
-#include "platform/notifications.h"
 #include "platform/settings.h"
 
 namespace feedback {
@@ -78,13 +76,7 @@ FeedbackDataManager &FeedbackDataManager::sharedInstance() {
     return *manager;
 }
 
-FeedbackDataManager::FeedbackDataManager() {
-    // Nothing sends these at the next start, so they must not look delivered then.
-    platform::observe(platform::kWillTerminate, this, [this](const auto &) {
-        for (const Post &post : m_posts)
-            markFailed(textAt(post.form, kReplyId));
-    });
-}
+FeedbackDataManager::FeedbackDataManager() = default;
 
 std::optional<QVariantMap> FeedbackDataManager::baseInfomationForm() const {
     if (appKey.isEmpty())
@@ -179,6 +171,8 @@ void FeedbackDataManager::updateUserInfo(const QVariantMap &information, Finish 
 }
 
 void FeedbackDataManager::postFeedbackReply(const QVariantMap &form, Finish done) {
+    awaitAnswer(textAt(form, kReplyId));
+    saveFeedbackContent();
     m_posts.push_back({form, std::move(done)});
     if (m_posts.size() == 1)
         startPost();
@@ -186,10 +180,13 @@ void FeedbackDataManager::postFeedbackReply(const QVariantMap &form, Finish done
 
 void FeedbackDataManager::startPost() {
     checkUid([this](const MaybeError &error) {
+        const QString replyId = textAt(m_posts.front().form, kReplyId);
         if (error) {
-            markFailed(textAt(m_posts.front().form, kReplyId));
+            markFailed(replyId);
             finishPost(failure(*error));
         } else if (appKey.isEmpty()) {
+            // Nothing was sent, so it must not look delivered.
+            markFailed(replyId);
             finishPost(failure(feedbackError(kErrorDomain, kCannotAsk, "app key is nil.")));
         } else {
             sendPost();
@@ -223,6 +220,7 @@ void FeedbackDataManager::finishPost(const Result<QVariantMap> &result) {
 
 void FeedbackDataManager::parseFeedbackPostResult(const QVariantMap &answer,
                                                   const QString &replyId) {
+    answered(replyId);
     const QVariantMap data = dataOf(answer);
     const QString answeredId = textAt(data, kFeedbackId);
     // A message that waited behind the first has a "C" id too, and its echo opens nothing.
@@ -244,6 +242,7 @@ void FeedbackDataManager::parseFeedbackPostResult(const QVariantMap &answer,
 }
 
 void FeedbackDataManager::markFailed(const QString &replyId) {
+    answered(replyId);
     const auto record = findRecord(replyId);
     if (record == topicAndReplies.end())
         return;

@@ -38,8 +38,9 @@ public:
     /// Sends the contact information, and notes in the stored one whether that failed.
     void updateUserInfo(const QVariantMap &information, Finish done = {});
 
-    /// Sends a stored message once those before it are answered, so that only one can open the
-    /// conversation. The record with the form's reply id is then confirmed or marked failed.
+    /// Saves the conversation, with the record of the form's reply id as failed, and sends the
+    /// message once those before it are answered, so that only one can open the conversation. The
+    /// record is then confirmed or marked failed.
     void postFeedbackReply(const QVariantMap &form, Finish done = {});
 
     /// Fetches and merges the developers' new replies.

@@ -74,7 +74,8 @@ void saveImage(const QImage &image, const QString &name, bool toPng) {
 
 void savethumbImage(const QImage &image, const QString &name) {
     if (!image.isNull() && platform::isPathComponent(name))
-        write(kThumbPrefix + name, platform::encodePng(noHigherThan(kThumbHeight, image)));
+        write(kThumbPrefix + name, platform::encodePng(FeedbackUtil::resizeImage(
+                                       image, {kThumbHeight, kThumbHeight}, true)));
 }
 
 std::optional<QByteArray> imageDataWithName(const QString &name) {

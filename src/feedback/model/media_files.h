@@ -27,6 +27,7 @@ void handleImageData(const QImage &image, std::function<void(const QString &name
 
 /// Writes the picture and its thumbnail, and logs a failure.
 void saveImage(const QImage &image, const QString &name, bool toPng);
+/// The thumbnail is 50 high, a small picture's too, so that every picture row looks alike.
 void savethumbImage(const QImage &image, const QString &name);
 
 std::optional<QByteArray> imageDataWithName(const QString &name);

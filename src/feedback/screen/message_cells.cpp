@@ -117,9 +117,9 @@ void PostTableViewCell::layoutSubviews() {
     setFrame(iconImageView, {5, 10, 20, 20});
     setFrame(lineView, {0, h - 1, w, 1});
     setFrame(topLabel, {30, 0, w - 35, h - 10});
-    // Under the text's last line, however many there are.
-    setFrame(timeLabel, {0.8 * w, h - 20, 0.18 * w, 16});
-    setFrame(failureLabel, {0.98 * w - timeLabel->sizeHint().width() - 108, h - 20, 100, 16});
+    setFrame(timeLabel, {0.8 * w, 0.6 * h, 0.18 * w, 0.3 * h});
+    // Just left of the time's text, which keeps to the right of its frame.
+    setFrame(failureLabel, {0.98 * w - timeLabel->sizeHint().width() - 108, 0.6 * h, 100, 0.3 * h});
 
     const QSizeF room(w / 2, std::min(50.0, h - 20));
     const QSizeF thumb = thumbImageView->picture().size();
