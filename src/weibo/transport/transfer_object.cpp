@@ -165,16 +165,24 @@ void WBDataTransferObject::removeFromPasteboard() const {
 }
 
 platform::RawUrl WBDataTransferObject::openWeiboAppScheme() const {
-    return urlOn("weibosdk://");
+    return openWeiboAppSchemeWithID(objectID().value_or(""));
 }
 
 platform::RawUrl WBDataTransferObject::open3rdAppSchemeWithAppKey(const QString &appKey) const {
-    return urlOn(WeiboHostApp::callbackSchemeWithAppKey(appKey));
+    return open3rdAppSchemeWithID(objectID().value_or(""), appKey);
 }
 
-platform::RawUrl WBDataTransferObject::urlOn(const QString &scheme) const {
-    return platform::RawUrl(scheme + transferType() +
-                            "?id=" + URLEncodedString(objectID().value_or("")) +
+platform::RawUrl WBDataTransferObject::openWeiboAppSchemeWithID(const QString &id) const {
+    return urlOn("weibosdk://", id);
+}
+
+platform::RawUrl WBDataTransferObject::open3rdAppSchemeWithID(const QString &id,
+                                                              const QString &appKey) const {
+    return urlOn(WeiboHostApp::callbackSchemeWithAppKey(appKey), id);
+}
+
+platform::RawUrl WBDataTransferObject::urlOn(const QString &scheme, const QString &id) const {
+    return platform::RawUrl(scheme + transferType() + "?id=" + URLEncodedString(id) +
                             "&sdkversion=" + WeiboClient::getSDKVersion());
 }
 

@@ -59,6 +59,9 @@ public:
     /// The URLs that tell the Weibo application, or the application with that key, to read it.
     platform::RawUrl openWeiboAppScheme() const;
     platform::RawUrl open3rdAppSchemeWithAppKey(const QString &appKey) const;
+    /// The same for the object of that id on this object's side.
+    platform::RawUrl openWeiboAppSchemeWithID(const QString &id) const;
+    platform::RawUrl open3rdAppSchemeWithID(const QString &id, const QString &appKey) const;
 
 protected:
     WBDataTransferObject();
@@ -71,7 +74,7 @@ protected:
 
 private:
     Complaint validateIf(bool allowed, const QString &refusal) const;
-    platform::RawUrl urlOn(const QString &scheme) const;
+    platform::RawUrl urlOn(const QString &scheme, const QString &id) const;
 
     mutable std::optional<QVariantMap> m_userInfo;
     mutable Text m_unpublishedID;

@@ -244,6 +244,14 @@ TEST(Message, IsValidUpToEachLimit) {
         EXPECT_EQ(message.validate().value_or(""), complaint);
 }
 
+TEST(TransferObject, NamesAnyObjectOfItsSideInTheURLsOfBothApplications) {
+    const WBAuthorizeResponse response;
+    EXPECT_EQ(response.openWeiboAppSchemeWithID("a&b").text(),
+              "weibosdk://response?id=a%26b&sdkversion=003133000");
+    EXPECT_EQ(response.open3rdAppSchemeWithID("R", "KEY").text(),
+              "wbKEY://response?id=R&sdkversion=003133000");
+}
+
 TEST(Query, IsReadAndWritten) {
     EXPECT_EQ(queryValueWithName("ID", "x://h?sid=1&id=%E4%B8%AD#f"), "中");
     EXPECT_FALSE(queryValueWithName("id", "x://h?sid=1"));
