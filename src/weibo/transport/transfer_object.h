@@ -21,6 +21,27 @@ enum class WBStatusCode : qint64 {
     Unsupported = -99
 };
 
+/// While one lives, each pasteboard that the transport looks at is read and parsed once, and again
+/// only after it has changed: handling one URL looks at the same board several times, and a board
+/// may hold a whole picture. The current thread's only.
+class PasteboardReading {
+public:
+    PasteboardReading();
+    ~PasteboardReading();
+    Q_DISABLE_COPY_MOVE(PasteboardReading)
+
+    struct Contents;
+    /// The board's items by type; of two of a kind the later one counts.
+    static std::shared_ptr<const Contents> contents(const platform::Pasteboard &board);
+    /// After the transport has emptied or removed the board itself.
+    static void cleared(const platform::Pasteboard &board);
+
+private:
+    struct Entry;
+    QHash<QString, Entry> *m_boards;
+    PasteboardReading *m_outer;
+};
+
 class WBDataTransferObject {
 public:
     virtual ~WBDataTransferObject() = default;
