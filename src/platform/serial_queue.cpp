@@ -33,7 +33,8 @@ thread_local const SerialQueue::State *t_current = nullptr;
 } // namespace
 
 struct SerialQueue::State : std::enable_shared_from_this<State> {
-    QByteArray name;
+    QString label;
+    QByteArray threadName;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
@@ -55,7 +56,7 @@ struct SerialQueue::State : std::enable_shared_from_this<State> {
     }
 
     void work() {
-        pthread_setname_np(pthread_self(), name.constData());
+        pthread_setname_np(pthread_self(), threadName.constData());
         t_current = this;
         std::unique_lock lock(mutex);
         while (true) {
@@ -80,7 +81,8 @@ struct SerialQueue::State : std::enable_shared_from_this<State> {
 
 SerialQueue::SerialQueue(const QString &name) : m_state(std::make_shared<State>()) {
     constexpr int kLongestThreadName = 15;
-    m_state->name = name.toUtf8().left(kLongestThreadName);
+    m_state->label = name;
+    m_state->threadName = name.toUtf8().left(kLongestThreadName);
 }
 
 SerialQueue::~SerialQueue() {
@@ -110,6 +112,10 @@ void SerialQueue::drain() {
         return;
     std::unique_lock lock(m_state->mutex);
     m_state->idle.wait(lock, [this] { return m_state->jobs.empty() && !m_state->busy; });
+}
+
+const QString &SerialQueue::label() const {
+    return m_state->label;
 }
 
 bool SerialQueue::isCurrent() const {

@@ -34,6 +34,8 @@ public:
 
     /// Waits until the queue is idle. Returns at once from within a job.
     void drain();
+    /// The name it was made with, whole; its thread carries as much of it as a thread name can.
+    const QString &label() const;
     /// Whether the caller is one of this queue's jobs.
     bool isCurrent() const;
 

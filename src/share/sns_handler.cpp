@@ -34,14 +34,32 @@ REZuzoviSnsHandler &REZuzoviSnsHandler::shareInstance() {
     return *handler;
 }
 
+void REZuzoviSnsHandler::setCurrentSnsHandler(REZuzoviSnsHandlerDelegate *adapter) {
+    m_named.removeOne(adapter);
+    if (adapter)
+        m_named.append(adapter);
+}
+
 void REZuzoviSnsHandler::keepCurrentSnsHandler(REZuzoviSnsHandlerDelegate *adapter) {
-    if (!m_current)
-        m_current = adapter;
+    if (adapter && !m_named.contains(adapter))
+        m_named.append(adapter);
 }
 
 bool REZuzoviSnsHandler::handleOpenURL(const platform::RawUrl &url) {
-    REZuzoviSnsHandlerDelegate *adapter = std::exchange(m_current, nullptr);
-    return adapter && adapter->handleOpenURL(url);
+    // An adapter may name itself, or others, while it looks at the URL.
+    const QList<REZuzoviSnsHandlerDelegate *> named = m_named;
+    for (auto adapter = named.rbegin(); adapter != named.rend(); ++adapter) {
+        if (!m_named.contains(*adapter))
+            continue;
+        const qsizetype at = m_named.indexOf(*adapter);
+        m_named.removeAt(at);
+        if ((*adapter)->handleOpenURL(url))
+            return true;
+        // Not its URL: its turn is still to come.
+        if (!m_named.contains(*adapter))
+            m_named.insert(std::min(at, m_named.size()), *adapter);
+    }
+    return false;
 }
 
 void REZuzoviSnsHandler::handleClickHandler(const Service &service,

@@ -31,10 +31,14 @@ class REZuzoviSnsHandler {
 public:
     static REZuzoviSnsHandler &shareInstance();
 
-    /// Names the adapter that gets the next URL, and only that one.
-    void setCurrentSnsHandler(REZuzoviSnsHandlerDelegate *adapter) { m_current = adapter; }
-    /// Likewise, unless another adapter has been named since the last URL.
+    /// Names the adapter that gets the next URL. Each naming is good for one URL that the adapter
+    /// takes, and naming an adapter again before that adds nothing.
+    void setCurrentSnsHandler(REZuzoviSnsHandlerDelegate *adapter);
+    /// Likewise, unless the adapter is named already.
     void keepCurrentSnsHandler(REZuzoviSnsHandlerDelegate *adapter);
+    /// Offers the URL to the named adapters, the last named first, until one takes it; the others
+    /// stay named. Several can wait at once: a login's answer may come after a share to another
+    /// platform has started.
     bool handleOpenURL(const platform::RawUrl &url);
 
     /// Tells the application which platform was chosen.
@@ -74,7 +78,8 @@ public:
 private:
     REZuzoviSnsHandler() = default;
 
-    REZuzoviSnsHandlerDelegate *m_current = nullptr;
+    /// The last named last; each at most once.
+    QList<REZuzoviSnsHandlerDelegate *> m_named;
     /// By URL, up to so many bytes.
     QCache<QString, QByteArray> m_downloads{16 << 20};
 };

@@ -114,6 +114,7 @@ TEST(Desktop, TheKeyringKeepsSecretsOutOfOurFiles) {
     ASSERT_TRUE(writeSecret("service", "account", secret));
     EXPECT_EQ(readSecret("service", "account").value(), secret);
     EXPECT_FALSE(QFile::exists(dataDirectory() + "/keychain.plist"));
+    EXPECT_EQ(secretNames().value(), QList<SecretName>({{"service", "account"}}));
     ASSERT_TRUE(removeSecret("service", "account"));
     EXPECT_EQ(readSecret("service", "account", WhenLocked::Fail).value(), std::nullopt);
 

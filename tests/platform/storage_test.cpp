@@ -217,6 +217,7 @@ TEST(Keychain, WithoutASecretServiceUsesAFileAndSaysSoOnce) {
     ASSERT_TRUE(removeSecret("service", "one"));
     EXPECT_EQ(readSecret("service", "one").value(), std::nullopt);
     EXPECT_EQ(readSecret("service", "two").value(), "second");
+    EXPECT_EQ(secretNames().value(), QList<SecretName>({{"service", "two"}}));
     EXPECT_EQ(log.lines().filter("no Secret Service").size(), 1);
 }
 

@@ -199,6 +199,41 @@ TEST_F(Logins, AShareInBetweenDoesNotChangeTheLoginsPlatform) {
                 ElementsAre(kQQ, kWechatSession));
 }
 
+TEST_F(Logins, ALoginAnsweredAfterAShareElsewhereStartedEndsWithItsOwnResult) {
+    configure();
+    const struct {
+        QString login;
+        QString share;
+        std::function<QString()> shareAnswer;
+    } cases[] = {
+        {kSina, kWechatSession, [] { return wechatShareAnswer(-2); }},
+        {kWechatSession, kQQ, [] { return qqShareAnswer("error=-4"); }},
+        {kQQ, kSina, [] { return weiboAnswer(-1); }},
+    };
+    for (const auto &[name, other, shareAnswer] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        codes.clear();
+        login(name);
+        // The companion reads the login's request now, and answers after the share has started.
+        const QString grant = grantOf(name);
+        const auto answered = platform::Pasteboard::general().items();
+        share(other);
+        const auto shared = platform::Pasteboard::general().items();
+        ASSERT_TRUE(platform::Pasteboard::general().setItems(answered));
+        EXPECT_TRUE(answer(grant));
+        ASSERT_TRUE(waitForCodes(1));
+
+        ASSERT_TRUE(platform::Pasteboard::general().setItems(shared));
+        EXPECT_TRUE(answer(shareAnswer()));
+        ASSERT_TRUE(waitForCodes(2));
+        login(name);
+        answer(grantOf(name));
+        ASSERT_TRUE(waitForCodes(3));
+        settle();
+        EXPECT_THAT(codes, ElementsAre(200, 5052, 200));
+    }
+}
+
 TEST_F(Logins, WeibosTokenIsRenewedAtLaunchAndRevokedAtLogOut) {
     ASSERT_EQ(inEarlierLaunch([this] {
                   configure();

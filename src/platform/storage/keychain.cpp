@@ -23,6 +23,7 @@ public:
     /// Nothing removes the item.
     virtual Result<void> write(const QString &service, const QString &account,
                                const std::optional<QByteArray> &secret) = 0;
+    virtual Result<QList<SecretName>> names() = 0;
 };
 
 /// Secrets are stored in Base64, because the service's passwords are text.
@@ -72,6 +73,27 @@ public:
         return {};
     }
 
+    Result<QList<SecretName>> names() override {
+        GError *error = nullptr;
+        GList *items =
+            secret_password_search_sync(&kSchema, SECRET_SEARCH_ALL, nullptr, &error, nullptr);
+        if (error)
+            return taken(error);
+        QList<SecretName> names;
+        for (GList *item = items; item; item = item->next) {
+            GHashTable *attributes =
+                secret_retrievable_get_attributes(SECRET_RETRIEVABLE(item->data));
+            const auto value = [&](const char *key) {
+                return QString::fromUtf8(
+                    static_cast<const char *>(g_hash_table_lookup(attributes, key)));
+            };
+            names.append({value("service"), value("account")});
+            g_hash_table_unref(attributes);
+        }
+        g_list_free_full(items, g_object_unref);
+        return names;
+    }
+
 private:
     static constexpr SecretSchema kSchema = {
         "org.quorbela.Secret",
@@ -113,6 +135,17 @@ public:
         return writePropertyList(m_path, services);
     }
 
+    Result<QList<SecretName>> names() override {
+        const std::lock_guard lock(m_mutex);
+        QList<SecretName> names;
+        const QVariantMap services = load();
+        for (const auto &[service, accounts] : services.asKeyValueRange()) {
+            for (const QString &account : accounts.toMap().keys())
+                names.append({service, account});
+        }
+        return names;
+    }
+
 private:
     QVariantMap load() const {
         return readPropertyList(m_path, QMetaType::QVariantMap).value_or(QVariant()).toMap();
@@ -152,6 +185,10 @@ Result<void> writeSecret(const QString &service, const QString &account, const Q
     return usableStore(whenLocked).and_then([&](Store *store) {
         return store->write(service, account, secret);
     });
+}
+
+Result<QList<SecretName>> secretNames() {
+    return store().names();
 }
 
 Result<void> removeSecret(const QString &service, const QString &account, WhenLocked whenLocked) {

@@ -24,6 +24,15 @@ Result<std::optional<QByteArray>> readSecret(const QString &service, const QStri
                                        const QByteArray &secret,
                                        WhenLocked whenLocked = WhenLocked::AskUser);
 
+struct SecretName {
+    QString service;
+    QString account;
+    bool operator==(const SecretName &) const = default;
+};
+
+/// The names of this application's items, without their secrets. Listing asks for no unlocking.
+Result<QList<SecretName>> secretNames();
+
 /// Removing what is not there succeeds.
 [[nodiscard]] Result<void> removeSecret(const QString &service, const QString &account,
                                         WhenLocked whenLocked = WhenLocked::AskUser);

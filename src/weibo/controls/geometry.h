@@ -51,6 +51,19 @@ inline void setWbHeight(QWidget *view, double height) {
     views::setHeight(view, height);
 }
 
+inline QPoint wbOrigin(const QWidget *view) {
+    return view->pos();
+}
+inline QSize wbSize(const QWidget *view) {
+    return view->size();
+}
+inline void setWbOrigin(QWidget *view, QPoint origin) {
+    view->move(origin);
+}
+inline void setWbSize(QWidget *view, QSize size) {
+    view->resize(size);
+}
+
 /// The view's origin in its window if nothing were scrolled.
 QPoint wbScreenOrigin(const QWidget *view);
 /// Where the view is seen. A scroll view's own offset counts too.
@@ -88,6 +101,11 @@ views::ViewController *viewControllerOf(const QWidget *view);
 QImage imageFromView(QWidget *view, const std::optional<QRect> &rect = {});
 /// At half scale, and never less than a pixel.
 QImage imageFromViewWithLowResolution(QWidget *view, const std::optional<QRect> &rect = {});
+
+/// No view of this client stands in for another while it animates.
+inline QWidget *viewForAnimation(const QWidget *) {
+    return nullptr;
+}
 
 /// Grown by `offset` at both ends of each of the directions; null for an empty frame.
 QRectF expandedFrame(const QRectF &frame, double offset,

@@ -73,13 +73,18 @@ void WBProgressHUDView::arrange() {
     textLabel->setGeometry(kTextMargin, top, width() - 2 * kTextMargin, text);
 }
 
-WBProgressHUD::WBProgressHUD(QWidget *target) : QWidget(target) {
+WBProgressHUD::WBProgressHUD(QWidget *target, ViewClass viewClass)
+    : QWidget(target), m_box(viewClass(this)) {
     QWidget::hide();
     views::setAlpha(this, 0);
     views::setInteractive(this, false);
     if (target)
         views::fillParent(this);
     arrange();
+}
+
+WBProgressHUD::ViewClass WBProgressHUD::viewClass() {
+    return [](QWidget *hud) { return new WBProgressHUDView(hud); };
 }
 
 WBProgressHUD *WBProgressHUD::showHUDAddedTo(QWidget *view, bool animated) {

@@ -42,8 +42,14 @@ class WBProgressHUD : public QWidget {
 public:
     enum class CoverOption { Everything = 0, Nothing = 1, Box = 2, Frame = 3 };
 
+    /// Makes the box of a HUD, which becomes its parent.
+    using ViewClass = WBProgressHUDView *(*)(QWidget *hud);
+
     /// Hidden at first. Without a target it is shown nowhere, and the caller owns it.
-    explicit WBProgressHUD(QWidget *target);
+    explicit WBProgressHUD(QWidget *target, ViewClass viewClass = WBProgressHUD::viewClass());
+
+    /// The plain box.
+    static ViewClass viewClass();
 
     /// These four make HUDs that destroy themselves once they have hidden.
     static WBProgressHUD *showHUDAddedTo(QWidget *view, bool animated);
@@ -99,7 +105,7 @@ private:
                                       const platform::Picture &image, double duration);
     void hudDidHide();
 
-    WBProgressHUDView *m_box = new WBProgressHUDView(this);
+    WBProgressHUDView *const m_box;
     bool m_viewHidden = true;
     bool m_centerOnScreen = true;
     bool m_isTemporary = false;

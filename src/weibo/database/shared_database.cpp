@@ -1,6 +1,7 @@
 #include "weibo/database/shared_database.h"
 
 #include "platform/log.h"
+#include "weibo/database/dispatch_sync.h"
 
 #include <QScopeGuard>
 
@@ -18,6 +19,11 @@ std::shared_ptr<WBDatabase> opened(std::shared_ptr<WBDatabase> database, const c
         return database;
     platform::log(QString(failure).arg(describePath(database->databasePath())));
     return nullptr;
+}
+
+/// Names a queue after the object that it serves, as that object describes itself.
+QString queueLabel(const char *className, const void *object) {
+    return QString("wbdb.<%1: 0x%2>").arg(className).arg(quintptr(object), 0, 16);
 }
 
 } // namespace
@@ -55,19 +61,24 @@ std::unique_ptr<WBDatabaseQueue> WBDatabaseQueue::databaseQueueWithPath(const Da
 }
 
 WBDatabaseQueue::WBDatabaseQueue(std::shared_ptr<WBDatabase> database)
-    : DatabaseLender(database->databasePath(), queueSavePoints), m_database(std::move(database)) {}
+    : DatabaseLender(database->databasePath(), queueSavePoints), m_database(std::move(database)),
+      m_queue(queueLabel("WBDatabaseQueue", this)) {}
 
 bool WBDatabaseQueue::inDatabase(const std::function<void(WBDatabase &)> &work) {
-    const std::lock_guard lock(m_mutex);
-    // Held here too, because the work may close the queue.
-    const std::shared_ptr<WBDatabase> lent = database();
-    if (lent)
-        work(*lent);
-    return lent != nullptr;
+    return dispatchSync(m_queue, [&] {
+        // Held here too, because the work may close the queue.
+        const std::shared_ptr<WBDatabase> lent = reopened();
+        if (lent)
+            work(*lent);
+        return lent != nullptr;
+    });
 }
 
 std::shared_ptr<WBDatabase> WBDatabaseQueue::database() {
-    const std::lock_guard lock(m_mutex);
+    return dispatchSync(m_queue, [this] { return reopened(); });
+}
+
+std::shared_ptr<WBDatabase> WBDatabaseQueue::reopened() {
     // Work may have closed the connection itself, without the queue's knowing.
     m_database = opened(m_database ? m_database : std::make_shared<WBDatabase>(path()),
                         "WBDatabaseQueue could not reopen database for path %1");
@@ -75,13 +86,20 @@ std::shared_ptr<WBDatabase> WBDatabaseQueue::database() {
 }
 
 void WBDatabaseQueue::close() {
-    const std::lock_guard lock(m_mutex);
-    if (const auto database = std::exchange(m_database, nullptr))
-        database->close();
+    const auto drop = [this] {
+        if (const auto database = std::exchange(m_database, nullptr))
+            database->close();
+    };
+    // Closing is no work of its own: it does not count.
+    if (operationCountOfQueue(m_queue) >= 1)
+        drop();
+    else
+        m_queue.run(drop);
 }
 
 WBDatabasePool::WBDatabasePool(DatabasePath path)
-    : DatabaseLender(std::move(path), poolSavePoints) {}
+    : DatabaseLender(std::move(path), poolSavePoints),
+      m_lockQueue(queueLabel("WBDatabasePool", this)) {}
 
 bool WBDatabasePool::inDatabase(const std::function<void(WBDatabase &)> &work) {
     const std::shared_ptr<WBDatabase> lent = db();
@@ -93,15 +111,16 @@ bool WBDatabasePool::inDatabase(const std::function<void(WBDatabase &)> &work) {
 }
 
 std::shared_ptr<WBDatabase> WBDatabasePool::db() {
-    const std::lock_guard lock(m_mutex);
-    const std::shared_ptr<WBDatabase> database = takeIdleOrNew();
-    if (!database || !opened(database, "Could not open up the database at path %1"))
-        return nullptr;
-    if (shouldAddDatabaseToPool && !shouldAddDatabaseToPool(*this, *database)) {
-        database->close();
-        return nullptr;
-    }
-    return m_checkedOut.emplace_back(database);
+    return locked([this]() -> std::shared_ptr<WBDatabase> {
+        const std::shared_ptr<WBDatabase> database = takeIdleOrNew();
+        if (!database || !opened(database, "Could not open up the database at path %1"))
+            return nullptr;
+        if (shouldAddDatabaseToPool && !shouldAddDatabaseToPool(*this, *database)) {
+            database->close();
+            return nullptr;
+        }
+        return m_checkedOut.emplace_back(database);
+    });
 }
 
 std::shared_ptr<WBDatabase> WBDatabasePool::takeIdleOrNew() {
@@ -121,39 +140,37 @@ std::shared_ptr<WBDatabase> WBDatabasePool::takeIdleOrNew() {
 void WBDatabasePool::pushDatabaseBackInPool(const std::shared_ptr<WBDatabase> &database) {
     if (!database)
         return;
-    const std::lock_guard lock(m_mutex);
-    if (std::ranges::count(m_checkedIn, database)) {
-        throw std::logic_error("Database already in pool: The WBDatabase being put back into the "
-                               "pool is already present in the pool");
-    }
-    m_checkedIn.push_back(database);
-    std::erase(m_checkedOut, database);
+    locked([&] {
+        if (std::ranges::count(m_checkedIn, database)) {
+            throw std::logic_error("Database already in pool: The WBDatabase being put back into "
+                                   "the pool is already present in the pool");
+        }
+        m_checkedIn.push_back(database);
+        std::erase(m_checkedOut, database);
+    });
 }
 
 void WBDatabasePool::releaseAllDatabases() {
-    const std::lock_guard lock(m_mutex);
-    m_checkedIn.clear();
-    m_checkedOut.clear();
+    locked([this] {
+        m_checkedIn.clear();
+        m_checkedOut.clear();
+    });
 }
 
 void WBDatabasePool::executeLocked(const std::function<void()> &work) {
-    const std::lock_guard lock(m_mutex);
-    work();
+    locked(work);
 }
 
 size_t WBDatabasePool::countOfCheckedInDatabases() const {
-    const std::lock_guard lock(m_mutex);
-    return m_checkedIn.size();
+    return locked([this] { return m_checkedIn.size(); });
 }
 
 size_t WBDatabasePool::countOfCheckedOutDatabases() const {
-    const std::lock_guard lock(m_mutex);
-    return m_checkedOut.size();
+    return locked([this] { return m_checkedOut.size(); });
 }
 
 size_t WBDatabasePool::countOfOpenDatabases() const {
-    const std::lock_guard lock(m_mutex);
-    return m_checkedIn.size() + m_checkedOut.size();
+    return locked([this] { return m_checkedIn.size() + m_checkedOut.size(); });
 }
 
 } // namespace weibo

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/serial_queue.h"
 #include "weibo/database/database.h"
-
-#include <mutex>
 
 /// Two ways for threads to share one database file.
 namespace weibo {
@@ -34,22 +33,28 @@ private:
     std::atomic<qint64> &m_savePointCounter;
 };
 
-/// One connection, lent to one thread at a time. Work may call the queue again.
+/// One connection, used only on the queue's own thread, one piece of work at a time. Work may
+/// call the queue again, and that runs in place.
 class WBDatabaseQueue final : public DatabaseLender {
 public:
     /// Null if the database cannot be opened.
     static std::unique_ptr<WBDatabaseQueue> databaseQueueWithPath(const DatabasePath &path);
 
+    /// Runs `work` on the queue, and waits for it.
     bool inDatabase(const std::function<void(WBDatabase &)> &work) override;
     /// The connection, opened again if it was closed; null if that fails.
     std::shared_ptr<WBDatabase> database();
     void close();
 
+    /// Labelled "wbdb." and the queue's description.
+    platform::SerialQueue &queue() { return m_queue; }
+
 private:
     explicit WBDatabaseQueue(std::shared_ptr<WBDatabase> database);
+    std::shared_ptr<WBDatabase> reopened();
 
-    std::recursive_mutex m_mutex;
     std::shared_ptr<WBDatabase> m_database;
+    platform::SerialQueue m_queue;
 };
 
 /// A connection for each thread that is at work, kept for the next one afterwards.
@@ -70,7 +75,8 @@ public:
     void pushDatabaseBackInPool(const std::shared_ptr<WBDatabase> &database);
     /// Forgets every database. Those that are checked out live on with their holders.
     void releaseAllDatabases();
-    /// Runs `work` while no other thread can check a database in or out.
+    /// Runs `work` on the pool's lock queue, where alone databases are checked in and out, and
+    /// waits for it; at once from within such work.
     void executeLocked(const std::function<void()> &work);
 
     size_t countOfCheckedInDatabases() const;
@@ -79,10 +85,15 @@ public:
 
 private:
     std::shared_ptr<WBDatabase> takeIdleOrNew();
+    template <typename Work>
+    auto locked(Work work) const {
+        return m_lockQueue.run(std::move(work));
+    }
 
-    mutable std::recursive_mutex m_mutex;
     std::vector<std::shared_ptr<WBDatabase>> m_checkedIn;
     std::vector<std::shared_ptr<WBDatabase>> m_checkedOut;
+    /// Labelled like a queue's.
+    mutable platform::SerialQueue m_lockQueue;
 };
 
 } // namespace weibo

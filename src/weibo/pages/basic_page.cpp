@@ -51,7 +51,6 @@ void WBBasicWebViewController::viewDidLoad() {
     m_webView->delegate = {
         .shouldStartLoad = [this](const platform::RawUrl &url,
                                   auto) { return !m_finished && shouldStartLoad(url); },
-        .didFinishLoad = [this] { m_hasShownPage = true; },
         .didPressErrorViewReloadButton = [this] { reload(); }};
     start();
 }
@@ -64,7 +63,9 @@ void WBBasicWebViewController::start() {
 }
 
 void WBBasicWebViewController::reload() {
-    if (!webView()->request().isEmpty() && m_hasShownPage)
+    // A page that failed is loaded again as it was asked for: starting over would repeat what
+    // came before it, such as the composer's upload.
+    if (!webView()->request().isEmpty())
         m_webView->reload();
     else
         start();

@@ -56,7 +56,6 @@ private:
 
     views::Button *m_closeButton;
     WBWebView *m_webView = nullptr;
-    bool m_hasShownPage = false;
     bool m_finished = false;
 };
 

@@ -124,6 +124,16 @@ void WBDBObjectStore::deleteObjectsFromTime(double fromTime, double toTime) {
         [=](WBDatabase &database) { WBStatisticsRecord::deleteInDB(database, fromTime, toTime); });
 }
 
+void WBDBObjectStore::deleteObjectsFromDate(const QDateTime &from, const QDateTime &to) {
+    deleteObjectsFromTime(from.toMSecsSinceEpoch() / 1000.0, to.toMSecsSinceEpoch() / 1000.0);
+}
+
+void WBDBObjectStore::objectsFromDate(const QDateTime &from, const QDateTime &to,
+                                      std::function<void(Records)> done) {
+    objectsFromTime(from.toMSecsSinceEpoch() / 1000.0, to.toMSecsSinceEpoch() / 1000.0,
+                    std::move(done));
+}
+
 void WBDBObjectStore::objectsFromTime(double fromTime, double toTime,
                                       std::function<void(Records)> done) {
     if (toTime <= fromTime)

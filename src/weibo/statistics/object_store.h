@@ -18,6 +18,10 @@ public:
     void performBlockInTransaction(Block block);
     /// The next block opens the file again.
     void closeDataBase();
+    /// Nothing: the store turns rows into records itself, as it reads them.
+    std::optional<QList<WBStatisticsRecord>> databaseObjectsWithResultSet(WBResultSet &) const {
+        return std::nullopt;
+    }
 
 private:
     WBDBManager() = default;
@@ -50,6 +54,10 @@ public:
     /// reading does not. `done` runs on the database's queue.
     void deleteObjectsFromTime(double fromTime, double toTime);
     void objectsFromTime(double fromTime, double toTime, std::function<void(Records)> done);
+    /// The same, to the millisecond.
+    void deleteObjectsFromDate(const QDateTime &from, const QDateTime &to);
+    void objectsFromDate(const QDateTime &from, const QDateTime &to,
+                         std::function<void(Records)> done);
 
 private:
     WBDBObjectStore();

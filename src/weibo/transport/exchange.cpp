@@ -191,6 +191,7 @@ bool WeiboClient::handleOpenURL(const RawUrl &url, WeiboClientDelegate *delegate
     if (!url.text().startsWith(callbackSchemePrefix()))
         return false;
     const Text id = queryValueWithName("id", url.text());
+    const PasteboardReading reading;
     if (id && url.host() == "request")
         receiveRequest(*id, delegate);
     else if (id && url.host() == "response")
@@ -218,10 +219,16 @@ platform::Pasteboard WeiboClient::pasteboardWithName(const QString &name) {
 }
 
 void WeiboClient::removePasteboardWithName(const QString &name) {
-    if (canAccessPrivatePasteboard())
-        pasteboardWithName(name).remove();
-    else
-        pasteboardWithName(name).clear();
+    const platform::Pasteboard board = pasteboardWithName(name);
+    bool emptied = false;
+    if (canAccessPrivatePasteboard()) {
+        board.remove();
+        emptied = !board.exists();
+    } else {
+        emptied = board.clear().has_value();
+    }
+    if (emptied)
+        PasteboardReading::cleared(board);
 }
 
 QHash<QString, QVariantMap> &WeiboClient::requestUserInfoCache() {

@@ -33,7 +33,8 @@ QByteArray pngOf(const platform::Picture &picture) {
 std::optional<QByteArray> iconData(const QStringList &iconFiles) {
     // The second file is the one for a screen of twice the density.
     const QString declared = iconFiles.value(1, iconFiles.value(0));
-    for (const QString &name : {declared, QString("icon.png"), QString("Icon.png")}) {
+    for (const QString &name : {declared, QString("icon@2x.png"), QString("Icon@2x.png"),
+                                QString("icon.png"), QString("Icon.png")}) {
         if (const auto picture = platform::Picture::named(name); !picture.isNull())
             return pngOf(picture);
     }

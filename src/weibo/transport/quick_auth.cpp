@@ -1,5 +1,6 @@
 #include "weibo/transport/quick_auth.h"
 
+#include "platform/storage/keychain.h"
 #include "weibo/weibo_client.h"
 
 namespace weibo {
@@ -66,6 +67,10 @@ void WBQuickAuth::authorizeDidFinish(const std::shared_ptr<WBAuthorizeResponse> 
     WeiboClient::directlySendResponseToCurrentApp(response);
     if (realRequest)
         realRequest->delegate = nullptr;
+}
+
+void WBQuickAuth::test() const {
+    (void)platform::secretNames();
 }
 
 } // namespace weibo

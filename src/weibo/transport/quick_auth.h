@@ -24,6 +24,8 @@ public:
 
     bool load() { return false; }
     Text tokenFromKeyChain() const { return std::nullopt; }
+    /// Lists the keychain's items and keeps nothing of what it finds.
+    void test() const;
 
     void didReceiveResponse(WBHttpRequest &request, const platform::HttpResponse &head) override;
     void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;

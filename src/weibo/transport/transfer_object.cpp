@@ -4,6 +4,10 @@
 #include "platform/random.h"
 #include "weibo/weibo_client.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace weibo {
 namespace {
 
@@ -35,16 +39,41 @@ QString boardName(const QString &transferType, const QString &id) {
     return "weibosdk_" + transferType + '_' + platform::md5Hex(id.toUtf8()).toUpper();
 }
 
-/// What a pasteboard holds. Of two items of a kind the later one counts.
-class Contents {
-public:
-    explicit Contents(const QString &name) {
-        for (const Pasteboard::Item &item : WeiboClient::pasteboardWithName(name).items())
+thread_local PasteboardReading *t_reading = nullptr;
+
+/// Changes whenever the file is replaced or written.
+struct FileStamp {
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+
+    static FileStamp of(const QString &path) {
+        struct stat status = {};
+        if (stat(QFile::encodeName(path).constData(), &status) != 0)
+            return {};
+        return {status.st_ino, status.st_size, status.st_mtim};
+    }
+
+    bool operator==(const FileStamp &other) const {
+        return inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+} // namespace
+
+struct PasteboardReading::Contents {
+    Contents() = default;
+    explicit Contents(const Pasteboard &board) {
+        for (const Pasteboard::Item &item : board.items())
             m_items.insert(item);
     }
 
     std::optional<QVariantMap> dictionary(const QString &item) const {
-        return unarchiveDictionary(m_items.value(item));
+        if (!m_dictionaries.contains(item))
+            m_dictionaries.insert(item, unarchiveDictionary(m_items.value(item)));
+        return m_dictionaries.value(item);
     }
 
     Text version() const {
@@ -59,17 +88,57 @@ public:
 
 private:
     Pasteboard::Item m_items;
+    mutable QHash<QString, std::optional<QVariantMap>> m_dictionaries;
 };
 
+struct PasteboardReading::Entry {
+    FileStamp stamp;
+    std::shared_ptr<const Contents> contents;
+};
+
+PasteboardReading::PasteboardReading()
+    : m_boards(new QHash<QString, Entry>), m_outer(std::exchange(t_reading, this)) {}
+
+PasteboardReading::~PasteboardReading() {
+    t_reading = m_outer;
+    delete m_boards;
+}
+
+std::shared_ptr<const PasteboardReading::Contents>
+PasteboardReading::contents(const Pasteboard &board) {
+    if (!t_reading)
+        return std::make_shared<const Contents>(board);
+    // Stamped before reading: a change while it is read shows at the next look.
+    const FileStamp stamp = FileStamp::of(board.path());
+    Entry &entry = (*t_reading->m_boards)[board.path()];
+    if (!entry.contents || !(entry.stamp == stamp))
+        entry = {stamp, std::make_shared<const Contents>(board)};
+    return entry.contents;
+}
+
+void PasteboardReading::cleared(const Pasteboard &board) {
+    if (t_reading)
+        (*t_reading->m_boards)[board.path()] = {FileStamp::of(board.path()),
+                                                std::make_shared<const Contents>()};
+}
+
+namespace {
+
+using Contents = PasteboardReading::Contents;
+
+std::shared_ptr<const Contents> contentsOf(const QString &name) {
+    return PasteboardReading::contents(WeiboClient::pasteboardWithName(name));
+}
+
 void removeObject(const QString &name, const QString &id) {
-    if (WeiboClient::canAccessPrivatePasteboard() || Contents(name).holds(id))
+    if (WeiboClient::canAccessPrivatePasteboard() || contentsOf(name)->holds(id))
         WeiboClient::removePasteboardWithName(name);
 }
 
 template <typename Family, typename OtherFamily>
 std::shared_ptr<Family> readObject(const QString &id) {
-    const Contents contents(Family::pasteboardNameWithID(id));
-    const std::optional<QVariantMap> stored = contents.dictionary(kObjectItem);
+    const auto contents = contentsOf(Family::pasteboardNameWithID(id));
+    const std::optional<QVariantMap> stored = contents->dictionary(kObjectItem);
     if (!stored)
         return nullptr;
     std::shared_ptr<Family> object = Family::mappedObjectWithDictionary(*stored);
@@ -79,9 +148,9 @@ std::shared_ptr<Family> readObject(const QString &id) {
         object = std::make_shared<Family>();
         object->setObjectID(id);
     }
-    const auto app = contents.dictionary(kAppItem);
+    const auto app = contents->dictionary(kAppItem);
     object->app = app ? std::optional(WeiboHostApp::appWithDictionary(*app)) : std::nullopt;
-    object->sdkVersion = contents.version();
+    object->sdkVersion = contents->version();
     return object->objectID() == id ? object : nullptr;
 }
 
@@ -94,8 +163,8 @@ const std::optional<QVariantMap> &WBDataTransferObject::userInfo() const {
     // No pasteboard can hold a new object, and reading one may mean reading a whole picture.
     const Text id = objectID();
     if (!m_userInfo && id && id != m_unpublishedID) {
-        if (const Contents contents(pasteboardName()); contents.holds(*id))
-            m_userInfo = contents.dictionary(kUserInfoItem);
+        if (const auto contents = contentsOf(pasteboardName()); contents->holds(*id))
+            m_userInfo = contents->dictionary(kUserInfoItem);
     }
     return m_userInfo;
 }
@@ -165,16 +234,24 @@ void WBDataTransferObject::removeFromPasteboard() const {
 }
 
 platform::RawUrl WBDataTransferObject::openWeiboAppScheme() const {
-    return urlOn("weibosdk://");
+    return openWeiboAppSchemeWithID(objectID().value_or(""));
 }
 
 platform::RawUrl WBDataTransferObject::open3rdAppSchemeWithAppKey(const QString &appKey) const {
-    return urlOn(WeiboHostApp::callbackSchemeWithAppKey(appKey));
+    return open3rdAppSchemeWithID(objectID().value_or(""), appKey);
 }
 
-platform::RawUrl WBDataTransferObject::urlOn(const QString &scheme) const {
-    return platform::RawUrl(scheme + transferType() +
-                            "?id=" + URLEncodedString(objectID().value_or("")) +
+platform::RawUrl WBDataTransferObject::openWeiboAppSchemeWithID(const QString &id) const {
+    return urlOn("weibosdk://", id);
+}
+
+platform::RawUrl WBDataTransferObject::open3rdAppSchemeWithID(const QString &id,
+                                                              const QString &appKey) const {
+    return urlOn(WeiboHostApp::callbackSchemeWithAppKey(appKey), id);
+}
+
+platform::RawUrl WBDataTransferObject::urlOn(const QString &scheme, const QString &id) const {
+    return platform::RawUrl(scheme + transferType() + "?id=" + URLEncodedString(id) +
                             "&sdkversion=" + WeiboClient::getSDKVersion());
 }
 

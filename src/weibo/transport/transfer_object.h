@@ -21,6 +21,27 @@ enum class WBStatusCode : qint64 {
     Unsupported = -99
 };
 
+/// While one lives, each pasteboard that the transport looks at is read and parsed once, and again
+/// only after it has changed: handling one URL looks at the same board several times, and a board
+/// may hold a whole picture. The current thread's only.
+class PasteboardReading {
+public:
+    PasteboardReading();
+    ~PasteboardReading();
+    Q_DISABLE_COPY_MOVE(PasteboardReading)
+
+    struct Contents;
+    /// The board's items by type; of two of a kind the later one counts.
+    static std::shared_ptr<const Contents> contents(const platform::Pasteboard &board);
+    /// After the transport has emptied or removed the board itself.
+    static void cleared(const platform::Pasteboard &board);
+
+private:
+    struct Entry;
+    QHash<QString, Entry> *m_boards;
+    PasteboardReading *m_outer;
+};
+
 class WBDataTransferObject {
 public:
     virtual ~WBDataTransferObject() = default;
@@ -59,6 +80,9 @@ public:
     /// The URLs that tell the Weibo application, or the application with that key, to read it.
     platform::RawUrl openWeiboAppScheme() const;
     platform::RawUrl open3rdAppSchemeWithAppKey(const QString &appKey) const;
+    /// The same for the object of that id on this object's side.
+    platform::RawUrl openWeiboAppSchemeWithID(const QString &id) const;
+    platform::RawUrl open3rdAppSchemeWithID(const QString &id, const QString &appKey) const;
 
 protected:
     WBDataTransferObject();
@@ -71,7 +95,7 @@ protected:
 
 private:
     Complaint validateIf(bool allowed, const QString &refusal) const;
-    platform::RawUrl urlOn(const QString &scheme) const;
+    platform::RawUrl urlOn(const QString &scheme, const QString &id) const;
 
     mutable std::optional<QVariantMap> m_userInfo;
     mutable Text m_unpublishedID;

@@ -100,6 +100,27 @@ TEST_F(Pages, ComposerUploadsThePictureFirst) {
               "WeiboClient/003133000 (Quorbela1,1; iOS 9.3; Scale/2.00)");
 }
 
+TEST_F(Pages, AComposerPageThatFailedIsLoadedAgainWithoutASecondUpload) {
+    service.answer("/share/mobilesdk_uppic.php", {.body = R"({"data":"P1"})"});
+    service.answer("/share/mobilesdk.php", {.body = QByteArray(4096, 'x'),
+                                            .contentType = "text/html",
+                                            .fault = support::LoopbackService::Fault::Truncate});
+    ASSERT_TRUE(WeiboClient::sendRequest(imageShare()));
+    support::finishAnimations();
+    ASSERT_TRUE(waitForText("网络出错啦，请点击按钮重新加载"));
+
+    serve("/share/mobilesdk.php",
+          "location='sinaweibo://browser/close?code=0&uid=7&access_token=N'");
+    support::tap("重新加载");
+    const auto response = onlyResponse<WBSendMessageToWeiboResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->statusCode, WBStatusCode::Success);
+    EXPECT_EQ(service.requests("/share/mobilesdk_uppic.php").size(), 1);
+    const auto pages = service.requests("/share/mobilesdk.php");
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[1].query["picinfo"], "P1");
+}
+
 TEST_F(Pages, ARefusedUploadAndACodeThatIsNoNumberAreFailures) {
     serve("/invitation/appinfo.php", "location='sinaweibo://browser/close?code=oops'");
     const std::shared_ptr<WBBaseRequest> cases[] = {

@@ -4,6 +4,11 @@
 #include "support/companion.h"
 #include "weibo/transport/quick_auth.h"
 
+#include <QFileInfo>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace weibo {
 namespace {
 
@@ -142,6 +147,59 @@ TEST_F(Transport, LeavesWhatOthersPutOnTheGeneralPasteboard) {
     EXPECT_TRUE(Pasteboard::general().data("userInfo"));
 }
 
+/// Counts how often a pasteboard's file is opened and closed again without being written.
+class PasteboardReads {
+public:
+    explicit PasteboardReads(const Pasteboard &board)
+        : m_name(QFileInfo(board.path()).fileName().toUtf8()),
+          m_inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        // Opens come between closes, or the kernel would merge successive closes into one.
+        inotify_add_watch(m_inotify, qPrintable(QFileInfo(board.path()).path()),
+                          IN_OPEN | IN_CLOSE_NOWRITE);
+    }
+    ~PasteboardReads() { close(m_inotify); }
+    Q_DISABLE_COPY_MOVE(PasteboardReads)
+
+    int count() {
+        alignas(inotify_event) char buffer[4096];
+        for (qsizetype length; (length = read(m_inotify, buffer, sizeof buffer)) > 0;) {
+            for (qsizetype at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                m_count += (event->mask & IN_CLOSE_NOWRITE) && event->len && m_name == event->name;
+                at += qsizetype(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    const QByteArray m_name;
+    const int m_inotify;
+    int m_count = 0;
+};
+
+TEST_F(Transport, ReadsTheGeneralPasteboardOncePerAnswer) {
+    const auto request = loginRequest();
+    request->setUserInfo(QVariantMap{{"mine", "x"}});
+    ASSERT_TRUE(WeiboClient::sendRequest(request));
+    QVariantMap answer = grant(*request->requestID);
+    answer.insert("responseID", "R");
+    ASSERT_TRUE(board("response", "R")
+                    .setItems({{{"transferObject", *platform::archive(answer)}},
+                               {{"userInfo", *platform::archive(QVariantMap{{"theirs", 1}})}},
+                               {{"app", *platform::archive(QVariantMap{{"appKey", "KEY"}})}}}));
+
+    PasteboardReads reads(Pasteboard::general());
+    ASSERT_TRUE(platform::deliverUrl(RawUrl("wbKEY://response?sid=1&id=R")));
+    EXPECT_EQ(reads.count(), 1);
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->accessToken, "T");
+    EXPECT_EQ(response->userInfo(), QVariantMap({{"theirs", 1}}));
+    EXPECT_EQ(response->requestUserInfo, QVariantMap({{"mine", "x"}}));
+    EXPECT_TRUE(Pasteboard::general().items().isEmpty());
+}
+
 TEST_F(Transport, HandsOverARequestOrRefusesItHalfASecondLater) {
     receive({{"__class", "WBProvideMessageForWeiboRequest"}}, "request");
     EXPECT_EQ(requests.size(), 1);
@@ -242,6 +300,14 @@ TEST(Message, IsValidUpToEachLimit) {
          "Video多媒体内容的videoStreamUrl长度不能超过255"}};
     for (const auto &[message, complaint] : cases)
         EXPECT_EQ(message.validate().value_or(""), complaint);
+}
+
+TEST(TransferObject, NamesAnyObjectOfItsSideInTheURLsOfBothApplications) {
+    const WBAuthorizeResponse response;
+    EXPECT_EQ(response.openWeiboAppSchemeWithID("a&b").text(),
+              "weibosdk://response?id=a%26b&sdkversion=003133000");
+    EXPECT_EQ(response.open3rdAppSchemeWithID("R", "KEY").text(),
+              "wbKEY://response?id=R&sdkversion=003133000");
 }
 
 TEST(Query, IsReadAndWritten) {

@@ -1,9 +1,12 @@
 #include "weibo/database/shared_database.h"
 
 #include "support/environment.h"
+#include "weibo/database/dispatch_sync.h"
 #include "weibo/database/queries.h"
 
 #include <QDir>
+
+#include <pthread.h>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,40 @@ TEST(WeiboSharedDatabase, EightThreadsLoseNoWrite) {
         EXPECT_EQ(counterOf(*lender), 80);
     }
     EXPECT_EQ(pool.countOfCheckedOutDatabases(), 0u);
+}
+
+QString threadName() {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+TEST(WeiboDatabaseQueue, WorksOnItsOwnThreadAndRunsNestedWorkInPlace) {
+    const auto queue = WBDatabaseQueue::databaseQueueWithPath({});
+    WBDatabasePool pool(support::homePath("pool.db"));
+    std::thread::id outer;
+    platform::SerialQueue &own = queue->queue();
+    EXPECT_TRUE(operationCountKeyForDispatchQueue(own).startsWith(
+        "com.sina.thread_dispatch_count.wbdb.<WBDatabaseQueue: 0x"));
+    queue->inDatabase([&](WBDatabase &) {
+        outer = std::this_thread::get_id();
+        EXPECT_TRUE(threadName().startsWith("wbdb."));
+        queue->inDatabase([&](WBDatabase &) {
+            EXPECT_EQ(std::this_thread::get_id(), outer);
+            EXPECT_EQ(operationCountOfQueue(own), 2);
+        });
+        EXPECT_EQ(operationCountOfQueue(own), 1);
+        pool.executeLocked([&] {
+            EXPECT_TRUE(threadName().startsWith("wbdb."));
+            pool.executeLocked([] {});
+            EXPECT_EQ(pool.countOfCheckedOutDatabases(), 0u);
+        });
+    });
+    EXPECT_NE(outer, std::this_thread::get_id());
+
+    EXPECT_EQ(operationCountOfQueue(own), 0);
+    operationEndOfQueue(own);
+    EXPECT_EQ(operationCountOfQueue(own), 0);
 }
 
 TEST(WeiboDatabaseQueue, NestsAndRollsBack) {
