@@ -69,6 +69,24 @@ TEST(Cache, AQueryAnswersFromTheNearestLevelAndNeverAfterACancel) {
     EXPECT_TRUE(cache.imageFromMemoryCacheForKey("newer"));
 }
 
+TEST(Cache, TheDiskLevelAloneAnswersForItselfAndLeavesMemoryAsItWas) {
+    ImageCache cache;
+    cache.storeImage(Image(bitmap(4)), "both@2x.png", false);
+    ASSERT_TRUE(platform::writeFile(cache.defaultCachePathForKey("both@2x.png"), png(6, 2)));
+    ASSERT_TRUE(platform::writeFile(cache.defaultCachePathForKey("noise"), "noise"));
+    ASSERT_TRUE(
+        platform::writeFile(ImageCache::cachePathForKey("shipped", homePath("shipped")), png(8)));
+    cache.addReadOnlyCachePath(homePath("shipped"));
+
+    EXPECT_EQ(cache.diskImageForKey("both@2x.png").size(), QSizeF(3, 1));
+    EXPECT_EQ(cache.imageFromMemoryCacheForKey("both@2x.png").size(), QSizeF(4, 1));
+    EXPECT_EQ(cache.diskImageForKey("shipped").size(), QSizeF(8, 1));
+    EXPECT_FALSE(cache.imageFromMemoryCacheForKey("shipped"));
+    EXPECT_EQ(cache.diskImageDataBySearchingAllPathsForKey("shipped"), png(8));
+    for (const char *key : {"noise", "missing"})
+        EXPECT_FALSE(cache.diskImageForKey(key)) << key;
+}
+
 TEST(Cache, CleansByAgeAndThenOldestFirstToHalfTheLimitAtQuit) {
     platform::freezeClock();
     ImageCache cache;

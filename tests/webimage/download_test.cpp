@@ -120,6 +120,28 @@ TEST_F(Downloads, OneWhoseBodyHasComeHoldsNoSlotWhileItDecodes) {
     EXPECT_TRUE(results.first().image);
 }
 
+TEST_F(Downloads, AHeldCompletionHoldsUpNoOtherDownload) {
+    std::promise<void> released;
+    const std::shared_future<void> release = released.get_future().share();
+    std::atomic<bool> holding = false;
+    downloader.downloadImageWithURL(url("/1"), {}, {}, [&holding, release](const DownloadResult &) {
+        holding = true;
+        release.wait();
+    });
+    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+    for (int width = 2; width <= 33; ++width)
+        start(url("/" + QString::number(width)));
+    qsizetype came = 0;
+    std::ignore = waitUntil([&] {
+        const std::lock_guard lock(mutex);
+        return (came = results.size()) == 32;
+    });
+    released.set_value();
+    EXPECT_EQ(came, 32) << "came while one completion was held";
+    EXPECT_EQ(service.requests().size(), 33);
+    awaitIdle();
+}
+
 TEST_F(Downloads, PartialImagesComeBeforeTheWholeOne) {
     service.answer("/large", {.body = png(200, 200), .fault = Fault::StallHalfway});
     start(url("/large"), DownloadOption::Progressive);

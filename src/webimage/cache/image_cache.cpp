@@ -223,11 +223,13 @@ ImageCache::diskImageDataBySearchingAllPathsForKey(const QString &key) const {
     return std::nullopt;
 }
 
-Image ImageCache::loadFromDisk(const QString &key) {
+Image ImageCache::diskImageForKey(const QString &key) const {
     const auto data = diskImageDataBySearchingAllPathsForKey(key);
-    if (!data)
-        return {};
-    const Image image = preparedImage(imageWithData(*data), key, shouldDecompressImages);
+    return data ? preparedImage(imageWithData(*data), key, shouldDecompressImages) : Image();
+}
+
+Image ImageCache::loadFromDisk(const QString &key) {
+    const Image image = diskImageForKey(key);
     keepInMemory(key, image);
     return image;
 }

@@ -36,6 +36,11 @@ public:
     Image imageFromMemoryCacheForKey(const QString &key);
     /// Looks in memory and then, on the caller's thread, on the disk.
     Image imageFromDiskCacheForKey(const QString &key);
+    /// Reads the disk level alone, on the caller's thread, and keeps nothing in memory. Null where
+    /// no file is or its bytes are no picture.
+    Image diskImageForKey(const QString &key) const;
+    /// The bytes of the first file for the key: ours, then each read-only folder in turn.
+    std::optional<QByteArray> diskImageDataBySearchingAllPathsForKey(const QString &key) const;
     /// Answers at once, and returns null, without a key or from memory. Otherwise the source is
     /// `Disk`, also for a miss, and a query that is cancelled first never answers.
     std::shared_ptr<WebImageOperation> queryDiskCacheForKey(const std::optional<QString> &key,
@@ -91,7 +96,6 @@ public:
     std::atomic<quint64> maxCacheSize = 0;
 
 private:
-    std::optional<QByteArray> diskImageDataBySearchingAllPathsForKey(const QString &key) const;
     Image loadFromDisk(const QString &key);
     void keepInMemory(const QString &key, const Image &image);
     void onQueue(std::function<void()> job, Completion completion);

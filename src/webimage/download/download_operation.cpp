@@ -23,27 +23,46 @@ DownloadResult failed(const QString &domain, const QString &description) {
     return {.error = platform::makeError(domain, 0, description)};
 }
 
-// A thread for each download would cost more to start than a small image takes to decode, so the
-// downloads share one per processor. Each keeps to one of them, which keeps its callbacks in order.
-platform::SerialQueue &nextWorker() {
-    static const int count = std::max(2, QThread::idealThreadCount());
-    static auto *workers = [] {
-        auto *queues = new std::vector<std::unique_ptr<platform::SerialQueue>>;
-        for (int i = 0; i < count; ++i)
-            queues->push_back(std::make_unique<platform::SerialQueue>("WebImageDownload"));
-        return queues;
-    }();
-    static std::atomic<unsigned> next = 0;
-    return *(*workers)[next++ % unsigned(count)];
-}
+// Each running download has a worker to itself, so that nothing one download's callbacks do can
+// hold up another. Starting a thread costs more than a small image takes to decode, so a download
+// that has finished hands its worker on instead of ending it; a few are kept for the next burst.
+class Workers {
+public:
+    static Workers &shared() {
+        static auto *workers = new Workers;
+        return *workers;
+    }
+
+    std::shared_ptr<platform::SerialQueue> lease() {
+        const std::lock_guard lock(m_mutex);
+        if (m_idle.empty())
+            return std::make_shared<platform::SerialQueue>("WebImageDownload");
+        auto worker = std::move(m_idle.back());
+        m_idle.pop_back();
+        return worker;
+    }
+
+    /// Queued behind the download's own jobs, so that they have all run when the next one starts.
+    void giveBack(const std::shared_ptr<platform::SerialQueue> &worker) {
+        worker->post([this, worker] {
+            const std::lock_guard lock(m_mutex);
+            if (m_idle.size() < m_kept)
+                m_idle.push_back(worker);
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<platform::SerialQueue>> m_idle;
+    const size_t m_kept = size_t(std::max(8, 2 * QThread::idealThreadCount()));
+};
 
 } // namespace
 
 WebImageDownloaderOperation::WebImageDownloaderOperation(platform::HttpRequest request,
                                                          DownloadOptions options,
                                                          Callbacks callbacks)
-    : m_request(std::move(request)), m_options(options), m_callbacks(std::move(callbacks)),
-      m_worker(nextWorker()) {
+    : m_request(std::move(request)), m_options(options), m_callbacks(std::move(callbacks)) {
     m_request.usesCache = options.testFlag(DownloadOption::UseURLCache);
     m_request.handlesCookies = options.testFlag(DownloadOption::HandleCookies);
     m_request.allowsInvalidCertificates =
@@ -59,6 +78,7 @@ void WebImageDownloaderOperation::start() {
         return finish();
     }
     m_state = State::Executing;
+    m_worker = Workers::shared().lease();
     connect();
 }
 
@@ -91,7 +111,7 @@ void WebImageDownloaderOperation::connect() {
     const auto self = shared_from_this();
     const QUrl url(m_request.url);
     if (!url.isValid()) {
-        return m_worker.post([self] {
+        return m_worker->post([self] {
             self->complete(failed(platform::kUrlErrorDomain, "Connection can't be initialized"));
         });
     }
@@ -99,7 +119,7 @@ void WebImageDownloaderOperation::connect() {
     announce(kDownloadStartNotification);
     if (url.isLocalFile()) {
         m_connection.emplace();
-        return m_worker.post(std::bind_front(&Self::readFile, self, url.toLocalFile()));
+        return m_worker->post(std::bind_front(&Self::readFile, self, url.toLocalFile()));
     }
     m_connection =
         platform::sendHttp(m_request, nullptr, std::bind_front(&Self::didEndLoading, self),
@@ -147,7 +167,9 @@ void WebImageDownloaderOperation::didReceiveData(const QByteArray &body) {
 
 void WebImageDownloaderOperation::decodePartialImage(const QByteArray &body) {
     decodeNext([self = shared_from_this(), body] {
-        const Image image = self->prepared(partialImageWithData(body));
+        // After a cancel the worker may serve another download already.
+        const Image image =
+            self->callbacks().completed ? self->prepared(partialImageWithData(body)) : Image();
         platform::callLater(std::bind_front(&Self::didDecodePartialImage, self, image));
     });
 }
@@ -165,7 +187,7 @@ void WebImageDownloaderOperation::decodeNext(std::function<void()> job) {
     if (std::exchange(m_decoding, true))
         m_nextDecode = std::move(job);
     else
-        m_worker.post(std::move(job));
+        m_worker->post(std::move(job));
 }
 
 void WebImageDownloaderOperation::didEndLoading(Result<HttpResponse> result) {
@@ -198,7 +220,7 @@ Image WebImageDownloaderOperation::prepared(const Image &image) const {
 }
 
 void WebImageDownloaderOperation::reportProgress(qint64 received, qint64 expected) {
-    m_worker.post([self = shared_from_this(), received, expected] {
+    m_worker->post([self = shared_from_this(), received, expected] {
         if (const ProgressCallback progress = self->callbacks().progress)
             progress(received, expected);
     });
@@ -216,7 +238,10 @@ void WebImageDownloaderOperation::complete(const DownloadResult &result) {
 }
 
 void WebImageDownloaderOperation::finish() {
-    m_state = State::Finished;
+    if (m_state.exchange(State::Finished) == State::Finished)
+        return;
+    if (m_worker)
+        Workers::shared().giveBack(m_worker);
     if (didEnd)
         didEnd();
 }

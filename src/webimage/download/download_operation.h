@@ -51,9 +51,10 @@ using DownloadCompletion = std::function<void(const DownloadResult &)>;
 /// Downloads and decodes one image from an HTTP, HTTPS or file URL. Own it through a
 /// `std::shared_ptr`. Any thread.
 ///
-/// Progress and the final result come on a worker thread, never the main one, where the callbacks
-/// must not wait for the main thread or for another download. Each operation keeps to one worker,
-/// which other downloads share. Partial images come on the main thread, before the final result.
+/// Progress and the final result come in order on a worker thread that the operation has to itself
+/// from its start to its end, so a callback that takes its time holds up no other download. The
+/// callbacks must not wait for the main thread, which drains the workers at quit. Partial images
+/// come on the main thread, before the final result.
 /// A cancel, and a response of status 304, end with `cancelled` instead of a result.
 class WebImageDownloaderOperation
     : public WebImageOperation,
@@ -133,7 +134,8 @@ private:
     bool m_decoding = false;
     std::function<void()> m_nextDecode;
 
-    platform::SerialQueue &m_worker;
+    /// Set at the start, and kept after the end for the jobs that are still on their way.
+    std::shared_ptr<platform::SerialQueue> m_worker;
 };
 
 } // namespace webimage
