@@ -51,10 +51,10 @@ protected:
     static void go(const QString &address) {
         ASSERT_TRUE(awaitPage());
         const auto asked = std::make_shared<bool>(false);
-        page()->shouldStartLoad = [asked, filter = page()->shouldStartLoad](const auto &url,
-                                                                            auto type) {
+        page()->shouldStartLoad = [asked, filter = page()->shouldStartLoad](
+                                      const auto &url, auto type, const auto &source) {
             *asked = true;
-            return filter(url, type);
+            return filter(url, type, source);
         };
         page()->evaluate("location.href = " + scriptLiteral(address));
         ASSERT_TRUE(waitUntil([&] { return *asked; }));
