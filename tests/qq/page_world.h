@@ -60,9 +60,31 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return *asked; }));
     }
 
+    /// Adds a frame of another site to the page, which goes to `command`, and waits until the page
+    /// has gone on to "/after" once the frame has asked, or has closed.
+    void forgeInAFrame(const QString &command) {
+        ASSERT_TRUE(awaitPage());
+        stranger.answer("/frame",
+                        {.body = ("<script>location.href = " + scriptLiteral(command) +
+                                  "; setTimeout(() => parent.postMessage('asked', '*'))</script>")
+                                     .toUtf8(),
+                         .contentType = "text/html"});
+        servePage("/after");
+        const qsizetype before = server.requests("/after").size();
+        page()->evaluate("onmessage = () => location = " + scriptLiteral(server.url("/after")) +
+                         "; document.body.appendChild(document.createElement('iframe')).src = " +
+                         scriptLiteral(stranger.url("/frame")));
+        ASSERT_TRUE(waitUntil([&] {
+            support::finishAnimations();
+            return !page() || server.requests("/after").size() > before;
+        }));
+    }
+
     static QString alertTitle() {
         return views::Alert::current() ? views::Alert::current()->content().title : QString();
     }
+
+    support::LoopbackService stranger;
 };
 
 } // namespace qq
