@@ -51,18 +51,40 @@ protected:
     static void go(const QString &address) {
         ASSERT_TRUE(awaitPage());
         const auto asked = std::make_shared<bool>(false);
-        page()->shouldStartLoad = [asked, filter = page()->shouldStartLoad](const auto &url,
-                                                                            auto type) {
+        page()->shouldStartLoad = [asked, filter = page()->shouldStartLoad](
+                                      const auto &url, auto type, const auto &source) {
             *asked = true;
-            return filter(url, type);
+            return filter(url, type, source);
         };
         page()->evaluate("location.href = " + scriptLiteral(address));
         ASSERT_TRUE(waitUntil([&] { return *asked; }));
     }
 
+    /// Adds a frame of another site to the page, which goes to `command`, and waits until the page
+    /// has gone on to "/after" once the frame has asked, or has closed.
+    void forgeInAFrame(const QString &command) {
+        ASSERT_TRUE(awaitPage());
+        stranger.answer("/frame",
+                        {.body = ("<script>location.href = " + scriptLiteral(command) +
+                                  "; setTimeout(() => parent.postMessage('asked', '*'))</script>")
+                                     .toUtf8(),
+                         .contentType = "text/html"});
+        servePage("/after");
+        const qsizetype before = server.requests("/after").size();
+        page()->evaluate("onmessage = () => location = " + scriptLiteral(server.url("/after")) +
+                         "; document.body.appendChild(document.createElement('iframe')).src = " +
+                         scriptLiteral(stranger.url("/frame")));
+        ASSERT_TRUE(waitUntil([&] {
+            support::finishAnimations();
+            return !page() || server.requests("/after").size() > before;
+        }));
+    }
+
     static QString alertTitle() {
         return views::Alert::current() ? views::Alert::current()->content().title : QString();
     }
+
+    support::LoopbackService stranger;
 };
 
 } // namespace qq

@@ -74,6 +74,14 @@ TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
         platform::readFile(platform::documentsDirectory() + "/QQApi.log")->contains("SECRET"));
 }
 
+TEST_F(WebLogin, AFrameOfAnotherSiteLogsNobodyIn) {
+    ASSERT_TRUE(session->authorize({"a"}));
+    forgeInAFrame(kRedirect + "#access_token=EVIL&openid=O&expires_in=60");
+    EXPECT_TRUE(page());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_NE(session->accessToken(), "EVIL");
+}
+
 TEST_F(WebLogin, AsksForAnOpenIdThatTheRedirectLacks) {
     server.answer("/granted",
                   {.status = 302,

@@ -68,6 +68,17 @@ TEST_F(WebShare, TheLastPageCanBeShownAgain) {
     EXPECT_TRUE(server.waitForRequests(2, kFriendPage));
 }
 
+TEST_F(WebShare, AFrameOfAnotherSiteCannotEndTheShare) {
+    openRicherPage(QQApiTextObject::objectWithText("t"));
+    forgeInAFrame("openjsbridge://updateShareResult?ret=0");
+    forgeInAFrame(kCallback + "shareToQQ&result=complete&response=%7B%22ret%22%3A0%7D");
+    EXPECT_TRUE(page());
+    EXPECT_TRUE(events.isEmpty());
+    support::tap("关闭");
+    ASSERT_TRUE(awaitEvents(1));
+    EXPECT_EQ(events, QStringList{"-4"});
+}
+
 TEST_F(WebShare, OnlyTheRealCallbackAddressIsAResult) {
     for (const QString &address :
          {kCallback + "share&result=cancel", kCallback + "share&result=other",

@@ -47,6 +47,14 @@ TEST_F(WebWindow, APageCanUseItsControlsAndCloseButDoNothingElse) {
     EXPECT_EQ(events, QStringList{"finished"});
 }
 
+TEST_F(WebWindow, AFrameOfAnotherSiteCannotUseThem) {
+    kit.openWithUrl(server.url("/page"), "first", owner);
+    finishAnimations();
+    forgeInAFrame("TCWebViewKit://doClose");
+    EXPECT_TRUE(page());
+    EXPECT_TRUE(events.isEmpty());
+}
+
 TEST_F(WebWindow, ACancelledLoadIsTriedFourMoreTimes) {
     kit.openWithUrl(server.url("/stalled"), {}, owner);
     for (int loads = 1; loads <= 5; ++loads) {
@@ -130,6 +138,13 @@ TEST_F(Dialogs, AStoryIsPostedByItsPage) {
                          {"access_token", "TOKEN"}, {"userData", "(absent)"}};
     EXPECT_EQ(restrictedTo(expected, awaitRequest("/dialog/SendStory").form()), expected);
     awaitRequest("/report/report", "nValue=10784");
+}
+
+TEST_F(Dialogs, AFrameOfAnotherSiteCannotAnswer) {
+    ASSERT_TRUE(session->sendChallenge("R", "pk", "p", " m ", "s"));
+    forgeInAFrame("tencent" + kAppId + "://SendChallenge/success?ret=0");
+    EXPECT_TRUE(page());
+    EXPECT_TRUE(events.isEmpty());
 }
 
 TEST_F(Dialogs, TheOthersCarryTheTokensDigestAndCanFailOrBeCancelled) {

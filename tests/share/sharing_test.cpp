@@ -203,6 +203,37 @@ TEST_F(Sharing, QQGetsEachObjectWithinItsLimits) {
     EXPECT_THAT(codes, IsEmpty());
 }
 
+TEST_F(Sharing, OnlyTheWeiboComposerItselfEndsItsShare) {
+    weiboApp.schemes = {};
+    set("weibo/share_service", service.url());
+    LoopbackService stranger;
+    stranger.answer(
+        "/frame",
+        {.body =
+             "<script>location.href = 'sinaweibo://browser/close?code=0&uid=666&access_token="
+             "EVIL&expires_in=3600'; setTimeout(() => parent.postMessage('asked', '*'))</script>",
+         .contentType = "text/html"});
+    // The page moves on once the frame has asked.
+    service.answer("/share/mobilesdk.php",
+                   {.body = ("<script>onmessage = () => location = '/after'</script><iframe src='" +
+                             stranger.url("/frame") + "'></iframe>")
+                                .toUtf8(),
+                    .contentType = "text/html"});
+    service.answer("/after", {.body = "<p>after", .contentType = "text/html"});
+    configure();
+    share(kSina);
+    // A page that closed would be gone, and its answer delivered, once the animation has run.
+    ASSERT_TRUE(waitUntil([&] {
+        finishAnimations();
+        return !codes.isEmpty() || !service.requests("/after").isEmpty();
+    }));
+    finishAnimations();
+    EXPECT_EQ(findByText("发送成功"), nullptr);
+    EXPECT_THAT(codes, IsEmpty());
+    EXPECT_FALSE(REZuzoviAccountManager::socialAccountDictionary().contains(kSina));
+    EXPECT_EQ(service.requests("/2/users/show.json").size(), 0);
+}
+
 TEST_F(Sharing, WeiboGetsAPictureOrALink) {
     configure();
     const QByteArray png = platform::encodePng(picture());

@@ -86,6 +86,26 @@ TEST_F(WebLogin, GivingUpNeedsAConfirmationAndTellsOnlyTheLastCaller) {
     EXPECT_FALSE(WeChatClient::handleOpenURL(RawUrl(kAppId + "://wapoauth?m=1"), &m_listener));
 }
 
+TEST_F(WebLogin, AFrameOfAnotherSiteCannotAnswer) {
+    support::LoopbackService stranger;
+    stranger.answer("/frame", {.body = "<script>location = '" + kAppId.toUtf8() +
+                                       "://oauth?code=EVIL&state='; setTimeout(() => "
+                                       "parent.postMessage('asked', '*'))</script>",
+                               .contentType = "text/html"});
+    // The page goes on once its frame has asked.
+    m_site.answer(kCheckPath, {.body = "<script>onmessage = () => location = '/after'</script>"
+                                       "<iframe src='" +
+                                       stranger.url("/frame").toUtf8() + "'></iframe>",
+                               .contentType = "text/html"});
+    m_site.answer("/after", {.body = "<p>after", .contentType = "text/html"});
+    ASSERT_TRUE(begin(&m_listener));
+    support::finishAnimations();
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return m_response.has_value() || !m_site.requests("/after").isEmpty(); }));
+    EXPECT_FALSE(m_response);
+    EXPECT_TRUE(support::findByText("微信登录"));
+}
+
 TEST_F(WebLogin, IsNotUsedWhenWeChatIsThere) {
     const support::Companion wechat({"weixin"});
     EXPECT_TRUE(begin(&m_listener));

@@ -83,6 +83,18 @@ std::optional<UrlError> refusal(const QUrl &url) {
 
 } // namespace
 
+bool mayCommandFor(const NavigationSource &source, const QString &address) {
+    if (source.program)
+        return true;
+    // Spelled as the engine spells an origin.
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (!source.mainFrame || source.origin.isEmpty() || (scheme != "http" && scheme != "https"))
+        return false;
+    return source.origin == scheme + "://" + url.host().toLower() + ':' +
+                                QString::number(url.port(scheme == "http" ? 80 : 443));
+}
+
 WebView::WebView(QWidget *parent)
     : View({Qt::white}, parent), m_pan(new PanRecognizer(this, [this] { drag(); })) {}
 
@@ -180,7 +192,8 @@ void WebView::startRequest(const platform::HttpRequest &request) {
 
     // The engine is not troubled with a load that cannot succeed.
     const QPointer self = this;
-    if (allows(RawUrl(request.url), NavigationType::Other, true) && self) {
+    if (allows(RawUrl(request.url), NavigationType::Other, {.program = true, .mainFrame = true}) &&
+        self) {
         m_superseded = false;
         end(error.value_or(UrlError::Unknown));
     }
@@ -194,8 +207,10 @@ bool WebView::createPage() {
 
     m_page = g_engine->createPage(this);
     m_page->setCallbacks({
-        .shouldNavigate = [this](const QString &url, NavigationType type,
-                                 bool mainFrame) { return allows(RawUrl(url), type, mainFrame); },
+        .shouldNavigate =
+            [this](const QString &url, NavigationType type, const NavigationSource &source) {
+                return allows(RawUrl(url), type, source);
+            },
         .loadEnded = [this](web::LoadEnd end, UrlError error) { loadEnded(end, error); },
         .intercept = [this](const QUrl &url) -> std::optional<web::Headers> {
             if (isWebScheme(url.scheme()) && refusal(url))
@@ -211,11 +226,11 @@ bool WebView::createPage() {
     return true;
 }
 
-bool WebView::allows(const RawUrl &url, NavigationType type, bool mainFrame) {
+bool WebView::allows(const RawUrl &url, NavigationType type, const NavigationSource &source) {
     const QPointer self = this;
     const auto ask = shouldStartLoad;
-    const bool allowed = (!ask || ask(url, type)) && isWebScheme(url.scheme());
-    if (!self || !mainFrame)
+    const bool allowed = (!ask || ask(url, type, source)) && isWebScheme(url.scheme());
+    if (!self || !source.mainFrame)
         return allowed && self;
     // An HTTP redirect goes on with the same load, and no stop is reported for it.
     m_superseded = allowed && m_loading && type != NavigationType::Redirect;

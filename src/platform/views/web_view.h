@@ -6,6 +6,13 @@
 
 namespace views {
 
+using web::NavigationSource;
+
+/// Whether a page's command that came from `source` may act for the site of `address`: only the
+/// program's own load may, or the main frame while it shows a page of the same origin. A frame
+/// inside the page can be anybody's, and so can a page that a link has led to.
+bool mayCommandFor(const NavigationSource &source, const QString &address);
+
 /// A web page. The engine is loaded with the first page that needs it, and shares its cookies with
 /// `platform::CookieStore`. Any callback may load another page or destroy the view.
 class WebView : public View {
@@ -20,7 +27,10 @@ public:
     /// Asked before each navigation of any frame, redirects and `load` included. The engine folds
     /// the case of the scheme and the host, so compare them without it. A URL that is not the web's
     /// never leaves the view, whatever the answer: pass it to `platform::openUrl` to let it out.
-    std::function<bool(const platform::RawUrl &url, NavigationType type)> shouldStartLoad;
+    /// Before a page's command is obeyed, `mayCommandFor` must be asked of `source`.
+    std::function<bool(const platform::RawUrl &url, NavigationType type,
+                       const NavigationSource &source)>
+        shouldStartLoad;
     /// Each start is followed by one finish or one failure. A load that runs into a refused
     /// navigation finishes, and a stopped one fails with `UrlError::Cancelled`.
     std::function<void()> didStartLoad;
@@ -55,7 +65,7 @@ private:
     void startLater(std::function<void()> start);
     void startRequest(const platform::HttpRequest &request);
     bool createPage();
-    bool allows(const platform::RawUrl &url, NavigationType type, bool mainFrame);
+    bool allows(const platform::RawUrl &url, NavigationType type, const NavigationSource &source);
     void begin();
     void loadEnded(web::LoadEnd end, platform::UrlError error);
     void end(std::optional<platform::UrlError> error);

@@ -46,6 +46,15 @@ NavigationType typeOf(QWebEnginePage::NavigationType type) {
     }
 }
 
+/// Empty for an address that has no origin of its own, such as a "data:" one.
+QString originOf(const QUrl &url) {
+    const QString scheme = url.scheme();
+    if ((scheme != "http" && scheme != "https") || url.host().isEmpty())
+        return {};
+    return scheme + "://" + url.host() + ':' +
+           QString::number(url.port(scheme == "http" ? 80 : 443));
+}
+
 UrlError errorOf(const QWebEngineLoadingInfo &info) {
     // The engine's own codes for a time-out, an unknown name and a machine that is offline.
     if (info.errorCode() == -7 || info.errorCode() == -118)
@@ -67,18 +76,35 @@ public:
         setUrlRequestInterceptor(new Interceptor(this));
         connect(this, &QWebEnginePage::loadingChanged, this, &FilteredPage::reportEnd);
         // There is only one window, so a link to a new one is followed in place.
+        // The engine does not say which frame asked for the window, so the load is nobody's.
         connect(this, &QWebEnginePage::newWindowRequested, this, [this](auto &request) {
-            if (request.requestedUrl().scheme().startsWith("http"))
+            if (request.requestedUrl().scheme().startsWith("http")) {
+                m_openedLoads.append(request.requestedUrl());
                 load(request.requestedUrl());
+            }
         });
     }
 
     PageCallbacks callbacks;
 
+    /// The next navigation of this address that nobody clicked is the program's.
+    void loadOwn(const QWebEngineHttpRequest &request) {
+        m_ownLoads.append(request.url());
+        load(request);
+    }
+    void setOwnHtml(const QString &html, const QUrl &baseUrl) {
+        m_ownHtml = true;
+        setHtml(html, baseUrl);
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool mainFrame) override {
         const auto shouldNavigate = callbacks.shouldNavigate;
-        return shouldNavigate && shouldNavigate(textOf(url), typeOf(type), mainFrame);
+        const bool allowed = shouldNavigate && shouldNavigate(textOf(url), typeOf(type),
+                                                              sourceOf(url, type, mainFrame));
+        if (allowed && mainFrame)
+            m_navigating = url;
+        return allowed;
     }
 
     // A page's messages can quote its address, with the tokens in it.
@@ -86,6 +112,21 @@ protected:
                                   const QString &) override {}
 
 private:
+    NavigationSource sourceOf(const QUrl &url, NavigationType type, bool mainFrame) {
+        // The engine does not say which origin a frame inside the page shows, and such a frame can
+        // be anybody's; nor which frame asked for a new window.
+        if (!mainFrame || (type == NavigationTypeTyped && m_openedLoads.removeOne(url)))
+            return {.mainFrame = mainFrame};
+        if (type == NavigationTypeTyped &&
+            (m_ownLoads.removeOne(url) ||
+             (url.scheme() == "data" && std::exchange(m_ownHtml, false))))
+            return {.program = true, .mainFrame = true};
+        // A server's redirect keeps the type of the navigation that it answers, which is typed
+        // only for a load that the page did not start.
+        return {.mainFrame = true,
+                .origin = originOf(type == NavigationTypeTyped ? m_navigating : this->url())};
+    }
+
     class Interceptor : public QWebEngineUrlRequestInterceptor {
     public:
         explicit Interceptor(FilteredPage *page)
@@ -118,6 +159,12 @@ private:
         else
             loadEnded(LoadEnd::Failed, errorOf(info));
     }
+
+    QList<QUrl> m_ownLoads;
+    QList<QUrl> m_openedLoads;
+    bool m_ownHtml = false;
+    /// The address of the main frame's latest navigation, which a redirect comes from.
+    QUrl m_navigating;
 };
 
 class ViewPage : public QWebEngineView, public Page {
@@ -142,11 +189,11 @@ public:
         }
         for (const auto &[name, value] : headers)
             request.setHeader(name, value);
-        m_page->load(request);
+        m_page->loadOwn(request);
     }
 
     void loadHtml(const QString &html, const QUrl &baseUrl) override {
-        m_page->setHtml(html, baseUrl);
+        m_page->setOwnHtml(html, baseUrl);
     }
     void reload() override { m_page->triggerAction(QWebEnginePage::Reload); }
     void stop() override { m_page->triggerAction(QWebEnginePage::Stop); }

@@ -14,8 +14,19 @@ enum class LoadEnd { Finished, Stopped, Failed };
 
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
+/// Who asks for a navigation.
+struct NavigationSource {
+    /// The page's own `load` or `loadHtml`, not anything that a page asked for.
+    bool program = false;
+    bool mainFrame = false;
+    /// "scheme://host:port" of the page that the main frame shows or, for a redirect, of the
+    /// address that redirects. Empty where the engine cannot tell, as for a frame inside the page.
+    QString origin;
+};
+
 struct PageCallbacks {
-    std::function<bool(const QString &url, NavigationType type, bool mainFrame)> shouldNavigate;
+    std::function<bool(const QString &url, NavigationType type, const NavigationSource &source)>
+        shouldNavigate;
     std::function<void(LoadEnd end, platform::UrlError error)> loadEnded;
     /// Asked for every request of the page: the headers to add, or nothing to block it.
     std::function<std::optional<Headers>(const QUrl &url)> intercept;

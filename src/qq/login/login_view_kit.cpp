@@ -42,7 +42,8 @@ TCLoginViewKit::TCLoginViewKit(std::weak_ptr<TCLoginViewDelegate> loginDelegate)
               [](const auto &) { QQApiLog("loginKit didLoadWithContentError"); },
           .didLoadWithNetworkError =
               [this](const auto &error) { reportFailure(error, m_request.serial); },
-          .shouldStartLoad = [this](const RawUrl &url) { return shouldStartLoad(url); },
+          .shouldStartLoad = [this](const RawUrl &url,
+                                    bool mayCommand) { return shouldStartLoad(url, mayCommand); },
           .allowsOrientation =
               [this](platform::Orientation orientation) {
                   return ask(true, m_loginDelegate, &TCLoginViewDelegate::allowsOrientation,
@@ -131,11 +132,14 @@ void TCLoginViewKit::openWithSafari(const Query &extraParams) {
     openWithUrl(authorizeAddress(pageQuery(fields), Escape::Strict), std::nullopt, m_pageDelegate);
 }
 
-bool TCLoginViewKit::shouldStartLoad(const RawUrl &url) {
+bool TCLoginViewKit::shouldStartLoad(const RawUrl &url, bool mayCommand) {
     const QString &address = url.text();
     const QString ownScheme = loginScheme(m_request.appId) + "://";
     if (address.isEmpty())
         return false;
+    // Every address below is a command, and the web's own are only pages.
+    if (!mayCommand)
+        return url.scheme().startsWith("http");
     if (liesUnder(address, "auth://" + redirectHost())) {
         if (address.contains("access_token"))
             readRedirect(address);

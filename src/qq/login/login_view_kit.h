@@ -50,7 +50,7 @@ private:
     Query pageQuery(Query fields) const;
     void openPage(bool afterBrowserError);
 
-    bool shouldStartLoad(const platform::RawUrl &url);
+    bool shouldStartLoad(const platform::RawUrl &url, bool mayCommand);
     void readRedirect(const QString &address);
     bool handOffToBrowser(const QString &address);
     void reportCallback(const Query &fields, const QString &tokenKey);

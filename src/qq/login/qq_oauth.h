@@ -239,7 +239,7 @@ private:
     void closeHeadPictureSoon();
     bool showDialog(const QString &name, const QString &title, Query pageFields, Query qzoneFields);
     bool showDialogPage(const QString &name, const QString &title, Query fields);
-    bool dialogShouldLoad(const platform::RawUrl &url);
+    bool dialogShouldLoad(const platform::RawUrl &url, bool mayCommand);
 
     Text m_appId;
     std::weak_ptr<TencentSessionDelegate> m_delegate;

@@ -150,9 +150,11 @@ bool QQOAuth::showDialogPage(const QString &name, const QString &title, Query fi
                                  m_dialogDelegate);
 }
 
-bool QQOAuth::dialogShouldLoad(const platform::RawUrl &url) {
+bool QQOAuth::dialogShouldLoad(const platform::RawUrl &url, bool mayCommand) {
     if (url.scheme() != loginScheme(m_appId.value_or("")))
         return true;
+    if (!mayCommand)
+        return false;
     uiKit().webViewKit()->doClose();
 
     const auto answer = dialogAnswer(url);

@@ -41,6 +41,7 @@ bool isLocalPage(const RawUrl &url) {
 
 void TCWebViewController::loadReqURL(const QString &url, const Text &title) {
     m_url = url;
+    m_site = isLocalPage(RawUrl(url)) ? platform::serviceAddress("qq/qzone_pages", "/") : url;
     m_title = title;
     m_error.reset();
     navigationBar()->setTitle(title.value_or(""));
@@ -68,7 +69,10 @@ void TCWebViewController::viewDidLoad() {
     connect(view(), &views::View::resized, this,
             [this] { views::setCenter(m_spinner, QRectF(view()->rect()).center()); });
 
-    m_webView->shouldStartLoad = [this](const RawUrl &url, auto) { return shouldStartLoad(url); };
+    m_webView->shouldStartLoad = [this](const RawUrl &url, auto,
+                                        const views::NavigationSource &source) {
+        return shouldStartLoad(url, source);
+    };
     m_webView->didStartLoad = [this] { m_spinner->startAnimating(); };
     m_webView->didFinishLoad = [this] { didFinishLoad(); };
     m_webView->didFailLoad = [this](const platform::Error &error) { didFailLoad(error); };
@@ -90,9 +94,11 @@ void TCWebViewController::load() {
     m_timeout.start(kTimeoutSeconds, [this] { giveUpIfNothingCame(); });
 }
 
-bool TCWebViewController::shouldStartLoad(const RawUrl &url) {
+bool TCWebViewController::shouldStartLoad(const RawUrl &url,
+                                          const views::NavigationSource &source) {
     const QPointer self(this);
-    const bool allowed = ask(true, delegate, &Delegate::shouldStartLoad, url);
+    const bool allowed =
+        ask(true, delegate, &Delegate::shouldStartLoad, url, views::mayCommandFor(source, m_site));
     if (self && allowed && url.scheme().startsWith("http"))
         m_url = url.text();
     return allowed;

@@ -17,7 +17,8 @@ bool isLocalPage(const platform::RawUrl &url);
 struct TCWebViewControllerDelegate {
     std::function<void(const std::optional<platform::Error> &)> didCloseWithLastError;
     std::function<void(const platform::Error &)> didFailLoadWithError;
-    std::function<bool(const platform::RawUrl &)> shouldStartLoad;
+    /// `mayCommand` says whether the page that asks may give the window its commands.
+    std::function<bool(const platform::RawUrl &, bool mayCommand)> shouldStartLoad;
 };
 
 /// A web page with a spinner. A load that is cancelled is tried four more times.
@@ -39,7 +40,7 @@ protected:
 
 private:
     void load();
-    bool shouldStartLoad(const platform::RawUrl &url);
+    bool shouldStartLoad(const platform::RawUrl &url, const views::NavigationSource &source);
     void didFinishLoad();
     void didFailLoad(platform::Error error);
     void giveUpIfNothingCame();
@@ -47,6 +48,8 @@ private:
     views::WebView *m_webView = nullptr;
     views::Spinner *m_spinner = nullptr;
     QString m_url;
+    /// Only a page of this site, which is the one the window was opened for, commands it.
+    QString m_site;
     Text m_title;
     std::optional<platform::Error> m_error;
     int m_retryCount = 0;

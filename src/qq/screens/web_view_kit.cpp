@@ -138,10 +138,11 @@ void TCWebViewKit::pageDidFail(const platform::Error &error) {
          error);
 }
 
-bool TCWebViewKit::pageShouldLoad(const platform::RawUrl &url) {
+bool TCWebViewKit::pageShouldLoad(const platform::RawUrl &url, bool mayCommand) {
     if (!sameIgnoringCase(url.scheme(), "TCWebViewKit"))
-        return ask(true, m_delegate, &TCWebViewKitDelegate::shouldStartLoad, url);
-    performPageCall(url.host().replace('-', ':'), pathComponents(url));
+        return ask(true, m_delegate, &TCWebViewKitDelegate::shouldStartLoad, url, mayCommand);
+    if (mayCommand)
+        performPageCall(url.host().replace('-', ':'), pathComponents(url));
     return false;
 }
 

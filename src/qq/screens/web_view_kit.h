@@ -13,8 +13,9 @@ struct TCWebViewKitDelegate {
     /// A load was cancelled again and again.
     std::function<void(const platform::Error &)> didLoadWithContentError;
     std::function<void(const platform::Error &)> didLoadWithNetworkError;
-    /// The scheme and the host arrive in lower case.
-    std::function<bool(const platform::RawUrl &)> shouldStartLoad;
+    /// The scheme and the host arrive in lower case. A command counts only where `mayCommand`:
+    /// from the main frame, while it shows a page of the site that the window was opened for.
+    std::function<bool(const platform::RawUrl &, bool mayCommand)> shouldStartLoad;
     std::function<bool(platform::Orientation)> allowsOrientation;
 };
 
@@ -63,7 +64,7 @@ private:
     void onClickClose();
     void pageDidClose(const std::optional<platform::Error> &error);
     void pageDidFail(const platform::Error &error);
-    bool pageShouldLoad(const platform::RawUrl &url);
+    bool pageShouldLoad(const platform::RawUrl &url, bool mayCommand);
     void performPageCall(const QString &operation, const QStringList &arguments);
     QWidget *scriptButton(const QString &title, const QString &script);
 

@@ -62,11 +62,17 @@ QQWebViewKit &QQWebViewKit::instance() {
 }
 
 QQWebViewKit::QQWebViewKit()
-    : m_plainPageDelegate(std::make_shared<TCWebViewKitDelegate>(TCWebViewKitDelegate{
-          .shouldStartLoad = [this](const auto &url) { return !letCallbackOut(url); }})),
-      m_pageDelegate(std::make_shared<TCWebViewKitDelegate>(TCWebViewKitDelegate{
-          .didFinishedWithError = [this](const auto &) { didFinish(); },
-          .shouldStartLoad = [this](const auto &url) { return shouldStartLoad(url); }})),
+    : m_plainPageDelegate(std::make_shared<TCWebViewKitDelegate>(
+          TCWebViewKitDelegate{.shouldStartLoad =
+                                   [this](const auto &url, bool mayCommand) {
+                                       return !letCallbackOut(url, mayCommand);
+                                   }})),
+      m_pageDelegate(std::make_shared<TCWebViewKitDelegate>(
+          TCWebViewKitDelegate{.didFinishedWithError = [this](const auto &) { didFinish(); },
+                               .shouldStartLoad =
+                                   [this](const auto &url, bool mayCommand) {
+                                       return shouldStartLoad(url, mayCommand);
+                                   }})),
       m_uploadDelegate(std::make_shared<QQOpenUploadDelegate>()) {
     m_uploadDelegate->onQQOpenUploadResult = [this](const QVariantMap &result) {
         m_webViewKit.evaluateJavaScript("uploadImageCallback(" + platform::toJson(result) + ')');
@@ -117,18 +123,21 @@ void QQWebViewKit::reset() {
     m_isClosed = false;
 }
 
-bool QQWebViewKit::shouldStartLoad(const platform::RawUrl &url) {
+bool QQWebViewKit::shouldStartLoad(const platform::RawUrl &url, bool mayCommand) {
     if (sameIgnoringCase(url.scheme(), "openjsbridge")) {
-        handleOpenJSBridge(url);
+        if (mayCommand)
+            handleOpenJSBridge(url);
         return false;
     }
-    return !letCallbackOut(url);
+    return !letCallbackOut(url, mayCommand);
 }
 
 // A web view keeps a page from calling any application, this one included.
-bool QQWebViewKit::letCallbackOut(const platform::RawUrl &url) {
+bool QQWebViewKit::letCallbackOut(const platform::RawUrl &url, bool mayCommand) {
     if (!isCallback(url) || !WebShareResult::inCallback(url))
         return false;
+    if (!mayCommand)
+        return true;
     m_webViewKit.doClose();
     if (!std::exchange(m_isClosed, true))
         QQOpenApiUtility::openURL(url);

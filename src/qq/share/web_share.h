@@ -30,8 +30,8 @@ private:
     QQWebViewKit();
 
     void reset();
-    bool shouldStartLoad(const platform::RawUrl &url);
-    bool letCallbackOut(const platform::RawUrl &url);
+    bool shouldStartLoad(const platform::RawUrl &url, bool mayCommand);
+    bool letCallbackOut(const platform::RawUrl &url, bool mayCommand);
     void didFinish();
     void handleOpenJSBridge(const platform::RawUrl &url);
     void doUploadImage(const Query &options);

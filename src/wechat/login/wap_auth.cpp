@@ -24,9 +24,13 @@ void WXUIWebViewControll::viewDidLoad() {
     view()->setBackgroundColor(Qt::white);
     m_webView = views::add<views::WebView>(view(), view()->rect());
     views::fillParent(m_webView);
-    m_webView->shouldStartLoad = [this](const platform::RawUrl &url, auto) {
+    m_webView->shouldStartLoad = [this](const platform::RawUrl &url, auto,
+                                        const views::NavigationSource &source) {
         if (m_appId.isEmpty() || url.scheme().compare(m_appId, Qt::CaseInsensitive) != 0)
             return true;
+        // Only the login's own pages may send the application its answer.
+        if (!views::mayCommandFor(source, pageAddress("/")))
+            return false;
         // The engine has folded the scheme's case.
         platform::openUrl(platform::RawUrl(m_appId + url.text().mid(m_appId.size())));
         return false;

@@ -33,8 +33,11 @@ void WBAuthorizeWebViewController::startWebViewRequest() {
     load(authorizeAddress(), params);
 }
 
-bool WBAuthorizeWebViewController::shouldStartLoad(const platform::RawUrl &url) {
-    const auto response = mayCarryResult(url) ? authorizeResponseFromRedirect(url.text()) : nullptr;
+bool WBAuthorizeWebViewController::shouldStartLoad(const platform::RawUrl &url,
+                                                   const views::NavigationSource &source) {
+    const auto response = mayCarryResult(url) && views::mayCommandFor(source, authorizeAddress())
+                              ? authorizeResponseFromRedirect(url.text())
+                              : nullptr;
     if (response)
         finishWithResponse(response);
     return !response;

@@ -12,7 +12,8 @@ public:
 
 private:
     void startWebViewRequest() override;
-    bool shouldStartLoad(const platform::RawUrl &url) override;
+    bool shouldStartLoad(const platform::RawUrl &url,
+                         const views::NavigationSource &source) override;
     bool mayCarryResult(const platform::RawUrl &url) const;
 
     const WBAuthorizeRequest &m_request;

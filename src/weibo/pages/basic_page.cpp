@@ -49,8 +49,10 @@ void WBBasicWebViewController::viewDidLoad() {
     m_webView = views::add<WBWebView>(view(), view()->rect());
     views::fillParent(m_webView);
     m_webView->delegate = {
-        .shouldStartLoad = [this](const platform::RawUrl &url,
-                                  auto) { return !m_finished && shouldStartLoad(url); },
+        .shouldStartLoad =
+            [this](const platform::RawUrl &url, auto, const views::NavigationSource &source) {
+                return !m_finished && shouldStartLoad(url, source);
+            },
         .didPressErrorViewReloadButton = [this] { reload(); }};
     start();
 }

@@ -34,8 +34,11 @@ protected:
 
     /// Loads the page for `weiboRequest`.
     virtual void startWebViewRequest() {}
-    /// Not asked once the page has finished.
-    virtual bool shouldStartLoad(const platform::RawUrl &) { return true; }
+    /// Not asked once the page has finished. A command counts only where
+    /// `views::mayCommandFor` allows it.
+    virtual bool shouldStartLoad(const platform::RawUrl &, const views::NavigationSource &) {
+        return true;
+    }
 
     void load(const QString &address, const QVariantMap &params);
     /// What every page is told of the client and of `app`, whose key goes under `appKeyName`.

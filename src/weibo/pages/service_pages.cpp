@@ -12,13 +12,6 @@ using platform::insertIfPresent;
 using platform::RawUrl;
 using platform::serviceAddress;
 
-/// The query of `url`, if that is the page's command of this name.
-std::optional<QVariantMap> command(const RawUrl &url, const QString &name) {
-    if (!url.text().startsWith("sinaweibo://browser/" + name, Qt::CaseInsensitive))
-        return std::nullopt;
-    return queryDictionaryOfURLQuery(url.query().value_or(""));
-}
-
 WBStatusCode statusOf(const QVariantMap &info) {
     // A text that is no number would read as 0 too.
     const QString code = info.value("code").toString();
@@ -43,8 +36,19 @@ void WBServicePageController::viewDidLoad() {
     webView()->internalWebView->extraHeaders.set("X-User-Agent", sdkUserAgent());
 }
 
-bool WBServicePageController::shouldStartLoad(const RawUrl &url) {
-    const auto info = command(url, "close");
+std::optional<QVariantMap> WBServicePageController::command(const RawUrl &url,
+                                                            const views::NavigationSource &source,
+                                                            const QString &name) const {
+    if (!url.text().startsWith("sinaweibo://browser/" + name, Qt::CaseInsensitive) ||
+        !views::mayCommandFor(source, commandingSite()))
+        return std::nullopt;
+    return queryDictionaryOfURLQuery(url.query().value_or(""));
+}
+
+// A command from elsewhere is refused like any other address that is not the web's.
+bool WBServicePageController::shouldStartLoad(const RawUrl &url,
+                                              const views::NavigationSource &source) {
+    const auto info = command(url, source, "close");
     if (info)
         didFinishWithResponseInfo(*info);
     return !info;
@@ -60,11 +64,12 @@ void WBNormalWebViewController::startWebViewRequest() {
     load(m_request.url, params);
 }
 
-bool WBNormalWebViewController::shouldStartLoad(const RawUrl &url) {
-    const auto info = command(url, "datatransfer");
+bool WBNormalWebViewController::shouldStartLoad(const RawUrl &url,
+                                                const views::NavigationSource &source) {
+    const auto info = command(url, source, "datatransfer");
     if (info)
         didReceiveWithResponseInfo(*info);
-    return !info && WBServicePageController::shouldStartLoad(url);
+    return !info && WBServicePageController::shouldStartLoad(url, source);
 }
 
 void WBNormalWebViewController::didFinishWithResponseInfo(const QVariantMap &info) {
@@ -105,6 +110,10 @@ void WBAppRecommendWebViewController::startWebViewRequest() {
     load(serviceAddress("weibo/widgets",
                         namesFriends ? "/invitation/appinfo.php?" : "/invitation/app.php?"),
          params);
+}
+
+QString WBAppRecommendWebViewController::commandingSite() const {
+    return serviceAddress("weibo/widgets", "/");
 }
 
 void WBAppRecommendWebViewController::didFinishWithResponseInfo(const QVariantMap &info) {

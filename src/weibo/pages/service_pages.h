@@ -1,6 +1,7 @@
 #pragma once
 
 #include "weibo/api/http_request.h"
+#include "weibo/pages/addresses.h"
 #include "weibo/pages/basic_page.h"
 
 /// The pages that report their result by going to "sinaweibo://browser/close".
@@ -11,9 +12,16 @@ protected:
     using WBBasicWebViewController::WBBasicWebViewController;
 
     void viewDidLoad() override;
-    bool shouldStartLoad(const platform::RawUrl &url) override;
+    bool shouldStartLoad(const platform::RawUrl &url,
+                         const views::NavigationSource &source) override;
     /// Gets the query of the closing address.
     virtual void didFinishWithResponseInfo(const QVariantMap &info) = 0;
+    /// An address on the one site whose pages may command this one.
+    virtual QString commandingSite() const = 0;
+    /// The query of `url` if it is this page's command `name`, from a page that may give it.
+    std::optional<QVariantMap> command(const platform::RawUrl &url,
+                                       const views::NavigationSource &source,
+                                       const QString &name) const;
 };
 
 /// A widget, such as the follow page. It answers its delegate, not the application.
@@ -30,8 +38,10 @@ public:
 
 private:
     void startWebViewRequest() override;
-    bool shouldStartLoad(const platform::RawUrl &url) override;
+    bool shouldStartLoad(const platform::RawUrl &url,
+                         const views::NavigationSource &source) override;
     void didFinishWithResponseInfo(const QVariantMap &info) override;
+    QString commandingSite() const override { return m_request.url; }
     void didReceiveWithResponseInfo(const QVariantMap &info);
     void didFinishAndPassDataToUser();
 
@@ -49,6 +59,7 @@ public:
 private:
     void startWebViewRequest() override;
     void didFinishWithResponseInfo(const QVariantMap &info) override;
+    QString commandingSite() const override;
 
     const WBAppRecommendRequest &m_request;
 };
@@ -68,6 +79,7 @@ public:
 private:
     void startWebViewRequest() override;
     void didFinishWithResponseInfo(const QVariantMap &info) override;
+    QString commandingSite() const override { return composerAddress(); }
     void didFinishLoadingWithResult(WBHttpRequest &request, const QString &result) override;
     void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;
     QVariantMap defaultParaDictsForRequest() const;

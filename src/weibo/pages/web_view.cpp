@@ -70,8 +70,9 @@ WBWebView::WBWebView(QWidget *parent) : View({}, parent) {
     errorView->retryButton->onTap(this, [this] { tell(delegate.didPressErrorViewReloadButton); });
     progressView->fillView()->setBackgroundColor(QColor(77, 144, 254));
 
-    internalWebView->shouldStartLoad = [this](const platform::RawUrl &url, auto type) {
-        return !delegate.shouldStartLoad || delegate.shouldStartLoad(url, type);
+    internalWebView->shouldStartLoad = [this](const platform::RawUrl &url, auto type,
+                                              const views::NavigationSource &source) {
+        return !delegate.shouldStartLoad || delegate.shouldStartLoad(url, type, source);
     };
     internalWebView->didStartLoad = [this] {
         startProgress();

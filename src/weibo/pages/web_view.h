@@ -32,7 +32,8 @@ class WBWebView : public views::View {
 public:
     /// All are optional.
     struct Delegate {
-        std::function<bool(const platform::RawUrl &, views::WebView::NavigationType)>
+        std::function<bool(const platform::RawUrl &, views::WebView::NavigationType,
+                           const views::NavigationSource &)>
             shouldStartLoad;
         std::function<void()> didStartLoad;
         std::function<void()> didFinishLoad;

@@ -56,7 +56,8 @@ TEST_F(Web, AScriptsUrlReachesTheFilterWhichMayDestroyTheView) {
     const Companion companion({"app"});
     serve("/", "<body style='background:red'>page");
     QStringList asked;
-    view->shouldStartLoad = [&](const platform::RawUrl &url, WebView::NavigationType) {
+    view->shouldStartLoad = [&](const platform::RawUrl &url, WebView::NavigationType,
+                                const NavigationSource &) {
         asked.append(url.text());
         if (url.text().contains("close"))
             delete view;
@@ -71,6 +72,44 @@ TEST_F(Web, AScriptsUrlReachesTheFilterWhichMayDestroyTheView) {
     }
     EXPECT_THAT(events, ElementsAre("start", "finish"));
     EXPECT_THAT(companion.opened, testing::IsEmpty());
+}
+
+TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
+    LoopbackService stranger;
+    const auto page = [](const QString &script) -> LoopbackService::Reply {
+        return {.body = ("<script>" + script + "</script>").toUtf8(), .contentType = "text/html"};
+    };
+    stranger.answer("/frame", page("location.href = 'app://frame'"));
+    stranger.answer("/page", page("location.href = 'app://stranger'"));
+    serve("/", ("<iframe src='" + stranger.url("/frame") + "'></iframe>").toUtf8());
+    service.answer("/own", page("location.href = 'app://own'"));
+    service.answer("/link", page("location.href = '" + stranger.url("/page") + "'"));
+    service.answer("/moved", {.status = 302, .headers = {{"Location", "app://moved"}}});
+    QMap<QString, QString> sources;
+    view->shouldStartLoad = [&](const platform::RawUrl &url, WebView::NavigationType,
+                                const NavigationSource &source) {
+        if (url.scheme() == "app")
+            sources[url.host()] =
+                QString("%1%2 %3").arg(source.program).arg(source.mainFrame).arg(source.origin);
+        return true;
+    };
+    const QString origin = service.url().toLower();
+    const QList<std::pair<QString, QString>> loads = {
+        {"/", "frame"}, {"/own", "own"}, {"/link", "stranger"}, {"/moved", "moved"}};
+    for (const auto &[address, command] : loads) {
+        view->load({.url = service.url(address)});
+        ASSERT_TRUE(waitUntil([&] { return sources.contains(command); })) << command.toStdString();
+    }
+    view->loadHtml("<script>location.href = 'app://html'</script>", stranger.url("/base?a=1"));
+    ASSERT_TRUE(waitUntil([&] { return sources.contains("html"); }));
+    view->load({.url = "app://program"});
+    ASSERT_TRUE(waitUntil([&] { return sources.contains("program"); }));
+    EXPECT_EQ(sources, (QMap<QString, QString>{{"frame", "00 "},
+                                               {"own", "01 " + origin},
+                                               {"stranger", "01 " + stranger.url()},
+                                               {"moved", "01 " + origin},
+                                               {"html", "01 " + stranger.url()},
+                                               {"program", "11 "}}));
 }
 
 TEST_F(Web, SharesCookiesWithRequestsAndAddsItsHeaders) {

@@ -48,6 +48,67 @@ TEST_F(Pages, LoginIsTakenOnlyFromTheRedirectAddress) {
                            "response_type", "scope", "version"}));
 }
 
+TEST_F(Pages, ACommandFromAnotherSiteChangesNothing) {
+    support::LoopbackService stranger;
+    // The frame tells its page once it has asked for its command, and the page moves on.
+    stranger.handle("/forge", [](const auto &request) -> support::LoopbackService::Reply {
+        return {.body = "<script>location.href = '" + request.query["to"].toUtf8() +
+                        "'; setTimeout(() => parent.postMessage('asked', '*'))</script>",
+                .contentType = "text/html"};
+    });
+    const QString close = "sinaweibo://browser/close?code=0&uid=666&access_token=EVIL";
+    const QString login = "http://back.invalid/#access_token=EVIL&expires_in=60&uid=666";
+    const auto forging = [&](const QString &command) {
+        const QString frame = stranger.url("/forge?to=" + QUrl::toPercentEncoding(command));
+        return "<script>onmessage = () => location = '/after'</script><iframe src='" + frame +
+               "'></iframe>";
+    };
+    std::optional<QVariantMap> widgetResult = QVariantMap();
+    const auto note = [&](WBBasicButton &, bool, const auto &result) { widgetResult = result; };
+    views::add<WBRelationshipButton>(root->view(), {20, 100, 120, 36}, "T", "1", "2", note);
+    const auto send = [](std::shared_ptr<WBBaseRequest> request) {
+        return [request] { ASSERT_TRUE(WeiboClient::sendRequest(request)); };
+    };
+    const struct {
+        std::function<void()> open;
+        QString path;
+        QString command;
+    } cases[] = {
+        {send(WBSendMessageToWeiboRequest::requestWithMessage({"hi"}, loginRequest(), "T")),
+         "/share/mobilesdk.php", close},
+        {send(WBAppRecommendRequest::requestWithUIDs(QStringList{"1"}, "T")),
+         "/invitation/appinfo.php", close},
+        {[] { support::tap("关注"); }, "/relationship/followsdk.php", close},
+        {send(loginRequest()), "/oauth2/authorize", login},
+    };
+    service.answer("/after", {.body = "<p>after", .contentType = "text/html"});
+    for (const auto &[open, path, command] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        service.answer(path, {.body = forging(command).toUtf8(), .contentType = "text/html"});
+        const qsizetype after = service.requests("/after").size();
+        widgetResult = QVariantMap();
+        open();
+        // A page that closed would be gone, and its answer given, once the animation has run.
+        ASSERT_TRUE(support::waitUntil([&] {
+            support::finishAnimations();
+            return !responses.isEmpty() || widgetResult != QVariantMap() ||
+                   service.requests("/after").size() > after;
+        }));
+        EXPECT_TRUE(responses.isEmpty());
+        EXPECT_EQ(widgetResult, QVariantMap());
+        if (!responses.isEmpty() || widgetResult != QVariantMap()) {
+            responses.clear();
+            continue;
+        }
+        support::tap("关闭");
+        const auto response = onlyResponse();
+        if (path.startsWith("/relationship"))
+            EXPECT_EQ(widgetResult, std::nullopt);
+        else
+            EXPECT_TRUE(response && response->statusCode == WBStatusCode::UserCancel);
+    }
+}
+
 TEST_F(Pages, AFailedLoadCanBeRetriedAndClosingCancels) {
     support::set("weibo/oauth", support::LoopbackService::deadUrl());
     ASSERT_TRUE(WeiboClient::sendRequest(loginRequest()));
