@@ -106,6 +106,23 @@ TEST_F(MainScreen, AnInstalledNetworkIsSwitchedAndStaysSoAfterARestart) {
     EXPECT_TRUE(shows(kInstallPrompt));
 }
 
+TEST_F(MainScreen, TheConfirmationGoesOnlyByItselfOrByItsButton) {
+    launchToMainScreen();
+    installAndSwitchOn();
+    tap(kOn);
+    tapAt({180, 100});
+    pressKey(Qt::Key_Escape);
+    finishAnimations();
+    EXPECT_TRUE(shows("广告过滤已关闭"));
+    screenshot("confirmation");
+    advance(1);
+    EXPECT_EQ(views::Alert::current(), nullptr);
+
+    tap(kOff);
+    tap("广告过滤开启成功");
+    EXPECT_EQ(views::Alert::current(), nullptr);
+}
+
 TEST_F(MainScreen, WithoutANamedWifiNetworkNothingIsOpenedOrStored) {
     launchToMainScreen();
     set("device/ssid", "");

@@ -137,6 +137,22 @@ TEST_F(Screens, TakingAPhotoWithoutACameraSaysSo) {
     EXPECT_TRUE(shows("设备不支持相机拍照"));
 }
 
+TEST_F(Screens, MenuRowsHoldTheirIconAndTitleTenPointsFromTheTop) {
+    set("device/screen", "414x736");
+    launchToMainScreen();
+    tap("菜单");
+    finishAnimations();
+    for (const QString title : {"皮肤中心", "问题修复", "关于我们"}) {
+        QWidget *label = findByText(title);
+        ASSERT_NE(label, nullptr);
+        const auto *cell = label->parentWidget();
+        ASSERT_GT(cell->height(), 50) << "the rows grow with the screen";
+        for (const auto *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_EQ(child->y(), 10) << title.toStdString();
+    }
+    screenshot("menu");
+}
+
 TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
     LoopbackService forum;
     // The link lies beyond the screen's edge until the page is scaled to fit.
