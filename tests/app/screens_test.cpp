@@ -2,6 +2,7 @@
 #include "app/launched_app.h"
 #include "app/screens/good_reputation_view_controller.h"
 #include "app/screens/help_page.h"
+#include "app/screens/user_guide_view_controller.h"
 #include "platform/media_devices.h"
 #include "platform/random.h"
 #include "platform/views/scroll_view.h"
@@ -151,6 +152,26 @@ TEST_F(Screens, MenuRowsHoldTheirIconAndTitleTenPointsFromTheTop) {
             EXPECT_EQ(child->y(), 10) << title.toStdString();
     }
     screenshot("menu");
+}
+
+TEST_F(Screens, TheGuidesLastArrowGoesWhileTheGuideIsCoveredAndComesBack) {
+    launchToMainScreen();
+    openMenuRow("新手教程");
+    auto *guide = dynamic_cast<UserGuideViewController *>(
+        delegate.window().rootViewController()->topViewController());
+    ASSERT_NE(guide, nullptr);
+    QWidget *arrow = guide->downArrow();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_GT(arrow->parentWidget()->y(), 0) << "the arrow of a later page";
+    EXPECT_TRUE(arrow->isVisibleTo(guide->view()));
+    screenshot("guide-arrow");
+
+    guide->present(std::make_unique<HelpPage>(HelpTopic::Tencent), false);
+    finishAnimations();
+    EXPECT_FALSE(arrow->isVisibleTo(guide->view()));
+    tap("返回");
+    finishAnimations();
+    EXPECT_TRUE(arrow->isVisibleTo(guide->view()));
 }
 
 TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {
