@@ -37,12 +37,18 @@ void AnalyticsApp::setCrashReportEnabled(bool enabled) {
 }
 
 ReportPolicy AnalyticsApp::reportPolicy() {
-    if (const auto policy = experimentPolicy())
-        return verifyReportPolicy(*policy);
-    if (const auto policy = imprintValueWithKey("report_policy"))
-        return verifyReportPolicy(platform::integerValue(*policy));
-    return verifyReportPolicy(AnalyticsConfig::integer(
-        AnalyticsConfig::contains(key::kOnlinePolicy) ? key::kOnlinePolicy : key::kClientPolicy));
+    qint64 policy = sharedInstance().m_reportPolicy;
+    if (const auto experiment = experimentPolicy())
+        policy = *experiment;
+    else if (const auto imprinted = imprintValueWithKey("report_policy"))
+        policy = platform::integerValue(*imprinted);
+    else if (AnalyticsConfig::contains(key::kOnlinePolicy))
+        policy = AnalyticsConfig::integer(key::kOnlinePolicy);
+    else if (AnalyticsConfig::contains(key::kClientPolicy))
+        policy = AnalyticsConfig::integer(key::kClientPolicy);
+    const ReportPolicy verified = verifyReportPolicy(policy);
+    sharedInstance().m_reportPolicy = qint32(verified);
+    return verified;
 }
 
 ReportPolicy AnalyticsApp::verifyReportPolicy(qint64 policy) {

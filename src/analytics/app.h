@@ -41,7 +41,8 @@ public:
     bool crashReportEnabled() const { return m_crashReportEnabled; }
     void setCrashReportEnabled(bool enabled);
 
-    /// An experiment's, the service's or the application's, whichever is there first.
+    /// An experiment's, the service's or the application's, whichever is there first; else the one
+    /// that was worked out last.
     static ReportPolicy reportPolicy();
     static ReportPolicy verifyReportPolicy(qint64 policy);
     /// In seconds, likewise from the first source that has one.
@@ -54,6 +55,7 @@ private:
     AnalyticsApp();
 
     bool m_crashReportEnabled = true;
+    qint32 m_reportPolicy = 0;
 };
 
 } // namespace analytics

@@ -58,6 +58,8 @@ struct GameState {
     QString lastLevel;
     QString userLevel;
     bool active = true;
+    double levelBeginTime = 0;
+    double lastLevelBeginTime = 0;
 };
 
 GameState &game() {
@@ -152,7 +154,24 @@ bool Game::validLevel(const QString &name) {
 }
 
 void Game::clean() {
+    game().levelBeginTime = 0;
     game().levels.clear();
+}
+
+double Game::levelBeginTime() {
+    return game().levelBeginTime;
+}
+
+void Game::setLevelBeginTime(double seconds) {
+    game().levelBeginTime = seconds;
+}
+
+double Game::lastLevelBeginTime() {
+    return game().lastLevelBeginTime;
+}
+
+void Game::setLastLevelBeginTime(double seconds) {
+    game().lastLevelBeginTime = seconds;
 }
 
 bool Game::validPay(double cash, double coin) {

@@ -19,8 +19,13 @@ struct AnalyticsGameAnalytics {
     /// Pauses the level that was running.
     static void resumeLevel(const QString &name);
     static bool validLevel(const QString &name);
-    /// Forgets the time of all levels.
+    /// Forgets the time of all levels, and the begin time.
     static void clean();
+    /// Seconds since 1970 that the host may keep here; the levels' own times do not use them.
+    static double levelBeginTime();
+    static void setLevelBeginTime(double seconds);
+    static double lastLevelBeginTime();
+    static void setLastLevelBeginTime(double seconds);
 
     /// Real money for coins: at least 0.01 of it.
     static void pay(double cash, int source, double coin);

@@ -69,13 +69,8 @@ private:
 /// Each value is a list, whose commas are the only ones that are not escaped.
 using Query = QList<std::pair<QString, QStringList>>;
 
-Query queryOf(const QList<AnalyticsSocialWeibo> &weibos, const std::optional<QString> &topic) {
-    QStringList platforms, users, posts;
-    for (const AnalyticsSocialWeibo &weibo : weibos) {
-        platforms << weibo.platformType;
-        users << weibo.userId;
-        posts << weibo.weiboId;
-    }
+Query queryOf(const QStringList &platforms, const QStringList &users, const QStringList &posts,
+              const std::optional<QString> &topic) {
     Query query{
         {"deviceid", {AnalyticsUtil::sharedUDIDString(), AnalyticsUtil::deviceMacAddressString()}},
         {"idtype", {"sharedudid", "mac"}},
@@ -127,6 +122,13 @@ platform::Result<QByteArray> bodyOf(const QList<AnalyticsSocialWeibo> &weibos) {
     return "data=" + json->toUtf8();
 }
 
+// The report goes out whether or not anyone is left to hear of it.
+Completion completionFor(QObject *context, Completion completion) {
+    if (!completion)
+        completion = [](const auto &) {};
+    return context ? platform::guarded(context, completion) : completion;
+}
+
 } // namespace
 
 AnalyticsSocialWeibo::AnalyticsSocialWeibo(QString platformType, QString weiboId, QString usid,
@@ -157,26 +159,36 @@ void AnalyticsSocialAnalytics::postWeiboCounts(const QList<AnalyticsSocialWeibo>
         platform::log("AnalyticsSocialAnalytics: appKey 不能为空");
         return;
     }
-    if (!completion)
-        completion = [](const auto &) {};
-    // The report goes out whether or not anyone is left to hear of it.
-    if (context)
-        completion = platform::guarded(context, completion);
-
     const auto body = bodyOf(weibos);
     if (!body) {
-        platform::callLater([completion, body] { completion(platform::failure(body.error())); });
+        platform::callLater([done = completionFor(context, std::move(completion)), body] {
+            done(platform::failure(body.error()));
+        });
         return;
     }
-    const Query query = queryOf(weibos, topic);
+    QStringList platforms, users, posts;
+    for (const AnalyticsSocialWeibo &weibo : weibos) {
+        platforms << weibo.platformType;
+        users << weibo.userId;
+        posts << weibo.weiboId;
+    }
+    postPlatform(platforms, appKey, users, posts, topic, *body, context, std::move(completion));
+}
+
+void AnalyticsSocialAnalytics::postPlatform(const QStringList &platforms, const QString &appKey,
+                                            const QStringList &users, const QStringList &weiboIds,
+                                            const std::optional<QString> &topic,
+                                            const QByteArray &paramData, QObject *context,
+                                            Completion completion) {
+    const Query query = queryOf(platforms, users, weiboIds, topic);
     logReport(appKey, query);
     platform::HttpRequest request{
-        .url = urlOf(appKey, query), .body = *body, .timeout = kTimeoutSeconds};
-    if (!body->isEmpty()) {
+        .url = urlOf(appKey, query), .body = paramData, .timeout = kTimeoutSeconds};
+    if (!paramData.isEmpty()) {
         request.method = "POST";
         request.headers.set("Content-Type", "application/x-www-form-urlencoded");
     }
-    ReportQueue::shared().add(request, completion);
+    ReportQueue::shared().add(request, completionFor(context, std::move(completion)));
 }
 
 } // namespace analytics

@@ -35,6 +35,13 @@ struct AnalyticsSocialAnalytics {
     static void postWeiboCounts(const QList<AnalyticsSocialWeibo> &weibos, const QString &appKey,
                                 const std::optional<QString> &topic = {},
                                 QObject *context = nullptr, Completion completion = {});
+    /// The report itself, from its parts: the platforms, with the user's and the post's id on each
+    /// in the same order, and a form body or none. The key is not checked here.
+    static void postPlatform(const QStringList &platforms, const QString &appKey,
+                             const QStringList &users, const QStringList &weiboIds,
+                             const std::optional<QString> &topic = {},
+                             const QByteArray &paramData = {}, QObject *context = nullptr,
+                             Completion completion = {});
 };
 
 } // namespace analytics

@@ -46,6 +46,17 @@ TEST_F(Games, ALevelCountsEachActiveStretchOnce) {
     EXPECT_EQ(recorded().last().values["status"], "1");
 }
 
+TEST_F(Games, CleaningForgetsTheLevelsAndTheBeginTimeButNotTheLastOne) {
+    Game::startLevel("1");
+    Game::setLevelBeginTime(1000);
+    Game::setLastLevelBeginTime(500);
+    support::advance(5);
+    Game::clean();
+    EXPECT_EQ(durationOf("1"), 0);
+    EXPECT_EQ(Game::levelBeginTime(), 0);
+    EXPECT_EQ(Game::lastLevelBeginTime(), 500);
+}
+
 TEST_F(Games, OnlyOneLevelRunsAtATime) {
     Game::startLevel("1");
     support::advance(1);

@@ -86,6 +86,10 @@ TEST_F(Gate, PolicyComesFromTheFirstSourceThatHasOne) {
     auto &defaults = platform::UserDefaults::standard();
     defaults.set("report_policy", "8");
     EXPECT_EQ(AnalyticsApp::reportPolicy(), ReportPolicy::InBackground);
+    defaults.remove("report_policy");
+    defaults.remove("rdcReportPolicy");
+    EXPECT_EQ(AnalyticsApp::reportPolicy(), ReportPolicy::InBackground) << "the last one stays";
+    defaults.set("report_policy", "8");
 
     defaults.set("rdExperimentRPT", 1);
     steer({{"report_policy", "6"}, {"report_interval", "300"}});

@@ -53,6 +53,20 @@ TEST_F(ShareStatistics, PostsTheParameters) {
     EXPECT_FALSE(request.query.contains("weiboid"));
 }
 
+TEST_F(ShareStatistics, AReportCanBeSentFromItsParts) {
+    std::optional<Outcome> outcome;
+    AnalyticsSocialAnalytics::postPlatform({"qq", "sina"}, "key", {"u1", ""}, {"w1", "w2"}, "t",
+                                           "data=x", nullptr,
+                                           [&](Outcome result) { outcome = result; });
+    ASSERT_TRUE(support::waitUntil([&] { return outcome.has_value(); }));
+    const auto request = m_service.requests().at(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, "data=x");
+    EXPECT_TRUE(request.target.contains("&platform=qq,sina&channel=3&version=3.6.6&usid=u1,"
+                                        "&weiboid=w1,w2&topic=t&date=1800000000"))
+        << request.target.toStdString();
+}
+
 TEST_F(ShareStatistics, FailuresAreErrors) {
     const support::LogCapture log;
     AnalyticsSocialAnalytics::postWeiboCounts({}, "key");

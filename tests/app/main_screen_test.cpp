@@ -1,3 +1,4 @@
+#include "app/common/image_archive.h"
 #include "app/home/main_view_controller.h"
 #include "app/launched_app.h"
 #include "app/network/current_network.h"
@@ -9,6 +10,8 @@
 #include "ui/drawer/drawer_controller.h"
 
 #include <QDir>
+
+#include <plist/plist.h>
 
 namespace app {
 namespace {
@@ -33,6 +36,14 @@ protected:
     }
 
     static QString figure() { return mainView()->figureLabel->text(); }
+
+    /// Whether the background shows the skin's pixels, whether it was drawn or read back.
+    static bool showsSkin(const QString &name) {
+        const auto pixels = [](const platform::Picture &picture) {
+            return picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        return pixels(mainView()->bgView->picture()) == pixels(platform::Picture::named(name));
+    }
 
     static void installAndSwitchOn() {
         tap(kOff);
@@ -104,6 +115,23 @@ TEST_F(MainScreen, AnInstalledNetworkIsSwitchedAndStaysSoAfterARestart) {
     set("device/ssid", "homenet");
     tap(kOff);
     EXPECT_TRUE(shows(kInstallPrompt));
+}
+
+TEST_F(MainScreen, TheConfirmationGoesOnlyByItselfOrByItsButton) {
+    launchToMainScreen();
+    installAndSwitchOn();
+    tap(kOn);
+    tapAt({180, 100});
+    pressKey(Qt::Key_Escape);
+    finishAnimations();
+    EXPECT_TRUE(shows("广告过滤已关闭"));
+    screenshot("confirmation");
+    advance(1);
+    EXPECT_EQ(views::Alert::current(), nullptr);
+
+    tap(kOff);
+    tap("广告过滤开启成功");
+    EXPECT_EQ(views::Alert::current(), nullptr);
 }
 
 TEST_F(MainScreen, WithoutANamedWifiNetworkNothingIsOpenedOrStored) {
@@ -203,12 +231,87 @@ TEST_F(MainScreen, ASkinAndAPhotoSurviveARestart) {
               }),
               0);
     launchToMainScreen();
-    EXPECT_EQ(mainView()->bgView->picture().name(), "background5");
+    EXPECT_TRUE(showsSkin("background5"));
     openMenuRow("皮肤中心");
     EXPECT_EQ(findByText("已选择")->parent(), findByText("皮肤5"));
     tap("返回");
     finishAnimations();
     EXPECT_EQ(screenshot().pixelColor(131, 83), Qt::green);
+}
+
+/// The bytes of the image that a keyed archive holds as its root object, and the name of its class;
+/// read by the property-list library, so that the application's own reader takes no part.
+std::pair<QByteArray, QString> archivedRootImage(const QByteArray &archive) {
+    plist_t top = nullptr;
+    plist_from_bin(archive.constData(), uint32_t(archive.size()), &top);
+    std::pair<QByteArray, QString> found;
+    plist_t objects = plist_dict_get_item(top, "$objects");
+    const auto object = [objects](plist_t reference) {
+        uint64_t index = 0;
+        plist_get_uid_val(reference, &index);
+        return plist_array_get_item(objects, uint32_t(index));
+    };
+    const auto text = [](plist_t node) {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        const QString result = QString::fromUtf8(value);
+        std::free(value);
+        return result;
+    };
+    plist_t root = object(plist_dict_get_item(plist_dict_get_item(top, "$top"), "root"));
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        found.second =
+            text(plist_dict_get_item(object(plist_dict_get_item(root, "$class")), "$classname"));
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(root, &iterator);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(root, iterator, &key, &value);
+            if (!key)
+                break;
+            std::free(key);
+            if (plist_get_node_type(value) == PLIST_UID)
+                value = object(value);
+            if (plist_get_node_type(value) == PLIST_DATA) {
+                uint64_t length = 0;
+                const char *bytes = plist_get_data_ptr(value, &length);
+                found.first = QByteArray(bytes, qsizetype(length));
+            }
+        }
+        std::free(iterator);
+    }
+    plist_free(top);
+    return found;
+}
+
+TEST_F(MainScreen, ASkinIsArchivedAsItsPixelsAndAnOlderArchiveStillLoads) {
+    const QString documents = platform::documentsDirectory();
+    ASSERT_EQ(inEarlierLaunch([&] {
+                  launchToMainScreen();
+                  openMenuRow("皮肤中心");
+                  tap("皮肤3");
+                  const auto saved = platform::readFile(documents + "/background3.jpg");
+                  ASSERT_TRUE(saved);
+                  const auto [bytes, className] = archivedRootImage(*saved);
+                  EXPECT_EQ(className, "Image");
+                  const QImage image = QImage::fromData(bytes);
+                  EXPECT_EQ(image.size(), platform::Picture::named("background3").toImage().size());
+              }),
+              0);
+    launchToMainScreen();
+    EXPECT_TRUE(showsSkin("background3"));
+
+    // An archive that holds only the skin's name, as earlier versions wrote it.
+    const QByteArray older = QByteArray::fromBase64("YnBsaXN0MDDUAQIDBAUGBwpYJHZlcnNpb25ZJGFyY2hpdm"
+                                                    "VyVCR0b3BYJG9iamVjdHMSAAGGoF8QD05TS2V5ZWRBcmNo"
+                                                    "aXZlctEICVRyb290gAGkCwwRElUkbnVsbNINDg8QVG5hbW"
+                                                    "VWJGNsYXNzgAKAA1tiYWNrZ3JvdW5kNNITFBUWWiRjbGFz"
+                                                    "c25hbWVYJGNsYXNzZXNVSW1hZ2WiFRdYTlNPYmplY3QIER"
+                                                    "okKTI3SUxRU1heY2hvcXN/hI+YnqEAAAAAAAABAQAAAAAA"
+                                                    "AAAYAAAAAAAAAAAAAAAAAAAAqg==");
+    ASSERT_TRUE(platform::writeFile(documents + "/background4.jpg", older));
+    EXPECT_EQ(getImageWithSaveBGViewName("background4.jpg").name(), "background4");
 }
 
 TEST_F(MainScreen, DamagedFilesAreMovedAsideAndTheRestIsKept) {

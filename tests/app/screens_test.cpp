@@ -2,6 +2,7 @@
 #include "app/launched_app.h"
 #include "app/screens/good_reputation_view_controller.h"
 #include "app/screens/help_page.h"
+#include "app/screens/user_guide_view_controller.h"
 #include "platform/media_devices.h"
 #include "platform/random.h"
 #include "platform/views/scroll_view.h"
@@ -135,6 +136,42 @@ TEST_F(Screens, TakingAPhotoWithoutACameraSaysSo) {
     for (const QString text : {"菜单", "头像", "拍照"})
         tap(text);
     EXPECT_TRUE(shows("设备不支持相机拍照"));
+}
+
+TEST_F(Screens, MenuRowsHoldTheirIconAndTitleTenPointsFromTheTop) {
+    set("device/screen", "414x736");
+    launchToMainScreen();
+    tap("菜单");
+    finishAnimations();
+    for (const QString title : {"皮肤中心", "问题修复", "关于我们"}) {
+        QWidget *label = findByText(title);
+        ASSERT_NE(label, nullptr);
+        const auto *cell = label->parentWidget();
+        ASSERT_GT(cell->height(), 50) << "the rows grow with the screen";
+        for (const auto *child : cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_EQ(child->y(), 10) << title.toStdString();
+    }
+    screenshot("menu");
+}
+
+TEST_F(Screens, TheGuidesLastArrowGoesWhileTheGuideIsCoveredAndComesBack) {
+    launchToMainScreen();
+    openMenuRow("新手教程");
+    auto *guide = dynamic_cast<UserGuideViewController *>(
+        delegate.window().rootViewController()->topViewController());
+    ASSERT_NE(guide, nullptr);
+    QWidget *arrow = guide->downArrow();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_GT(arrow->parentWidget()->y(), 0) << "the arrow of a later page";
+    EXPECT_TRUE(arrow->isVisibleTo(guide->view()));
+    screenshot("guide-arrow");
+
+    guide->present(std::make_unique<HelpPage>(HelpTopic::Tencent), false);
+    finishAnimations();
+    EXPECT_FALSE(arrow->isVisibleTo(guide->view()));
+    tap("返回");
+    finishAnimations();
+    EXPECT_TRUE(arrow->isVisibleTo(guide->view()));
 }
 
 TEST_F(Screens, TheForumShowsItsHudOnlyWhileLoadingAndCanBeLeftMeanwhile) {

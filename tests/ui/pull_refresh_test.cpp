@@ -2,7 +2,7 @@
 #include "support/screen.h"
 #include "ui/refresh/pull_refresh_view.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -37,6 +37,16 @@ TEST_F(PullRefresh, TheHeaderFiresOnceAndHoldsTheListOpenUntilTheEnd) {
 
     platform::setClockDate(QDateTime({2020, 1, 1}, {15, 4}));
     strip->endRefresh();
+    QList<double> tops;
+    for (int frame = 0; frame < 5; ++frame) {
+        tops.append(list->contentInset().top());
+        EXPECT_NEAR(strip->y(), -40 - list->contentOffset().y(), 0.5)
+            << "the strip goes with the list";
+        advance(0.0625);
+    }
+    EXPECT_THAT(tops,
+                testing::ElementsAre(40, testing::Lt(40), testing::Lt(30), testing::Lt(10), 0));
+    EXPECT_TRUE(std::ranges::is_sorted(tops, std::greater()));
     advance(1);
     EXPECT_EQ(list->contentOffset().y(), 0);
     strip->beginHeardRefresh();
@@ -64,6 +74,9 @@ TEST_F(PullRefresh, TheFooterLoadsMoreOnlyBelowContentThatScrolls) {
     EXPECT_EQ(list->contentInset().bottom(), 40);
     list->setContentSize({375, 1500});
     strip->endRefresh();
+    advance(0.125);
+    EXPECT_NEAR(list->contentInset().bottom(), 20, 5) << "the inset closes over a quarter second";
+    advance(0.125);
     EXPECT_EQ(strip->y(), 1500 - 440);
     EXPECT_EQ(list->contentInset().bottom(), 0);
 

@@ -89,6 +89,33 @@ TEST_F(StatusHud, AShowCancelsADismissalAtAnyStage) {
     EXPECT_EQ(completions, 3);
 }
 
+TEST_F(StatusHud, ADirectFadeSkipsTheWaitForANewShow) {
+    int completions = 0;
+    StatusHUD::dismissAnimated([&] { ++completions; });
+    StatusHUD::show();
+    advance(1);
+    StatusHUD::dismissAnimated([&] { ++completions; });
+    advance(0.05);
+    EXPECT_LT(views::alpha(hud.view()), 1) << "the fade has begun at once";
+    advance(0.3);
+    EXPECT_FALSE(StatusHUD::isVisible());
+    EXPECT_EQ(completions, 1);
+}
+
+TEST(StatusHudImage, CropsToTheBitmapsPixels) {
+    QImage image(20, 10, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    image.setPixelColor(5, 2, Qt::blue);
+    for (const auto &[rect, size] : {std::pair{QRect(5, 2, 4, 3), QSize(4, 3)},
+                                     {QRect(15, 5, 20, 20), QSize(5, 5)},
+                                     {QRect(30, 0, 5, 5), QSize(0, 0)}}) {
+        const QImage part = StatusHUD::cropImage(image, rect);
+        EXPECT_EQ(part.size(), size) << rect.x();
+        if (rect.x() == 5)
+            EXPECT_EQ(part.pixelColor(0, 0), Qt::blue);
+    }
+}
+
 TEST_F(StatusHud, TheSpinnerBecomesARingThatShowsTheLatestProgress) {
     StatusHUD::show();
     advance(0.6);

@@ -115,19 +115,20 @@ TEST_F(Manager, ALoadInItsTransformReportsUnlessItIsCancelled) {
 }
 
 TEST_F(Manager, TranslatesItsOptionsForTheDownloader) {
-    int bits = -1;
-    downloader.setSettings({.operationClass = [&](auto request, auto options, auto callbacks) {
-        bits = options.toInt();
+    // The shared downloader keeps its settings after the test, so they own what they write to.
+    const auto bits = std::make_shared<int>(-1);
+    downloader.setSettings({.operationClass = [bits](auto request, auto options, auto callbacks) {
+        *bits = options.toInt();
         return std::make_shared<WebImageDownloaderOperation>(request, options, callbacks);
     }});
     const std::pair<int, int> cases[] = {{2, 1},   {8, 2},    {16, 4},    {32, 16},
                                          {64, 32}, {128, 64}, {256, 128}, {1 | 4 | 512 | 1024, 0}};
     for (const auto &[given, expected] : cases) {
         load(url("/1?" + QString::number(given)), WebImageLoadOptions::fromInt(given));
-        EXPECT_EQ(bits, expected) << given;
+        EXPECT_EQ(*bits, expected) << given;
     }
     load(url("/1?2"), LoadOption::RefreshCached | LoadOption::Progressive);
-    EXPECT_EQ(bits, 4 | 8);
+    EXPECT_EQ(*bits, 4 | 8);
 }
 
 using Views = ImageWorld;

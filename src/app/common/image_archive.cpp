@@ -11,7 +11,8 @@ using platform::ArchivedObject;
 using platform::Picture;
 
 const QString kClass = "Image";
-// A drawing is kept by its name, so that it stays sharp on any screen; a photo by its pixels.
+// Every archive holds the picture's pixels, as companion applications expect of an image. Earlier
+// versions kept a skin by its name alone, and users still have such files.
 const QString kNameField = "name";
 const QString kDataField = "data";
 
@@ -42,10 +43,7 @@ void saveImage(const Picture &picture, const QString &name) {
     if (picture.isNull() || !platform::isPathComponent(name))
         return;
     ArchivedObject object = {.classes = {kClass}};
-    if (picture.name().isEmpty())
-        object.fields.insert(kDataField, platform::encodePng(picture.toImage()));
-    else
-        object.fields.insert(kNameField, picture.name());
+    object.fields.insert(kDataField, platform::encodePng(picture.toImage()));
     const auto saved =
         platform::writeFile(pathOf(name), *platform::archive(QVariant::fromValue(object)));
     if (!saved)

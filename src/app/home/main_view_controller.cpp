@@ -94,7 +94,10 @@ void MainViewController::open() {
 
     const bool on = !m_main->open->isSelected();
     changeText(on ? kSwitchOnText : kSwitchOffText);
+    // Its one button acts, if only by closing it, so that neither Escape nor a tap beside it is a
+    // way out: the confirmation stays its second unless the user answers it.
     closeSoon(Alert::showSheet({.buttons = {{.title = on ? "广告过滤开启成功" : "广告过滤已关闭",
+                                             .action = [] {},
                                              .style = AlertButton::Style::Destructive}}}));
 }
 

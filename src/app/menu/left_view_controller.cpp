@@ -72,6 +72,7 @@ void LeftViewController::rate() {
 }
 
 void LeftViewController::changeUserPhoto() {
+    m_pickerTypt = PickerType::UserPhoto;
     Alert::showSheet({"提示",
                       "获取照片的位置",
                       {{"照片库", [this] { pickPhoto(Source::Library); }},
@@ -86,6 +87,8 @@ void LeftViewController::pickPhoto(Source source) {
     auto picker = std::make_unique<PicturePicker>(PicturePicker::Options{source, true});
     connect(picker.get(), &PicturePicker::picked, this, [this](const QImage &photo) {
         dismiss(true);
+        if (m_pickerTypt != PickerType::UserPhoto)
+            return;
         m_headerView->userPhoto->setPicture(photo);
         saveImage(photo, HeaderView::kPhotoName);
     });

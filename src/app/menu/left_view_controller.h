@@ -8,7 +8,11 @@ namespace app {
 /// The menu in the left drawer: the user's photo over six rows.
 class LeftViewController : public views::ViewController {
 public:
+    /// What the running picture picker is for.
+    enum class PickerType : qint64 { UserPhoto = 0 };
+
     HeaderView *headerView() const { return m_headerView; }
+    PickerType pickerTypt() const { return m_pickerTypt; }
 
 protected:
     void viewDidLoad() override;
@@ -21,6 +25,7 @@ private:
     void changeUserPhoto();
     void pickPhoto(views::PicturePicker::Source source);
 
+    PickerType m_pickerTypt = PickerType::UserPhoto;
     HeaderView *m_headerView = nullptr;
 };
 

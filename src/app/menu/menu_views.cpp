@@ -25,13 +25,11 @@ void HeaderView::resizeEvent(QResizeEvent *) {
     setCenterY(photoView, height() / 2.0);
 }
 
-LeftViewCell::LeftViewCell(const QString &icon, const QString &title, QSize size)
-    : ListCell(title) {
+LeftViewCell::LeftViewCell(const QString &icon, const QString &title, QSize) : ListCell(title) {
     showsDisclosure = true;
-    // Rows grow with the screen, and their content stays in the middle.
-    const double top = (size.height() - 30) / 2.0;
-    add<ImageView>(this, {10, top, 30, 30}, Picture::named(icon));
-    add<Label>(this, {50, top, 100, 30}, title, TextStyle{boldFont(15), whiteGrayColor_1()});
+    // Rows grow with the screen, and their content keeps to the row's top.
+    add<ImageView>(this, {10, 10, 30, 30}, Picture::named(icon));
+    add<Label>(this, {50, 10, 100, 30}, title, TextStyle{boldFont(15), whiteGrayColor_1()});
 }
 
 void LeftViewCell::paintSelection(QPainter &painter) {

@@ -58,6 +58,17 @@ void UserGuideViewController::addSkipButtonAndArrow(QWidget *page) {
         arrow->move(start - QPoint(0, qRound(50 * rise)));
         setAlpha(arrow, 1 - QEasingCurve(QEasingCurve::InSine).valueForProgress(rise));
     });
+    m_downArrow = arrow;
+}
+
+void UserGuideViewController::viewWillAppear(bool) {
+    if (m_downArrow)
+        m_downArrow->show();
+}
+
+void UserGuideViewController::viewWillDisappear(bool) {
+    if (m_downArrow)
+        m_downArrow->hide();
 }
 
 void UserGuideViewController::startToUse() {

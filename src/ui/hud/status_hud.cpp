@@ -162,6 +162,12 @@ void StatusHUD::updateProgress(double progress, bool animated) {
     hud.m_view->indicator()->moveRing(from, hud.m_shown.progress, animated);
 }
 
+QImage StatusHUD::cropImage(const QImage &image, const QRect &pixels) {
+    // QImage::copy() takes an empty rectangle for the whole image.
+    const QRect inside = pixels.intersected(image.rect());
+    return inside.isEmpty() ? QImage() : image.copy(inside);
+}
+
 // Dismissal
 
 void StatusHUD::dismiss(Completion done) {
@@ -173,6 +179,14 @@ void StatusHUD::dismiss(Completion done) {
         if (hud.m_dismissing)
             hud.fadeOut(done);
     });
+}
+
+void StatusHUD::dismissAnimated(Completion done) {
+    StatusHUD &hud = shared();
+    if (!hud.m_view)
+        return;
+    hud.m_dismissing = true;
+    hud.fadeOut(std::move(done));
 }
 
 void StatusHUD::fadeOut(Completion done) {

@@ -47,6 +47,9 @@ public:
 
     /// `done` is not called if the HUD is hidden, or if a show comes before the fade is due.
     static void dismiss(Completion done = {});
+    /// The same without the short wait in which a new show would keep the HUD: it fades as soon as
+    /// what it shows has been seen long enough.
+    static void dismissAnimated(Completion done = {});
     /// From the show until the end of the dismissal, however transparent it is.
     static bool isVisible() { return !shared().m_view.isNull(); }
 
@@ -62,6 +65,9 @@ public:
     /// The HUD's own values, with the class-wide ones written over them. A change takes effect at
     /// the next show.
     StatusHUDLook &look();
+
+    /// The part of `image` inside `pixels`, a rectangle of its bitmap, as an image of its own.
+    static QImage cropImage(const QImage &image, const QRect &pixels);
 
 private:
     struct Request {

@@ -1,5 +1,6 @@
 #include "ui/refresh/pull_refresh_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -127,10 +128,27 @@ void PullRefreshView::endRefresh() {
     m_spinner->stopAnimating();
     m_isRefreshing = m_isFootFreshing = false;
     m_isReturning = true;
-    m_table->setContentInset({});
+    m_closing.stop();
+    m_closing = animate(
+        this, kTiming,
+        [this, from = m_table->contentInset()](double progress) {
+            closeInset(from * (1 - progress));
+        },
+        [this](bool) { m_arrow->setVisible(!m_spinner->isAnimating()); });
+}
+
+void PullRefreshView::closeInset(const QMarginsF &inset) {
+    // The list follows the closing inset step by step; left to itself it would glide after it.
+    if (!m_table->isDragging()) {
+        const double top = -inset.top();
+        const double bottom =
+            std::max(top, m_table->contentSize().height() + inset.bottom() - m_table->height());
+        const double y = m_table->contentOffset().y();
+        if (y < top || y > bottom)
+            m_table->setContentOffset({m_table->contentOffset().x(), std::clamp(y, top, bottom)});
+    }
+    m_table->setContentInset(inset);
     follow();
-    platform::callAfter(kTiming.duration, this,
-                        [this] { m_arrow->setVisible(!m_spinner->isAnimating()); });
 }
 
 } // namespace ui

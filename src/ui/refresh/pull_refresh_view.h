@@ -37,6 +37,7 @@ private:
     void handleScroll();
     void changePlace(double offset);
     void follow();
+    void closeInset(const QMarginsF &inset);
     void arrange();
     void turnArrow(double degrees);
     void start(const QMarginsF &inset, const std::function<void()> &refresh);
@@ -55,6 +56,7 @@ private:
     /// The list glides back after a refresh, which must not count as another pull.
     bool m_isReturning = false;
     views::Animation m_flip;
+    views::Animation m_closing;
 };
 
 } // namespace ui

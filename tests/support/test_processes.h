@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+/// Tests share singletons, so a program given several tests runs each in a process of its own, as
+/// ctest does, and answers as one run would.
+namespace support {
+
+/// The tests that the command line selects, as "Suite.Name", when there may be more than one; empty
+/// when it names one test exactly. Call it after GoogleTest has read its flags.
+QStringList testsToRunApart(const char *program);
+
+/// Runs each test in a new process of `program` with the same other arguments, sums up as
+/// GoogleTest does, and returns the exit status of the whole.
+int runApart(const char *program, const QStringList &tests, const QList<QByteArray> &arguments);
+
+} // namespace support
