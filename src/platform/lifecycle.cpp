@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/eventfd.h>
 
@@ -54,11 +55,16 @@ std::vector<std::shared_ptr<QuitHold>> takeHolds() {
 void awaitHolds() {
     const auto holds = takeHolds();
     for (const auto &hold : holds) {
-        while (!hold->released && !hold->deadline.hasExpired()) {
-            QCoreApplication::processEvents(
-                QEventLoop::WaitForMoreEvents,
-                int(std::max<qint64>(1, hold->deadline.remainingTime())));
-        }
+        // The timed form of processEvents never sleeps, so a timer wakes the wait at the deadline.
+        bool late = false;
+        QTimer deadline;
+        deadline.setTimerType(Qt::PreciseTimer);
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+        deadline.start(
+            std::chrono::ceil<std::chrono::milliseconds>(hold->deadline.remainingTimeAsDuration()));
+        while (!hold->released && !late)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!hold->released)
             hold->givenUp();
     }

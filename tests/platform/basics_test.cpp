@@ -16,12 +16,15 @@
 #include "platform/storage/files.h"
 #include "support/environment.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImageReader>
 #include <QScopeGuard>
 
 #include <gmock/gmock.h>
+
+#include <thread>
 
 namespace platform {
 namespace {
@@ -196,6 +199,25 @@ TEST(Lifecycle, QuittingPassesEachStateAndFinishesWhatIsQueued) {
     EXPECT_THAT(events,
                 ElementsAre(kDidEnterBackground, kWillEnterForeground, kDidBecomeActive,
                             kWillResignActive, kDidEnterBackground, "queued", kWillTerminate));
+}
+
+TEST(Lifecycle, AQuitSleepsUntilItsHoldsAreReleasedAndGivesUpTheRestAtTheirTime) {
+    QObject observer;
+    int givenUp = 0;
+    std::function<void()> release;
+    observe(kWillTerminate, &observer, [&](const auto &) {
+        release = holdQuit(10, [&] { ++givenUp; });
+        holdQuit(0, [&] { ++givenUp; });
+    });
+    // The release comes once the wait is about to sleep, which a wait that spins never is.
+    std::jthread releaser;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &observer, [&] {
+                         if (release && !releaser.joinable())
+                             releaser = std::jthread(release);
+                     });
+    terminateApplication();
+    EXPECT_EQ(givenUp, 1);
 }
 
 TEST(Reachability, TurnsFlagsIntoAStatus) {

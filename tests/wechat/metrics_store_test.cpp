@@ -237,6 +237,23 @@ TEST(Store, AFileThatCannotBeOpenedLosesOnlyTheEvent) {
     EXPECT_TRUE(log.contains("NULL database to init table."));
 }
 
+TEST(Store, ADamagedFileThatCannotBeMovedAsideIsLoggedAndKept) {
+    WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
+    const support::LogCapture log;
+    const QByteArray damaged(5000, 'x');
+    ASSERT_TRUE(platform::writeFile(Database::path(), damaged));
+    // The name it would move to looks free, yet nothing can be put there: a root user too is
+    // stopped by a folder that does not exist.
+    ASSERT_TRUE(QFile::link(platform::documentsDirectory() + "/missing/folder",
+                            Database::path() + ".damaged"));
+    bool done = false;
+    store().storeEvent(custom("lost"), false, [&] { done = true; });
+    support::settle();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(log.contains("Delete database failed reason:"));
+    EXPECT_EQ(platform::readFile(Database::path()), damaged);
+}
+
 TEST(Store, UserTypeFollowsDaysAndVersions) {
     // The quote and the length would both break a statement that was pasted together.
     const QString odd = "2'" + filler(2000);
