@@ -1,8 +1,12 @@
 #include "weibo/json/codec.h"
 
+#include "bench/json_shapes.h"
+
 #include "support/environment.h"
 #include "weibo/json/syntax.h"
 #include "weibo/json/token_cache.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +272,19 @@ TEST(JsonDecoder, OneDecoderGivesEveryDocumentWhatAFreshOneWould) {
     EXPECT_FALSE(std::signbit(values[2].toDouble()));
     decoder.clearCache();
     EXPECT_EQ(*decoder.objectWithData(wide), *WBJSONDecoder().objectWithData(wide));
+}
+
+TEST(JsonDecoder, RepliesOfEveryShapeComeBackUnchanged) {
+    WBJSONDecoder decoder;
+    for (const bench::JsonShape &shape : bench::jsonShapes()) {
+        const auto tree = decoder.objectWithData(shape.text);
+        ASSERT_TRUE(tree) << shape.name.toStdString();
+        const auto text = JSONData(*tree);
+        ASSERT_TRUE(text) << shape.name.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(*text), QJsonDocument::fromJson(shape.text))
+            << shape.name.toStdString();
+        EXPECT_EQ(*WBJSONDecoder().objectWithData(*text), *tree) << shape.name.toStdString();
+    }
 }
 
 } // namespace
