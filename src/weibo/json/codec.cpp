@@ -26,10 +26,14 @@ Result<WBJsonValue> mutableObjectFromJSONData(const QByteArray &data, WBJsonPars
 }
 
 Result<WBJsonValue> objectFromJSONString(const QString &text, WBJsonParseOptions options) {
+    if (hasLoneSurrogate(text))
+        return platform::failure(kJsonErrorDomain, -1, kUnconvertibleText);
     return WBJSONDecoder(options).objectWithData(text.toUtf8());
 }
 
 Result<WBJsonValue> mutableObjectFromJSONString(const QString &text, WBJsonParseOptions options) {
+    if (hasLoneSurrogate(text))
+        return platform::failure(kJsonErrorDomain, -1, kUnconvertibleText);
     return mutableObjectFromJSONData(text.toUtf8(), options);
 }
 

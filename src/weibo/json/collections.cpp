@@ -115,10 +115,8 @@ struct WBJsonDictionary::Contents {
     std::vector<size_t> table;
 
     /// The slot that holds `key`, or the free one where it belongs.
-    size_t slotOf(std::string_view key) const {
-        // With the process's seed, a sender cannot choose keys that all collide.
-        size_t slot = qHashBits(key.data(), key.size(), QHashSeed::globalSeed());
-        for (;; ++slot) {
+    size_t slotOf(std::string_view key, size_t hash) const {
+        for (size_t slot = hash;; ++slot) {
             slot &= table.size() - 1;
             if (table[slot] == kNone || members[table[slot]].key == key)
                 return slot;
@@ -126,7 +124,7 @@ struct WBJsonDictionary::Contents {
     }
 
     size_t find(std::string_view key) const {
-        return table.empty() ? scan(key, members.size()) : table[slotOf(key)];
+        return table.empty() ? scan(key, members.size()) : table[slotOf(key, keyHash(key))];
     }
 
     size_t scan(std::string_view key, size_t count) const {
@@ -137,13 +135,17 @@ struct WBJsonDictionary::Contents {
         return kNone;
     }
 
-    /// Builds the table afresh, and merges the members that have the same key.
-    void reindex() {
+    /// Builds the table afresh, and merges the members that have the same key. `hashes`, if given,
+    /// are those of the members' keys.
+    void reindex(const size_t *hashes = nullptr) {
         const bool hashed = members.size() > kMaxKeysWithoutTable;
         table.assign(hashed ? std::bit_ceil(2 * members.size()) : 0, kNone);
         size_t kept = 0;
-        for (WBJsonMember &member : members) {
-            size_t *slot = hashed ? &table[slotOf(member.key)] : nullptr;
+        for (size_t position = 0; position < members.size(); ++position) {
+            WBJsonMember &member = members[position];
+            size_t *slot = nullptr;
+            if (hashed)
+                slot = &table[slotOf(member.key, hashes ? hashes[position] : keyHash(member.key))];
             if (const size_t earlier = slot ? *slot : scan(member.key, kept); earlier != kNone) {
                 members[earlier].value = std::move(member.value);
                 continue;
@@ -162,7 +164,7 @@ struct WBJsonDictionary::Contents {
         if (2 * members.size() > table.size())
             reindex();
         else
-            table[slotOf(members.back().key)] = members.size() - 1;
+            table[slotOf(members.back().key, keyHash(members.back().key))] = members.size() - 1;
     }
 };
 
@@ -171,6 +173,17 @@ WBJsonDictionary::WBJsonDictionary() : WBJsonDictionary(std::vector<WBJsonMember
 WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members, Mutability mutability)
     : m_contents(std::make_shared<Contents>(std::move(members), mutability)) {
     m_contents->reindex();
+}
+
+WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members,
+                                   std::span<const size_t> keyHashes, Mutability mutability)
+    : m_contents(std::make_shared<Contents>(std::move(members), mutability)) {
+    Q_ASSERT(keyHashes.size() == count());
+    m_contents->reindex(keyHashes.data());
+}
+
+size_t WBJsonDictionary::keyHash(std::string_view key) {
+    return qHashBits(key.data(), key.size(), QHashSeed::globalSeed());
 }
 
 size_t WBJsonDictionary::count() const {

@@ -19,11 +19,15 @@ bool startsValue(Token token) {
 /// each container is allocated once, at its final size.
 class Parser {
 public:
-    Parser(QByteArrayView data, WBJsonParseOptions options, Mutability mutability)
+    Parser(QByteArrayView data, WBJsonParseOptions options, Mutability mutability,
+           WBJsonTokenCache &cache)
         : m_tokens({data.data(), size_t(data.size())}, options), m_options(options),
-          m_mutability(mutability) {}
+          m_mutability(mutability), m_cache(cache) {}
 
     platform::Result<WBJsonValue> parse() {
+        // A cache whose word was overwritten cannot be trusted to give back what it was given.
+        if (m_cache.prngLfsr() == 0)
+            return platform::failure(kJsonErrorDomain, -1, "Unable to parse JSON.");
         if (!parseDocument())
             return platform::failure(m_tokens.error());
         return std::move(m_values.back());
@@ -54,13 +58,15 @@ private:
     bool pushValue(Token token, int depth) {
         switch (token) {
         case Token::String:
-            return push(m_tokens.string());
+            if (const WBJsonTokenCache::Item *cached = cachedString())
+                return push(cached->object);
+            return push(WBJsonValue(std::string_view()));
         case Token::Signed:
-            return push(m_tokens.signedNumber());
+            return push(cachedNumber(m_tokens.signedNumber(), WBJsonValueType::LongLong));
         case Token::Unsigned:
-            return push(m_tokens.unsignedNumber());
+            return push(cachedNumber(m_tokens.unsignedNumber(), WBJsonValueType::UnsignedLongLong));
         case Token::Double:
-            return push(m_tokens.doubleNumber());
+            return push(cachedNumber(m_tokens.doubleNumber(), WBJsonValueType::Double));
         case Token::True:
         case Token::False:
             return push(token == Token::True);
@@ -76,6 +82,23 @@ private:
     bool push(auto value) {
         m_values.emplace_back(std::move(value));
         return true;
+    }
+
+    /// Of the last token; null for the empty string, which is not worth a slot.
+    WBJsonTokenCache::Item *cachedString() {
+        const std::string_view text = m_tokens.string();
+        if (text.empty())
+            return nullptr;
+        return &m_cache.lookup(WBJsonTokenCache::stringHash(text), text, WBJsonValueType::String,
+                               [&] { return WBJsonValue(text); });
+    }
+
+    template <typename Number>
+    const WBJsonValue &cachedNumber(Number number, WBJsonValueType type) {
+        return m_cache
+            .lookup(WBJsonTokenCache::numberHash(number, type), WBJsonTokenCache::bytesOf(number),
+                    type, [&] { return WBJsonValue(number); })
+            .object;
     }
 
     bool pushArray(int depth) {
@@ -120,7 +143,10 @@ private:
             } else if (token == Token::ObjectEnd) {
                 if (expecting == Expecting::Item)
                     return m_tokens.fail("Unexpected '}'.");
-                return push(WBJsonDictionary(popFrom(m_members, start), m_mutability));
+                WBJsonDictionary dictionary(popFrom(m_members, start),
+                                            std::span(m_keyHashes).subspan(start), m_mutability);
+                m_keyHashes.resize(start);
+                return push(std::move(dictionary));
             } else {
                 return failExpected(expecting, "a \"STRING\"", "a '}'");
             }
@@ -130,7 +156,15 @@ private:
 
     /// The last token is the key.
     bool pushMember(Expecting expecting, int depth) {
-        std::string key(m_tokens.string());
+        // Taken from the slot at once: parsing the value may give the slot to another.
+        WBJsonTokenCache::Item *cached = cachedString();
+        std::string key = cached ? *cached->object.as<std::string>() : std::string();
+        size_t keyHash = cached ? cached->keyHash : 0;
+        if (!keyHash) {
+            keyHash = WBJsonDictionary::keyHash(key);
+            if (cached)
+                cached->keyHash = keyHash;
+        }
         if (m_tokens.next() != Token::Colon)
             return m_tokens.fail("Expected ':'.");
         const Token token = m_tokens.next();
@@ -139,6 +173,7 @@ private:
         if (!pushValue(token, depth))
             return m_tokens.fail("Internal error: Object == NULL.");
         m_members.emplace_back(std::move(key), std::move(m_values.back()));
+        m_keyHashes.push_back(keyHash);
         m_values.pop_back();
         return true;
     }
@@ -168,8 +203,11 @@ private:
     JsonTokenizer m_tokens;
     const WBJsonParseOptions m_options;
     const Mutability m_mutability;
+    WBJsonTokenCache &m_cache;
     std::vector<WBJsonValue> m_values;
     std::vector<WBJsonMember> m_members;
+    /// Beside `m_members`, one for each.
+    std::vector<size_t> m_keyHashes;
 };
 
 } // namespace
@@ -179,12 +217,16 @@ WBJSONDecoder::WBJSONDecoder(WBJsonParseOptions options) : m_options(options) {
         throw std::invalid_argument("Invalid parse options.");
 }
 
-platform::Result<WBJsonValue> WBJSONDecoder::objectWithData(QByteArrayView data) const {
-    return Parser(data, m_options, Mutability::Immutable).parse();
+platform::Result<WBJsonValue> WBJSONDecoder::objectWithData(QByteArrayView data) {
+    return Parser(data, m_options, Mutability::Immutable, *m_cache).parse();
 }
 
-platform::Result<WBJsonValue> WBJSONDecoder::mutableObjectWithData(QByteArrayView data) const {
-    return Parser(data, m_options, Mutability::Mutable).parse();
+platform::Result<WBJsonValue> WBJSONDecoder::mutableObjectWithData(QByteArrayView data) {
+    return Parser(data, m_options, Mutability::Mutable, *m_cache).parse();
+}
+
+void WBJSONDecoder::clearCache() {
+    m_cache->clear();
 }
 
 } // namespace weibo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/error.h"
+#include "weibo/json/token_cache.h"
 #include "weibo/json/value.h"
 
 #include <QByteArrayView>
@@ -29,19 +30,24 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(WBJsonParseOptions)
 /// strings hold no U+0000, noncharacter or lone surrogate. Integers are exact to 64 bits, signed or
 /// unsigned, and a number beyond its type is an error. Only the first error is reported.
 ///
-/// A decoder keeps nothing between documents. Any thread.
+/// Between documents a decoder keeps only its options and its cache of strings and numbers, so
+/// that one decoder used for several documents shares their keys and values. One thread at a time.
 class WBJSONDecoder {
 public:
     /// Throws `std::invalid_argument` for a bit that is no option.
     explicit WBJSONDecoder(WBJsonParseOptions options = {});
 
     /// Every container of the result is immutable.
-    platform::Result<WBJsonValue> objectWithData(QByteArrayView data) const;
+    platform::Result<WBJsonValue> objectWithData(QByteArrayView data);
     /// Every container of the result is mutable.
-    platform::Result<WBJsonValue> mutableObjectWithData(QByteArrayView data) const;
+    platform::Result<WBJsonValue> mutableObjectWithData(QByteArrayView data);
+
+    /// Forgets every cached string and number.
+    void clearCache();
 
 private:
     WBJsonParseOptions m_options;
+    std::unique_ptr<WBJsonTokenCache> m_cache = std::make_unique<WBJsonTokenCache>();
 };
 
 } // namespace weibo

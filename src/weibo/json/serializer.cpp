@@ -198,11 +198,15 @@ private:
     }
 
     bool write(const QVariant &unsupported) {
+        // Only text that has no UTF-8 form is kept as a string variant.
+        if (unsupported.typeId() == QMetaType::QString)
+            return fail(kUnconvertibleText);
         const auto replacement = m_formatter ? m_formatter(unsupported) : std::nullopt;
         if (!replacement)
             return fail(
                 QString("Unable to serialize object class %1.").arg(unsupported.typeName()));
-        if (replacement->as<QVariant>()) {
+        if (const auto *kept = replacement->as<QVariant>();
+            kept && kept->typeId() != QMetaType::QString) {
             return fail(QString("Unable to serialize object class %1 that was returned by the "
                                 "unsupported class formatter.  Original object class was %2.")
                             .arg(className(*replacement), unsupported.typeName()));
@@ -231,7 +235,10 @@ platform::Result<QByteArray> WBJsonSerializer::serializeObject(const WBJsonValue
     if (encodeOptions.testFlag(WBJsonEncodeOption::CollectionObj) && !object.as<WBJsonArray>() &&
         !object.as<WBJsonDictionary>())
         return expected("NSArray or NSDictionary");
-    if (encodeOptions.testFlag(WBJsonEncodeOption::StringObj) && !object.as<std::string>())
+    const auto *unconvertible = object.as<QVariant>();
+    const bool isText = object.as<std::string>() ||
+                        (unconvertible && unconvertible->typeId() == QMetaType::QString);
+    if (encodeOptions.testFlag(WBJsonEncodeOption::StringObj) && !isText)
         return expected("NSString");
     return Writer(options, formatter)
         .run(object, encodeOptions.testFlag(WBJsonEncodeOption::StringObjTrimQuotes));

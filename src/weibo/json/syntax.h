@@ -74,6 +74,21 @@ size_t plainLength(std::string_view bytes) {
     return length;
 }
 
+/// Such text has no UTF-8 form; `QString::toUtf8` would write "?" in its place.
+inline bool hasLoneSurrogate(const QString &text) {
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text[index].isLowSurrogate())
+            return true;
+        if (text[index].isHighSurrogate() &&
+            (++index == text.size() || !text[index].isLowSurrogate()))
+            return true;
+    }
+    return false;
+}
+
+inline const QString kUnconvertibleText =
+    QStringLiteral("An error occurred converting the contents of a NSString to UTF8.");
+
 /// Unlike `QString::fromUtf8`, keeps a leading U+FEFF: inside a string it is a character.
 inline QString stringFromUtf8(std::string_view utf8) {
     const QString text = QString::fromUtf8(utf8.data(), utf8.size());

@@ -47,6 +47,13 @@ std::optional<T> optionalOf(const T *value) {
 
 } // namespace
 
+WBJsonValue::WBJsonValue(const QString &text) {
+    if (hasLoneSurrogate(text))
+        m_storage.emplace<QVariant>(text);
+    else
+        m_storage.emplace<std::string>(text.toStdString());
+}
+
 WBJsonValue WBJsonValue::fromVariant(const QVariant &variant) {
     switch (variant.typeId()) {
     case QMetaType::UnknownType:

@@ -87,6 +87,13 @@ public:
     /// Of members with the same key, the last one's value holds.
     explicit WBJsonDictionary(std::vector<WBJsonMember> members,
                               Mutability mutability = Mutability::Mutable);
+    /// The same, for a maker that kept each key's `keyHash`, one for each member in order.
+    WBJsonDictionary(std::vector<WBJsonMember> members, std::span<const size_t> keyHashes,
+                     Mutability mutability);
+
+    /// What the dictionary files a key under. With the process's seed, so that a sender cannot
+    /// choose keys that all collide.
+    static size_t keyHash(std::string_view key);
 
     size_t count() const;
     bool isMutable() const;
@@ -131,8 +138,9 @@ public:
             m_storage.emplace<qint64>(number);
     }
     WBJsonValue(double number) : m_storage(std::in_place_type<double>, number) {}
-    /// Half a surrogate pair becomes "?".
-    WBJsonValue(const QString &text) : WBJsonValue(std::string_view(text.toStdString())) {}
+    /// Text with half a surrogate pair has no UTF-8 form: it is kept as it is, and encoding it
+    /// fails.
+    WBJsonValue(const QString &text);
     WBJsonValue(const char *utf8) : WBJsonValue(std::string_view(utf8)) {}
     explicit WBJsonValue(std::string_view utf8)
         : m_storage(std::in_place_type<std::string>, utf8) {}

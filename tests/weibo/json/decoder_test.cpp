@@ -1,7 +1,12 @@
 #include "weibo/json/codec.h"
 
+#include "bench/json_shapes.h"
+
 #include "support/environment.h"
 #include "weibo/json/syntax.h"
+#include "weibo/json/token_cache.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +214,77 @@ TEST(JsonEntryPoints, OnlyImmutableDataMayBeEmpty) {
     for (const auto &result :
          {mutableObjectFromJSONData({}), objectFromJSONString({}), mutableObjectFromJSONString({})})
         EXPECT_EQ(result.error().description(), "Reached the end of the buffer.");
+}
+
+TEST(JsonTokenCache, SharesEqualValuesAndEvictsTheOldestOfFourProbes) {
+    WBJsonTokenCache cache;
+    int made = 0;
+    const auto lookup = [&](quint64 hash, std::string_view text) -> WBJsonTokenCache::Item & {
+        return cache.lookup(hash, text, WBJsonValueType::String, [&] {
+            ++made;
+            return WBJsonValue(text);
+        });
+    };
+    // Worked out by hand from the fold of the single byte 'a'.
+    EXPECT_EQ(WBJsonTokenCache::stringHash("a"), (46290351593ull ^ 2675));
+    WBJsonTokenCache::Item *first = &lookup(7, "k0");
+    first->keyHash = 42;
+    EXPECT_EQ(&lookup(7, "k0"), first);
+    EXPECT_EQ(first->keyHash, 42u);
+    EXPECT_EQ(made, 1);
+    // Same hash and size: four probes hold four values, and the fifth takes the first probe's slot.
+    for (const char *text : {"k1", "k2", "k3", "k4"})
+        lookup(7, text);
+    EXPECT_EQ(made, 5);
+    EXPECT_EQ(*first->object.as<std::string>(), "k4");
+    EXPECT_EQ(first->keyHash, 0u);
+    lookup(7, "k1");
+    EXPECT_EQ(made, 5);
+    lookup(7, "k0");
+    EXPECT_EQ(made, 6);
+    cache.clear();
+    lookup(7, "k1");
+    EXPECT_EQ(made, 7);
+}
+
+TEST(JsonDecoder, OneDecoderGivesEveryDocumentWhatAFreshOneWould) {
+    // Values that differ only in their kind, sign or bytes must not be taken for one another.
+    const QByteArray kinds = R"([0,-0,0.0,"0",1,1.0,"1",-1,9223372036854775808,{"1":1,"0":0.0}])";
+    QByteArray wide = "{";
+    for (int key = 0; key < 3000; ++key)
+        wide += QString(R"("k%1":[%1,"v%1",%1.5],)").arg(key % 1500).toUtf8();
+    wide += R"("":""})";
+    WBJSONDecoder decoder;
+    for (const QByteArray &text : {kinds, wide, kinds, wide}) {
+        const auto shared = decoder.objectWithData(text);
+        const auto fresh = WBJSONDecoder().objectWithData(text);
+        ASSERT_TRUE(shared && fresh);
+        EXPECT_EQ(*shared, *fresh);
+        EXPECT_EQ(shared->toVariant(), fresh->toVariant());
+    }
+    const QVariantList values = decoder.objectWithData(kinds)->toVariant().toList();
+    const QList<int> types = {QMetaType::LongLong, QMetaType::Double,   QMetaType::Double,
+                              QMetaType::QString,  QMetaType::LongLong, QMetaType::Double,
+                              QMetaType::QString,  QMetaType::LongLong, QMetaType::ULongLong};
+    for (int index = 0; index < types.size(); ++index)
+        EXPECT_EQ(values[index].typeId(), types[index]) << index;
+    EXPECT_TRUE(std::signbit(values[1].toDouble()));
+    EXPECT_FALSE(std::signbit(values[2].toDouble()));
+    decoder.clearCache();
+    EXPECT_EQ(*decoder.objectWithData(wide), *WBJSONDecoder().objectWithData(wide));
+}
+
+TEST(JsonDecoder, RepliesOfEveryShapeComeBackUnchanged) {
+    WBJSONDecoder decoder;
+    for (const bench::JsonShape &shape : bench::jsonShapes()) {
+        const auto tree = decoder.objectWithData(shape.text);
+        ASSERT_TRUE(tree) << shape.name.toStdString();
+        const auto text = JSONData(*tree);
+        ASSERT_TRUE(text) << shape.name.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(*text), QJsonDocument::fromJson(shape.text))
+            << shape.name.toStdString();
+        EXPECT_EQ(*WBJSONDecoder().objectWithData(*text), *tree) << shape.name.toStdString();
+    }
 }
 
 } // namespace

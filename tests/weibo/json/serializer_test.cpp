@@ -39,7 +39,6 @@ TEST(JsonSerializer, EscapesAsTheOptionsSay) {
     EXPECT_EQ(*JSONString(QString("/é😀"), EscapeUnicode, false), R"(/\u00e9\ud83d\ude00)");
     EXPECT_EQ(*JSONString(QString("/é\n"), EscapeSlash, false), R"(\/é\n)");
     EXPECT_EQ(*JSONData(QString("/é"), EscapeSlash | EscapeUnicode), R"("\/\u00e9")");
-    EXPECT_EQ(*JSONData(QString("é😀").left(2) + 'x'), "\"é?x\"");
     EXPECT_EQ(*JSONData(QString(5000, '\0'), {}, false), QByteArray("\\u0000").repeated(5000));
 }
 
@@ -75,6 +74,28 @@ TEST(JsonSerializer, RefusesWhatCannotBeWritten) {
     cycle.addObject(cycle);
     EXPECT_EQ(JSONData(cycle).error().description(), kJsonTooDeep);
     cycle.removeObjectAtIndex(0);
+}
+
+TEST(JsonEntryPoints, TextWithHalfASurrogatePairIsRefusedNotGuessed) {
+    const QString lone = QString::fromUtf16(u"[\"a") + QChar(0xD83D) + "\"]";
+    const QString reversed = QString::fromUtf16(u"[\"\U0001F600") + QChar(0xDE00) + "\"]";
+    const QString text = lone.mid(2, 2);
+    const platform::Result<QByteArray> results[] = {
+        objectFromJSONString(lone).map([](auto) { return QByteArray(); }),
+        mutableObjectFromJSONString(reversed).map([](auto) { return QByteArray(); }),
+        JSONData(text),
+        JSONData(text, {}, false),
+        JSONData(WBJsonValue::fromVariant(QVariantMap{{"k", QVariantList{1, text}}})),
+        JSONData(arrayOf({QDate(2026, 1, 1)}), {},
+                 [&](const QVariant &) { return std::optional<WBJsonValue>(text); }),
+    };
+    for (const auto &result : results) {
+        ASSERT_FALSE(result) << result->toStdString();
+        EXPECT_EQ(result.error().description(),
+                  "An error occurred converting the contents of a NSString to UTF8.");
+    }
+    // Whole pairs are text like any other.
+    EXPECT_EQ(JSONString(QString::fromUtf16(u"\U0001F600")), "\"😀\"");
 }
 
 } // namespace
