@@ -85,4 +85,6 @@ void fuzz::run(const QByteArray &input) {
     require(support::waitUntil([&] { return endings > 0; }), "the exchange ends");
     support::advance(3);
     require(endings == 1, "the exchange ends once");
+    // Kept, they would fill the memory within an hour's run.
+    service().forgetRequests();
 }

@@ -9,6 +9,9 @@
 #include <QPixmapCache>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <mutex>
 
@@ -29,6 +32,22 @@ bool fitsAllocationLimit(QSize size, QImage::Format format) {
     const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
     return bytesPerLine * size.height() <= megabytes << 20;
+}
+
+/// The reader's own checks end with a line on standard error, so whatever it would complain of
+/// is refused before it is handed the bytes.
+/// `prepare` may refuse the picture once the reader knows its size.
+QImage readImage(const QByteArray &bytes, const std::function<bool(QImageReader &)> &prepare) {
+    quietenPictureReaders();
+    if (isDamagedPng(bytes))
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!kRasterFormats.contains(reader.format()))
+        return {};
+    return prepare(reader) ? reader.read() : QImage();
 }
 
 QByteArray encode(const QImage &image, const char *format, int quality) {
@@ -109,34 +128,62 @@ bool Picture::operator==(const Picture &other) const {
 }
 
 QImage decodeImage(const QByteArray &bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!kRasterFormats.contains(reader.format()))
-        return {};
     // The reader refuses what would take more than its allocation limit.
-    reader.setAutoTransform(true);
-    return reader.read();
+    return readImage(bytes, [](QImageReader &reader) {
+        reader.setAutoTransform(true);
+        return true;
+    });
 }
 
 bool isDecodableImage(const QByteArray &bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!kRasterFormats.contains(reader.format()))
-        return false;
     // The JPEG decoder still reads every block when it draws each as one pixel, so a picture an
     // eighth the size fails wherever the whole one would, except on the size limit.
-    const QSize size = reader.size();
-    if (reader.format() == "jpeg" && !size.isEmpty() &&
-        reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        if (!fitsAllocationLimit(size, reader.imageFormat()))
-            return false;
+    const auto atAnEighth = [](QImageReader &reader) {
+        const QSize size = reader.size();
+        if (reader.format() != "jpeg" || size.isEmpty() ||
+            !reader.supportsOption(QImageIOHandler::ScaledSize))
+            return true;
         reader.setScaledSize((size / 8).expandedTo({1, 1}));
+        return fitsAllocationLimit(size, reader.imageFormat());
+    };
+    return !readImage(bytes, atAnEighth).isNull();
+}
+
+bool isDamagedPng(const QByteArray &bytes, bool stillComing) {
+    constexpr qsizetype kSignature = 8;
+    constexpr qsizetype kLengthAndType = 8;
+    constexpr qsizetype kChecksum = 4;
+    if (!bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return false;
+    qsizetype position = kSignature;
+    while (position + kLengthAndType <= bytes.size()) {
+        const char *chunk = bytes.constData() + position;
+        const quint32 length = qFromBigEndian<quint32>(chunk);
+        const QByteArrayView type(chunk + 4, 4);
+        const qsizetype end = position + kLengthAndType + length + kChecksum;
+        if (end > bytes.size())
+            return !(stillComing && type == "IDAT");
+        // The reader skips an ancillary chunk that fails its checksum, and gives up on any other.
+        const bool isCritical = !(type[0] & 0x20);
+        const uLong checksum =
+            crc32(0, reinterpret_cast<const Bytef *>(chunk + 4), uInt(length + 4));
+        if (isCritical && checksum != qFromBigEndian<quint32>(chunk + 8 + length))
+            return true;
+        if (type == "IEND")
+            return false;
+        position = end;
     }
-    return !reader.read().isNull();
+    return !stillComing;
+}
+
+void quietenPictureReaders() {
+    static const QtMessageHandler shown = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            // Qt's PNG reader passes the library's words on in the image category.
+            if (qstrcmp(context.category, "qt.gui.imageio") == 0 && message.startsWith("libpng "))
+                return;
+            shown(type, context, message);
+        });
 }
 
 QByteArray encodePng(const QImage &image) {

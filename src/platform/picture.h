@@ -47,6 +47,18 @@ QImage decodeImage(const QByteArray &bytes);
 /// Whether `decodeImage` would give a picture, at a fraction of its cost for a JPEG. Any thread.
 bool isDecodableImage(const QByteArray &bytes);
 
+/// Whether the bytes are a PNG whose chunks do not lead to its end: one claims more bytes than are
+/// left, a critical one fails its checksum, or the end chunk is missing. The PNG reader sets aside
+/// what a chunk claims before it reads it, so 57 such bytes could cost a gigabyte; every reader of
+/// outside bytes asks this first. While `stillComing`, picture data may run past the end, and so
+/// may the bytes after the last whole chunk. Any thread.
+bool isDamagedPng(const QByteArray &bytes, bool stillComing = false);
+
+/// Keeps the PNG reader's complaints about damaged pictures off standard error, where Qt would pass
+/// them on: a damaged picture is refused, and that is all its caller needs to know. Decoding here
+/// calls it; a reader of its own calls it before reading.
+void quietenPictureReaders();
+
 QByteArray encodePng(const QImage &image);
 /// `quality` is from 0 to 1. Transparent pixels become white.
 QByteArray encodeJpeg(const QImage &image, double quality);

@@ -126,6 +126,49 @@ TEST(Pictures, TheQuickTestAgreesWithDecoding) {
     }
 }
 
+TEST(Pictures, ADamagedPngIsRefusedCheaplyAndQuietly) {
+    QImage colour(64, 64, QImage::Format_ARGB32);
+    colour.fill(QColor(12, 104, 235));
+    colour.setText("Title", "Quorbela");
+    colour.setText("Description", QString(200, 'w'));
+    const QByteArray png = encodePng(colour);
+    // The chunks stand in order after the signature: a length, a type, the data and a checksum.
+    const qsizetype text = png.indexOf("tEXt") - 4;
+    const qsizetype data = png.indexOf("IDAT") - 4;
+    ASSERT_GT(text, 0);
+    ASSERT_GT(data, 0);
+    const auto changed = [&](qsizetype at, const QByteArray &bytes) {
+        return QByteArray(png).replace(at, bytes.size(), bytes);
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool decodable;
+    } cases[] = {
+        {"with its texts", png, true},
+        {"a text that fails its checksum", changed(text + 8, "t"), true},
+        {"a text that claims a gigabyte",
+         QByteArray::fromHex("89504e470d0a1a0a 0000000d49484452000000010000000108060000001f15c489"
+                             "3ffffff074455874") +
+             QByteArray("Comment\0abcdefgh", 16),
+         false},
+        {"picture data that claims a gigabyte", changed(data, QByteArray::fromHex("40000000")),
+         false},
+        {"a header that fails its checksum", changed(16, "\x7F"), false},
+        {"without its end", png.chopped(12), false},
+    };
+    ASSERT_EQ(cases[2].bytes.size(), 57);
+
+    const qint64 peak = support::peakResidentBytes();
+    const support::StderrCapture stderrCapture;
+    for (const auto &[name, bytes, decodable] : cases) {
+        EXPECT_EQ(decodeImage(bytes).size(), decodable ? QSize(64, 64) : QSize(0, 0)) << name;
+        EXPECT_EQ(isDecodableImage(bytes), decodable) << name;
+    }
+    EXPECT_EQ(stderrCapture.text(), "");
+    EXPECT_LT(support::peakResidentBytes() - peak, 50 << 20);
+}
+
 TEST(RawUrl, SplitsWithoutChangingAnything) {
     const RawUrl url("mqqOpen://u:p@SSoLogin-:80/A%7e?sourceScheme=a?b#c#d");
     EXPECT_EQ(url.scheme(), "mqqOpen");

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,6 +209,31 @@ FullDisk::FullDisk(qint64 bytes) {
 FullDisk::~FullDisk() {
     const rlimit limit = {RLIM_INFINITY, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+StderrCapture::StderrCapture()
+    : m_shown(dup(STDERR_FILENO)), m_kept(memfd_create("stderr", MFD_CLOEXEC)) {
+    std::fflush(stderr);
+    dup2(m_kept, STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture() {
+    std::fflush(stderr);
+    dup2(m_shown, STDERR_FILENO);
+    close(m_shown);
+    close(m_kept);
+}
+
+QByteArray StderrCapture::text() const {
+    std::fflush(stderr);
+    QByteArray text(qsizetype(lseek(m_kept, 0, SEEK_END)), 0);
+    return text.left(qMax<ssize_t>(0, pread(m_kept, text.data(), text.size(), 0)));
+}
+
+qint64 peakResidentBytes() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) << 10;
 }
 
 } // namespace support

@@ -65,6 +65,23 @@ public:
     Q_DISABLE_COPY_MOVE(FullDisk)
 };
 
+/// While it lives, what any thread writes to standard error is kept instead of shown.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    Q_DISABLE_COPY_MOVE(StderrCapture)
+
+    QByteArray text() const;
+
+private:
+    int m_shown;
+    int m_kept;
+};
+
+/// The most memory that the process has held at once, in bytes.
+qint64 peakResidentBytes();
+
 } // namespace support
 
 // How GoogleTest shows these types in a failure.

@@ -215,4 +215,9 @@ bool LoopbackService::waitForRequests(int count, const QString &path) const {
     return waitUntil([&] { return requests(path).size() >= count; });
 }
 
+void LoopbackService::forgetRequests() {
+    const std::lock_guard lock(m_server->mutex);
+    m_server->requests.clear();
+}
+
 } // namespace support

@@ -74,6 +74,8 @@ public:
     QList<Request> requests(const QString &path = {}) const;
     /// Runs the event loop until `count` requests have arrived for `path`, or for any.
     [[nodiscard]] bool waitForRequests(int count, const QString &path = {}) const;
+    /// Drops what has arrived, for a service that is kept through a great many exchanges.
+    void forgetRequests();
 
 private:
     struct Server;

@@ -1,4 +1,5 @@
 #include "platform/notifications.h"
+#include "platform/storage/files.h"
 #include "webimage/image_world.h"
 
 #include <future>
@@ -157,6 +158,32 @@ TEST_F(Downloads, PartialImagesComeBeforeTheWholeOne) {
     awaitIdle();
     EXPECT_EQ(std::ranges::count(results, true, &DownloadResult::finished), 1);
     EXPECT_TRUE(results.last().finished);
+}
+
+TEST_F(Downloads, APngWhoseChunksDoNotFitCostsLittleAndSaysNothing) {
+    // Half of the longer one holds the claim, so that it is decoded while it comes.
+    service.answer("/coming", {.body = pngClaimingAGigabyte() + QByteArray(64, 'x'),
+                               .fault = Fault::StallHalfway});
+    service.answer("/whole", {.body = pngClaimingAGigabyte()});
+    ASSERT_TRUE(platform::writeFile(ImageCache::cachePathForKey("stored", cache.diskCachePath()),
+                                    pngClaimingAGigabyte()));
+
+    const qint64 peak = peakResidentBytes();
+    const StderrCapture stderrCapture;
+    start(url("/coming"), DownloadOption::Progressive);
+    ASSERT_TRUE(service.waitForRequests(1, "/coming"));
+    ASSERT_TRUE(waitUntil([this] {
+        const std::lock_guard lock(mutex);
+        return !progress.isEmpty() && progress.last().first > 0;
+    }));
+    service.release();
+    EXPECT_FALSE(download(url("/whole")).image);
+    EXPECT_FALSE(cache.imageFromDiskCacheForKey("stored"));
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_FALSE(results.first().image);
+    EXPECT_TRUE(results.first().finished);
+    EXPECT_EQ(stderrCapture.text(), "");
+    EXPECT_LT(peakResidentBytes() - peak, 50 << 20);
 }
 
 TEST_F(Downloads, StartByPriorityOrNewestFirst) {

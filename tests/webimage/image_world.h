@@ -29,6 +29,13 @@ inline QByteArray png(int width, int height = 1) {
     return platform::encodePng(bitmap(width, height));
 }
 
+/// 57 bytes of a PNG whose text chunk claims a gigabyte.
+inline QByteArray pngClaimingAGigabyte() {
+    return QByteArray::fromHex("89504e470d0a1a0a 0000000d49484452000000010000000108060000001f15c489"
+                               "3ffffff074455874") +
+           QByteArray("Comment\0abcdefgh", 16);
+}
+
 /// One pixel in each frame: opaque red in the first, and then whatever was there is cleared away.
 inline QByteArray gif(const QList<char> &hundredths) {
     QByteArray bytes = QByteArray::fromHex("474946383961 0100 0100 80 00 00 ff0000 000000");

@@ -1,6 +1,7 @@
 #include "webimage/image/decoding.h"
 
 #include "platform/device.h"
+#include "platform/picture.h"
 #include "platform/resources.h"
 #include "webimage/image/formats.h"
 
@@ -18,6 +19,7 @@ constexpr qint64 kMaxAnimationBytes = 256 << 20;
 class Reader : public QImageReader {
 public:
     explicit Reader(const QByteArray &data) {
+        platform::quietenPictureReaders();
         m_buffer.setData(data);
         m_buffer.open(QIODevice::ReadOnly);
         setDevice(&m_buffer);
@@ -73,6 +75,8 @@ Image imageWithData(const QByteArray &data) {
 }
 
 Image partialImageWithData(const QByteArray &data) {
+    if (platform::isDamagedPng(data, true))
+        return {};
     Reader reader(data);
     const ImageOrientation orientation = reader.orientation();
     if (!dataHasPNGSignature(data))
@@ -91,7 +95,7 @@ Image partialImageWithData(const QByteArray &data) {
 }
 
 ImageOrientation imageOrientationFromImageData(const QByteArray &data) {
-    return Reader(data).orientation();
+    return platform::isDamagedPng(data) ? ImageOrientation::Up : Reader(data).orientation();
 }
 
 ImageOrientation orientationFromExif(int value) {

@@ -1,5 +1,7 @@
 #include "webimage/image/formats.h"
 
+#include "platform/picture.h"
+
 #include <QtEndian>
 
 namespace webimage {
@@ -89,7 +91,7 @@ bool isCutShort(const QByteArray &data) {
         return !gifFrameDurations(data);
     if (data.startsWith("BM"))
         return data.size() < 6 || data.size() < qFromLittleEndian<quint32>(data.constData() + 2);
-    return false;
+    return platform::isDamagedPng(data);
 }
 
 } // namespace webimage

@@ -18,8 +18,9 @@ bool dataHasPNGSignature(const QByteArray &data);
 /// Nothing if the data ends inside a block.
 std::optional<QList<float>> gifFrameDurations(const QByteArray &data);
 
-/// Whether the data is a JPEG, GIF or BMP that lacks its end. Their decoders would make up the
-/// missing pixels and report success.
+/// Whether the data is a JPEG, GIF or BMP that lacks its end, which their decoders would make up
+/// and report success; or a PNG whose chunks do not lead to its end, which could cost the PNG
+/// decoder far more memory than the data's size.
 bool isCutShort(const QByteArray &data);
 
 } // namespace webimage
