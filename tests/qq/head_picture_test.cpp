@@ -1,6 +1,7 @@
 #include "page_world.h"
 
-#include "qq/screens/head_image_view_controller.h"
+#include "platform/views/label.h"
+#include "qq/screens/ui_kit.h"
 
 #include <QPainter>
 
@@ -119,6 +120,34 @@ TEST_F(HeadPictureScreen, CanBeShownByTheApplicationAndTakesPicturesUpToItsLimit
     EXPECT_TRUE(server.requests(kUploadPath)[0].body.contains("filename=\"me\""));
     advance(2);
     EXPECT_FALSE(findByText("移动和缩放"));
+}
+
+TEST_F(HeadPictureScreen, PutsTheApplicationOutOfSightUntilItCloses) {
+    views::View *root = views::Window::shared().rootViewController()->view();
+    auto *label = new views::Label("应用", {}, root);
+    views::setFrame(label, {20, 100, 200, 40});
+    label->show();
+    auto *screens = root->parentWidget();
+    const int width = screens->width();
+    auto *away = new views::Overlay;
+    away->move(-width, 0);
+    auto *alert = new views::Overlay(views::WindowLevel::Alert);
+    views::setInteractive(alert, false);
+    const auto positions = [&] { return QList<int>({screens->x(), away->x(), alert->x()}); };
+
+    ASSERT_TRUE(session->setUserHeadpic({{"pic", threeSquares(10)}}));
+    EXPECT_EQ(positions(), QList<int>({width, -width, 0}));
+    EXPECT_EQ(session->tcUiKit()->windowsArray().first(), away);
+    advance(0.1);
+    support::screenshot("qq-head-picture-over-the-application");
+    support::tap("取消");
+    advance(0.2);
+    EXPECT_FALSE(findByText("移动和缩放"));
+    EXPECT_EQ(positions(), QList<int>({0, -width, 0}));
+    EXPECT_TRUE(findByText("应用"));
+    support::screenshot("qq-application-after-the-head-picture");
+    alert->remove();
+    away->remove();
 }
 
 TEST_F(HeadPictureScreen, APictureThatIsLargeAsPngGoesAsJpeg) {

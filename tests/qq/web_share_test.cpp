@@ -55,17 +55,20 @@ TEST_F(WebShare, TakesOverFromAQQThatCannotShareToQZoneAndAnswersLikeIt) {
     EXPECT_TRUE(qqApp.opened.isEmpty());
 }
 
-TEST_F(WebShare, TheLastPageCanBeShownAgain) {
+TEST_F(WebShare, TheLastPageCanBeShownAgainAndItsTimerStops) {
     openRicherPage(QQApiTextObject::objectWithText("t"));
     ASSERT_TRUE(awaitPage());
     QQWebViewKit::instance().webViewKit().doClose();
     finishAnimations();
     ASSERT_FALSE(page());
+    bool fired = false;
+    QQWebViewKit::instance().timer().start(0.2, [&] { fired = true; });
 
     QQWebViewKit::instance().openWebKit();
     finishAnimations();
     EXPECT_TRUE(awaitPage());
     EXPECT_TRUE(server.waitForRequests(2, kFriendPage));
+    EXPECT_FALSE(fired);
 }
 
 TEST_F(WebShare, AFrameOfAnotherSiteCannotEndTheShare) {

@@ -85,6 +85,30 @@ TEST_F(WebWindow, StaysInTheOrientationsThatItsOwnerAllows) {
     }
 }
 
+TEST_F(WebWindow, MovesTheOtherLayersAwayAndBackButLeavesItselfAndWhatWasAwayAlready) {
+    auto *screens = views::Window::shared().rootViewController()->view()->parentWidget();
+    const int width = screens->width();
+    auto *away = new views::Overlay;
+    away->move(-width, 0);
+    kit.openWithUrl("http://page.invalid/", {}, owner);
+    finishAnimations();
+    ASSERT_EQ(kit.windowsArray().size(), 1);
+    QWidget *window = kit.windowsArray()[0];
+    ASSERT_TRUE(window->isAncestorOf(kit.webViewController()->view()));
+    const auto positions = [&] { return QList<int>({screens->x(), away->x(), window->x()}); };
+
+    kit.MoveOtherWindowOutOfFrame();
+    EXPECT_EQ(positions(), QList<int>({0, -width, 0}));
+    finishAnimations();
+    EXPECT_EQ(positions(), QList<int>({width, -width, 0}));
+    EXPECT_EQ(kit.windowsArray(), QList<QWidget *>({window, away}));
+
+    kit.MoveOhterWindowIntoFrame(false);
+    EXPECT_EQ(positions(), QList<int>({0, -width, 0}));
+    EXPECT_EQ(kit.windowsArray(), QList<QWidget *>{window});
+    away->remove();
+}
+
 TEST_F(WebWindow, TheScreenKitShowsAPageOrHandsItOutWithoutAWindow) {
     servePage("/other");
     TCUiKit screens(kAppId);

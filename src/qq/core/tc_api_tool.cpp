@@ -44,10 +44,19 @@ bool isAlert(const QWidget *layer) {
     return overlay && overlay->level() == views::WindowLevel::Alert;
 }
 
-void moveAllWindows(bool outward, const QList<QWidget *> &leaveAlone, bool animated) {
+QList<QWidget *> movableLayers() {
+    QList<QWidget *> layers;
     for (QWidget *layer :
          views::Window::shared().findChildren<views::View *>(Qt::FindDirectChildrenOnly)) {
-        if (isAlert(layer) || leaveAlone.contains(layer))
+        if (!isAlert(layer))
+            layers.append(layer);
+    }
+    return layers;
+}
+
+void moveAllWindows(bool outward, const QList<QWidget *> &leaveAlone, bool animated) {
+    for (QWidget *layer : movableLayers()) {
+        if (leaveAlone.contains(layer))
             continue;
         const QRect frame = calcFrameByOrientation(outward, *layer);
         if (animated)
@@ -95,6 +104,18 @@ double systemVersion() {
 QRect calcFrameByOrientation(bool outward, const QWidget &view) {
     const QRect frame = view.geometry();
     return frame.translated(outward ? frame.width() : -frame.width(), 0);
+}
+
+QList<QWidget *> windowsOutOfScreen() {
+    const QRect screen = views::Window::shared().rect();
+    QList<QWidget *> outside;
+    for (QWidget *layer : movableLayers()) {
+        const QRect frame = layer->geometry();
+        if (!screen.contains(frame.topLeft()) && !screen.contains(frame.topRight()) &&
+            !screen.contains(frame.bottomLeft()) && !screen.contains(frame.bottomRight()))
+            outside.append(layer);
+    }
+    return outside;
 }
 
 void MoveAllWindowOutOfScreen(const QList<QWidget *> &leaveAlone, bool animated) {

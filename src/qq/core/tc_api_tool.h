@@ -47,6 +47,8 @@ QString random16Str();
 
 /// The view's frame one width to the right when `outward`, else one width to the left.
 QRect calcFrameByOrientation(bool outward, const QWidget &view);
+/// The layers, alerts aside, of which no corner lies on the screen: those already out of the way.
+QList<QWidget *> windowsOutOfScreen();
 /// Moves each layer that is not in `leaveAlone` one width to the right, out of sight.
 void MoveAllWindowOutOfScreen(const QList<QWidget *> &leaveAlone, bool animated);
 /// Moves each layer that is not in `leaveAlone` one width to the left, back into sight.

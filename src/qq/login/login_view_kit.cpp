@@ -63,14 +63,13 @@ bool TCLoginViewKit::open(Request request) {
 
 bool TCLoginViewKit::canHandleOpenURL(const RawUrl &url) const {
     return liesUnder(url.text(), loginScheme(m_request.appId) + "://" + callbackHost()) ||
-           liesUnder(url.text(), ownBaseUrl());
+           liesUnder(url.text(), getOwnBaseUrl());
 }
 
 bool TCLoginViewKit::handleOpenURL(const RawUrl &url) {
     if (!canHandleOpenURL(url))
         return false;
-    const Query fields =
-        splitQuery(url.fragment().value_or(url.query().value_or("")), kCallbackQuery);
+    const Query fields = parseURLParams(url.fragment().value_or(url.query().value_or("")));
     // Any program can open this address, so nothing in it counts before its serial has.
     const QString tokenKey = m_tokenKeys.take(fields.value("serial"));
     if (tokenKey.isEmpty())
@@ -89,8 +88,12 @@ QString TCLoginViewKit::redirectHost() const {
     return address.contains("://") ? address.section("://", 1) : address;
 }
 
-QString TCLoginViewKit::ownBaseUrl() const {
+QString TCLoginViewKit::getOwnBaseUrl() const {
     return loginScheme(m_request.appId) + "://" + redirectHost();
+}
+
+Query TCLoginViewKit::parseURLParams(const QString &text) {
+    return splitQuery(text, kCallbackQuery);
 }
 
 // `fields` are those of the page's mode, and the caller's.
@@ -127,7 +130,7 @@ void TCLoginViewKit::openWithSafari(const Query &extraParams) {
                  {"token_key", tokenKey},
                  {"serial", m_request.serial}};
     fields.insert(extraParams);
-    fields.insert("redirect_uri", ownBaseUrl());
+    fields.insert("redirect_uri", getOwnBaseUrl());
     m_result = {};
     openWithUrl(authorizeAddress(pageQuery(fields), Escape::Strict), std::nullopt, m_pageDelegate);
 }

@@ -44,9 +44,14 @@ public:
     /// False, and nothing happens, unless it is the callback of a login that this kit started.
     bool handleOpenURL(const platform::RawUrl &url);
 
+    /// The application's own address for the redirect host, to which a browser-mode login returns.
+    QString getOwnBaseUrl() const;
+    /// How a callback's fields are read: "a=1&b=%20" as {a: "1", b: " "}. Names stay as written, a
+    /// second "=" ends a value, and an item without "=" is left out.
+    static Query parseURLParams(const QString &text);
+
 private:
     QString redirectHost() const;
-    QString ownBaseUrl() const;
     Query pageQuery(Query fields) const;
     void openPage(bool afterBrowserError);
 

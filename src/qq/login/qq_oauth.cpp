@@ -202,7 +202,7 @@ std::optional<QVariant> QQOAuth::JSONValue(const Text &text) {
 }
 
 Query QQOAuth::parseURLParams(const QString &query) {
-    return splitQuery(query, kCallbackQuery);
+    return TCLoginViewKit::parseURLParams(query);
 }
 
 TCUiKit &QQOAuth::uiKit() {

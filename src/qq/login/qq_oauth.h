@@ -212,6 +212,8 @@ public:
     Text userNick;
     /// What the login result held beyond the known keys.
     QVariantMap passData;
+    /// The head-picture screen and the dialog pages; null until one of them has been shown.
+    TCUiKit *tcUiKit() const { return m_uiKit.get(); }
 
 private:
     struct Operation;

@@ -16,6 +16,8 @@ public:
     /// From and to the left edge. `done` may destroy the window.
     void slideIn();
     void slideOut(std::function<void()> done);
+    /// The layer of the application's window that the screen lies in.
+    QWidget *layer() const { return m_overlay; }
 
 private:
     void keepOrientation();

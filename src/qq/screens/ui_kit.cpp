@@ -1,5 +1,7 @@
 #include "qq/screens/ui_kit.h"
 
+#include "qq/core/tc_api_tool.h"
+
 namespace qq {
 namespace {
 
@@ -13,6 +15,7 @@ bool TCUiKit::popSetHeadImageViewWnd(std::weak_ptr<SetHeadImageDelegate> delegat
                                      const HeadPicture &picture) {
     if (picture.image.isNull() || m_window)
         return false;
+    MoveOtherWindowOutOfFrame();
     auto controller = makeScreen(std::move(delegate), picture, kWindowHandOverDelay);
     m_shown = controller.get();
     m_window = std::make_unique<ScreenWindow>(std::move(controller), [](auto orientation) {
@@ -64,7 +67,33 @@ TCUiKit::getWebViewController(const QString &url, const Text &title,
     return m_webViewKit->getViewControllerWithUrl(url, title, std::move(delegate));
 }
 
+void TCUiKit::MoveOtherWindowOutOfFrame() {
+    for (QWidget *layer : TcApiTool::windowsOutOfScreen()) {
+        if (!m_outOfScreen.contains(layer))
+            m_outOfScreen.append(layer);
+    }
+    TcApiTool::MoveAllWindowOutOfScreen(windowsArray(), false);
+}
+
+void TCUiKit::MoveOhterWindowIntoFrame() {
+    TcApiTool::MoveAllWindowIntoScreen(windowsArray(), false);
+    m_outOfScreen.clear();
+}
+
+QList<QWidget *> TCUiKit::windowsArray() const {
+    QList<QWidget *> layers;
+    for (QWidget *layer : m_outOfScreen) {
+        if (layer)
+            layers.append(layer);
+    }
+    if (m_window)
+        layers.append(m_window->layer());
+    return layers;
+}
+
 void TCUiKit::doClose() {
+    if (m_window)
+        MoveOhterWindowIntoFrame();
     if (m_shown)
         TCDataReport::reportData(0,
                                  m_shown->nick() ? ReportAction::HeadPictureClosedWithNick

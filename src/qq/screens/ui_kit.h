@@ -5,6 +5,9 @@
 
 namespace qq {
 
+struct TencentLoginDelegate;
+struct TCLoginViewDelegate;
+
 /// What the head-picture screen starts with.
 struct HeadPicture {
     QImage image;
@@ -32,8 +35,17 @@ public:
     /// Both go to the head-picture screen, and are false without one. The data's key is "nick".
     bool setViewControllerData(const QVariantMap &data);
     bool setViewControllerResponse(const APIResponse &response);
-    /// Closes the head-picture window.
+    /// Closes the head-picture window, after bringing back the layers that it moved away.
     void doClose();
+
+    /// Moves the application's layers out of sight at once, to the right, but for those already
+    /// out of it, which the kit remembers and leaves where they are.
+    void MoveOtherWindowOutOfFrame();
+    /// Moves back at once every layer that `windowsArray` does not hold, and forgets those that
+    /// were out of sight.
+    void MoveOhterWindowIntoFrame();
+    /// The head-picture window while it is shown, and the layers that were out of sight before it.
+    QList<QWidget *> windowsArray() const;
 
     /// Shows the page in the web window, which replaces the page that it shows.
     bool popWebViewWnd(const QString &url, const Text &title, TCWebViewKit::Delegate delegate);
@@ -44,17 +56,19 @@ public:
     TCWebViewKit *webViewKit() const { return m_webViewKit.get(); }
 
     /// The login page is the session's own, so neither of these shows anything.
-    std::unique_ptr<views::ViewController>
-    getLoginViewController([[maybe_unused]] const QString &appId,
-                           [[maybe_unused]] const QStringList &permissions,
-                           [[maybe_unused]] const QString &serial,
-                           [[maybe_unused]] const QVariantMap &extraParams) const {
+    std::unique_ptr<views::ViewController> getLoginViewController(
+        [[maybe_unused]] const QString &appId, [[maybe_unused]] const QStringList &permissions,
+        [[maybe_unused]] const QString &serial, [[maybe_unused]] const QVariantMap &extraParams,
+        [[maybe_unused]] std::weak_ptr<TencentLoginDelegate> newloginDelegate,
+        [[maybe_unused]] std::weak_ptr<TCLoginViewDelegate> loginDelegate) const {
         return nullptr;
     }
     bool popLoginWnd([[maybe_unused]] const QString &appId,
                      [[maybe_unused]] const QStringList &permissions,
                      [[maybe_unused]] const QString &serial,
-                     [[maybe_unused]] const QVariantMap &extraParams) const {
+                     [[maybe_unused]] const QVariantMap &extraParams,
+                     [[maybe_unused]] std::weak_ptr<TencentLoginDelegate> newloginDelegate,
+                     [[maybe_unused]] std::weak_ptr<TCLoginViewDelegate> loginDelegate) const {
         return true;
     }
 
@@ -66,6 +80,8 @@ private:
 
     const Text m_appId;
     std::unique_ptr<ScreenWindow> m_window;
+    /// The layers that were out of sight before the window came; the moves leave them alone.
+    QList<QPointer<QWidget>> m_outOfScreen;
     QPointer<SetHeadImageViewController> m_shown;
     QPointer<SetHeadImageViewController> m_handedOut;
     std::unique_ptr<TCWebViewKit> m_webViewKit;

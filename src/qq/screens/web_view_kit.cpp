@@ -4,6 +4,7 @@
 #include "platform/main_thread.h"
 #include "platform/views/navigation_bar.h"
 #include "qq/core/delegate.h"
+#include "qq/core/tc_api_tool.h"
 #include "qq/core/url_text.h"
 
 namespace qq {
@@ -84,6 +85,7 @@ void TCWebViewKit::closeWindow() {
     // The page outlives its window by a moment, and reports the close unless it has already.
     TCWebViewController *page = m_page;
     dropPage();
+    m_outOfScreen.clear();
     page->doClose();
 }
 
@@ -110,6 +112,30 @@ void TCWebViewKit::setNavigationTitle(const QString &title) {
 void TCWebViewKit::setNavigationBarHidden(bool hidden, bool animated) {
     if (m_navigation)
         m_navigation->setNavigationBarHidden(hidden, animated);
+}
+
+void TCWebViewKit::MoveOtherWindowOutOfFrame() {
+    for (QWidget *layer : TcApiTool::windowsOutOfScreen()) {
+        if (!m_outOfScreen.contains(layer))
+            m_outOfScreen.append(layer);
+    }
+    TcApiTool::MoveAllWindowOutOfScreen(windowsArray(), true);
+}
+
+void TCWebViewKit::MoveOhterWindowIntoFrame(bool animated) {
+    TcApiTool::MoveAllWindowIntoScreen(windowsArray(), animated);
+    m_outOfScreen.clear();
+}
+
+QList<QWidget *> TCWebViewKit::windowsArray() const {
+    QList<QWidget *> layers;
+    if (m_window)
+        layers.append(m_window->layer());
+    for (QWidget *layer : m_outOfScreen) {
+        if (layer)
+            layers.append(layer);
+    }
+    return layers;
 }
 
 void TCWebViewKit::dropPage() {

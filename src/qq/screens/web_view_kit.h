@@ -59,6 +59,14 @@ public:
     void setNavigationTitle(const QString &title);
     void setNavigationBarHidden(bool hidden, bool animated);
 
+    /// Slides the application's other layers out of sight, to the right. This window stays, and so
+    /// do the layers that are out of sight already, which the kit remembers.
+    void MoveOtherWindowOutOfFrame();
+    /// Brings back what the last moves took away, and forgets what they left alone.
+    void MoveOhterWindowIntoFrame(bool animated);
+    /// The layers that the moves leave alone: this window while it is open, and those remembered.
+    QList<QWidget *> windowsArray() const;
+
 private:
     void dropPage();
     void onClickClose();
@@ -75,6 +83,7 @@ private:
     QPointer<TCWebViewController> m_page;
     QPointer<TCWebNavigationController> m_navigation;
     std::unique_ptr<ScreenWindow> m_window;
+    QList<QPointer<QWidget>> m_outOfScreen;
     bool m_isClosing = false;
 };
 

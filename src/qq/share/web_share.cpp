@@ -99,6 +99,7 @@ QQApiSendResult QQWebViewKit::openSDKWebQQShare(const QQApiMessage &message) {
 }
 
 void QQWebViewKit::openWebKit() {
+    m_timer.stop();
     m_webViewKit.open();
 }
 

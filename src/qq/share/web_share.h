@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "qq/screens/web_view_kit.h"
 #include "qq/share/message.h"
 #include "qq/share/upload.h"
@@ -18,10 +19,12 @@ public:
     /// addresses, and closing it opens the callback address.
     QQApiSendResult openSDKWebQQShare(const QQApiMessage &message);
 
-    /// Shows the last page again, in a new window.
+    /// Stops the timer, then shows the last page again, in a new window.
     void openWebKit();
 
     TCWebViewKit &webViewKit() { return m_webViewKit; }
+    /// A timer for the kit's owner. Nothing here starts it.
+    platform::Timer &timer() { return m_timer; }
 
     /// An object or an array. Text that is none gives nothing, and a line in the log.
     static std::optional<QVariant> JSONValue(const Text &text);
@@ -41,6 +44,7 @@ private:
     const std::shared_ptr<TCWebViewKitDelegate> m_pageDelegate;
     const std::shared_ptr<QQOpenUploadDelegate> m_uploadDelegate;
     platform::HttpTask m_pictureFetch;
+    platform::Timer m_timer;
     bool m_isComplete = false;
     int m_ret = 0;
     /// The page's callback has been opened.
