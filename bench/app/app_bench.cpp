@@ -73,15 +73,23 @@ void measureStart() {
                 QThread::msleep(1);
         };
         const double time = bench::seconds(start, 7, clear);
+        // At one second the start's work may still be settling; at six the rating prompt is up
+        // and what the main screen holds for as long as it stays.
         QThread::sleep(1);
-        return std::pair(time, residentKilobytes(process->processId()));
+        const double early = residentKilobytes(process->processId());
+        QThread::sleep(5);
+        return std::tuple(time, early, residentKilobytes(process->processId()));
     };
-    const auto [emptyTime, emptyMemory] = measure("/empty_window", false);
-    const auto [time, memory] = measure("/../quorbela", true);
+    const auto [emptyTime, emptyEarly, emptyLater] = measure("/empty_window", false);
+    const auto [time, early, later] = measure("/../quorbela", true);
     bench::reportAtMost("time to the first usable frame less the hold, to an empty window's",
                         (time - kHold) / emptyTime, 3);
-    bench::reportAtMost("resident memory on the main screen, to an empty window's",
-                        memory / emptyMemory, 2.5);
+    bench::reportAtMost("resident memory on the main screen a second after its first frame, to "
+                        "an empty window's",
+                        early / emptyEarly, 2.5);
+    bench::reportAtMost("resident memory on the main screen six seconds after its first frame, "
+                        "to an empty window's",
+                        later / emptyLater, 2);
 }
 
 double percentOfACore(int seconds) {

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
 namespace platform {
 namespace {
 
@@ -208,6 +211,30 @@ TEST(Pasteboard, IsAFileThatNoNameCanMoveAndThatReadingDoesNotCreate) {
 
     ASSERT_TRUE(writePropertyList(board.path(), QVariantList{"text", QVariantMap{{"content", 5}}}));
     EXPECT_EQ(board.data("content"), std::nullopt);
+}
+
+// The general pasteboard is replaced without waiting for the disk, which must not make it any less
+// atomic: a process killed at any moment leaves the one or the other whole. The two differ in size,
+// so that a file written in place would show a cut.
+TEST(Pasteboard, AKillWhileItIsReplacedLeavesTheOldOrTheNewWhole) {
+    const Pasteboard board = Pasteboard::general();
+    const QList<Pasteboard::Item> large = {{{"public.data", QByteArray(2 << 20, 'a')}}};
+    const QList<Pasteboard::Item> small = {{{"public.data", QByteArray(1000, 'b')}}};
+    ASSERT_TRUE(board.setItems(large));
+    for (int round = 0; round < 12; ++round) {
+        const int killedAfter = 500 + round * 900;
+        const auto replacing = [&] {
+            std::thread([killedAfter] {
+                std::this_thread::sleep_for(std::chrono::microseconds(killedAfter));
+                std::raise(SIGKILL);
+            }).detach();
+            for (int write = 0;; ++write)
+                std::ignore = board.setItems(write % 2 ? large : small);
+        };
+        EXPECT_EQ(support::inEarlierLaunch(replacing), 128 + SIGKILL);
+        const QList<Pasteboard::Item> left = board.items();
+        EXPECT_TRUE(left == large || left == small) << "after " << killedAfter << " µs";
+    }
 }
 
 TEST(Keychain, WithoutASecretServiceUsesAFileAndSaysSoOnce) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -39,6 +40,20 @@ bool writeAll(int file, QByteArrayView bytes) {
         bytes = bytes.sliced(std::max<ssize_t>(written, 0));
     }
     return true;
+}
+
+// Renaming over a file makes ext4 write the new file's pages out at once, since programs that
+// forget fsync rely on it, and that flush is most of what replacing a small file costs. Exchanging
+// the two names is as atomic and flushes nothing; the old file then lies under the draft's name.
+// Only a regular file is exchanged, so that a folder in the way still fails the write.
+bool replaceFile(const char *draft, const char *path, bool synced) {
+    struct stat target = {};
+    if (!synced && lstat(path, &target) == 0 && S_ISREG(target.st_mode) &&
+        renameat2(AT_FDCWD, draft, AT_FDCWD, path, RENAME_EXCHANGE) == 0) {
+        unlink(draft);
+        return true;
+    }
+    return rename(draft, path) == 0;
 }
 
 void syncFolder(const QString &path) {
@@ -129,9 +144,10 @@ Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks
     if (file < 0)
         return fileFailure(path, errno);
     const bool synced = durability == Durability::Synced;
-    const bool replaced = std::ranges::all_of(chunks, std::bind_front(writeAll, file)) &&
-                          (!synced || fsync(file) == 0) &&
-                          rename(draft.constData(), QFile::encodeName(path).constData()) == 0;
+    const bool replaced =
+        std::ranges::all_of(chunks, std::bind_front(writeAll, file)) &&
+        (!synced || fsync(file) == 0) &&
+        replaceFile(draft.constData(), QFile::encodeName(path).constData(), synced);
     const int code = errno;
     close(file);
     if (!replaced) {
