@@ -6,6 +6,10 @@
 #include "platform/storage/property_list.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -84,6 +88,54 @@ Result<void> Pasteboard::setText(const QString &text) const {
 
 Result<void> Pasteboard::clear() const {
     return setItems({});
+}
+
+PasteboardChanges::PasteboardChanges() : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    // Boards are replaced by renaming, and other programs may write them in place.
+    constexpr uint32_t kChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                  IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                  IN_ONLYDIR;
+    const QString folder = QFileInfo(Pasteboard::general().path()).path();
+    if (m_watch >= 0 && inotify_add_watch(m_watch, QFile::encodeName(folder), kChanges) < 0) {
+        close(m_watch);
+        m_watch = -1;
+    }
+}
+
+PasteboardChanges::~PasteboardChanges() {
+    if (m_watch >= 0)
+        close(m_watch);
+}
+
+bool PasteboardChanges::takeChanged(const Pasteboard &board) {
+    drain();
+    if (m_watch < 0)
+        return true;
+    const QString name = QFileInfo(board.path()).fileName();
+    const bool changed = !m_unchanged.contains(name);
+    m_unchanged.insert(name);
+    return changed;
+}
+
+void PasteboardChanges::drain() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t length = 0;
+    while (m_watch >= 0 && (length = read(m_watch, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+            if (event->mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                // Lost events, or a folder that is no longer the boards' own: trust nothing.
+                m_unchanged.clear();
+                if (!(event->mask & IN_Q_OVERFLOW)) {
+                    close(m_watch);
+                    m_watch = -1;
+                }
+            } else if (event->len) {
+                m_unchanged.remove(QFile::decodeName(event->name));
+            }
+        }
+    }
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <optional>
 
@@ -43,6 +44,26 @@ private:
     explicit Pasteboard(const QString &fileName);
 
     QString m_path;
+};
+
+/// Tells whether a board may have been written, replaced or removed, by any program, since it was
+/// last asked about it. A file's size and times cannot: a write in place within one tick of the
+/// file clock leaves them as they were. The creating thread's.
+class PasteboardChanges {
+public:
+    PasteboardChanges();
+    ~PasteboardChanges();
+    Q_DISABLE_COPY_MOVE(PasteboardChanges)
+
+    /// True at the first question about a board, and always when the boards cannot be watched.
+    bool takeChanged(const Pasteboard &board);
+
+private:
+    void drain();
+
+    int m_watch = -1;
+    /// File names of the boards asked about that nothing has touched since.
+    QSet<QString> m_unchanged;
 };
 
 } // namespace platform

@@ -6,8 +6,8 @@
 /// Two ways for threads to share one database file.
 namespace weibo {
 
-/// Work on a connection that is lent for the call. It runs on the caller's thread, and not at all
-/// when no connection can be had. Any thread.
+/// Work on a connection that is lent for the call, and not at all when no connection can be had.
+/// The caller waits for it. Any thread.
 class DatabaseLender {
 public:
     virtual ~DatabaseLender() = default;

@@ -88,8 +88,27 @@ WBWebView::WBWebView(QWidget *parent) : View({}, parent) {
     };
 }
 
+void WBWebView::loadRequest(const platform::HttpRequest &request) {
+    m_asked = request;
+    internalWebView->load(request);
+}
+
 void WBWebView::loadHTMLString(const QString &html, const QString &baseUrl) {
+    m_asked.reset();
     internalWebView->loadHtml(html, baseUrl);
+}
+
+void WBWebView::reload() {
+    // The engine reloads only what it has shown, and a request refused on the way shows nothing.
+    if (internalWebView->url().isEmpty() && m_asked)
+        internalWebView->load(*m_asked);
+    else
+        internalWebView->reload();
+}
+
+platform::RawUrl WBWebView::request() const {
+    const platform::RawUrl shown = internalWebView->url();
+    return shown.isEmpty() && m_asked ? platform::RawUrl(m_asked->url) : shown;
 }
 
 void WBWebView::startProgress() {

@@ -48,11 +48,13 @@ public:
     WBWebViewErrorView *const errorView = new WBWebViewErrorView(this);
     WBWebViewProgressView *const progressView = new WBWebViewProgressView(this);
 
-    void loadRequest(const platform::HttpRequest &request) { internalWebView->load(request); }
+    void loadRequest(const platform::HttpRequest &request);
     void loadHTMLString(const QString &html, const QString &baseUrl = {});
-    void reload() { internalWebView->reload(); }
-    /// The address of the page that is shown; empty before the first.
-    platform::RawUrl request() const { return internalWebView->url(); }
+    /// Loads the current request again.
+    void reload();
+    /// The address of the page that is shown, or, while none is, of the one last asked for:
+    /// a load that failed before anything came shows nothing. Empty before the first.
+    platform::RawUrl request() const;
 
     /// The bar is a timed guess: quickly to 0.8, and then slowly to 0.9.
     void startProgress();
@@ -65,6 +67,7 @@ private:
     void showFailure();
 
     platform::Timer m_hideTimer;
+    std::optional<platform::HttpRequest> m_asked;
 };
 
 } // namespace weibo

@@ -219,16 +219,10 @@ platform::Pasteboard WeiboClient::pasteboardWithName(const QString &name) {
 }
 
 void WeiboClient::removePasteboardWithName(const QString &name) {
-    const platform::Pasteboard board = pasteboardWithName(name);
-    bool emptied = false;
-    if (canAccessPrivatePasteboard()) {
-        board.remove();
-        emptied = !board.exists();
-    } else {
-        emptied = board.clear().has_value();
-    }
-    if (emptied)
-        PasteboardReading::cleared(board);
+    if (canAccessPrivatePasteboard())
+        pasteboardWithName(name).remove();
+    else
+        pasteboardWithName(name).clear();
 }
 
 QHash<QString, QVariantMap> &WeiboClient::requestUserInfoCache() {

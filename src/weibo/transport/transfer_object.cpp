@@ -4,10 +4,6 @@
 #include "platform/random.h"
 #include "weibo/weibo_client.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 namespace weibo {
 namespace {
 
@@ -41,26 +37,6 @@ QString boardName(const QString &transferType, const QString &id) {
 
 thread_local PasteboardReading *t_reading = nullptr;
 
-/// Changes whenever the file is replaced or written.
-struct FileStamp {
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified = {};
-
-    static FileStamp of(const QString &path) {
-        struct stat status = {};
-        if (stat(QFile::encodeName(path).constData(), &status) != 0)
-            return {};
-        return {status.st_ino, status.st_size, status.st_mtim};
-    }
-
-    bool operator==(const FileStamp &other) const {
-        return inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
 } // namespace
 
 struct PasteboardReading::Contents {
@@ -91,13 +67,9 @@ private:
     mutable QHash<QString, std::optional<QVariantMap>> m_dictionaries;
 };
 
-struct PasteboardReading::Entry {
-    FileStamp stamp;
-    std::shared_ptr<const Contents> contents;
-};
-
 PasteboardReading::PasteboardReading()
-    : m_boards(new QHash<QString, Entry>), m_outer(std::exchange(t_reading, this)) {}
+    : m_boards(new QHash<QString, std::shared_ptr<const Contents>>),
+      m_outer(std::exchange(t_reading, this)) {}
 
 PasteboardReading::~PasteboardReading() {
     t_reading = m_outer;
@@ -108,18 +80,12 @@ std::shared_ptr<const PasteboardReading::Contents>
 PasteboardReading::contents(const Pasteboard &board) {
     if (!t_reading)
         return std::make_shared<const Contents>(board);
-    // Stamped before reading: a change while it is read shows at the next look.
-    const FileStamp stamp = FileStamp::of(board.path());
-    Entry &entry = (*t_reading->m_boards)[board.path()];
-    if (!entry.contents || !(entry.stamp == stamp))
-        entry = {stamp, std::make_shared<const Contents>(board)};
-    return entry.contents;
-}
-
-void PasteboardReading::cleared(const Pasteboard &board) {
-    if (t_reading)
-        (*t_reading->m_boards)[board.path()] = {FileStamp::of(board.path()),
-                                                std::make_shared<const Contents>()};
+    // Asked before reading: a change while it is read shows at the next look.
+    const bool changed = t_reading->m_changes.takeChanged(board);
+    std::shared_ptr<const Contents> &cached = (*t_reading->m_boards)[board.path()];
+    if (!cached || changed)
+        cached = std::make_shared<const Contents>(board);
+    return cached;
 }
 
 namespace {

@@ -33,12 +33,10 @@ public:
     struct Contents;
     /// The board's items by type; of two of a kind the later one counts.
     static std::shared_ptr<const Contents> contents(const platform::Pasteboard &board);
-    /// After the transport has emptied or removed the board itself.
-    static void cleared(const platform::Pasteboard &board);
 
 private:
-    struct Entry;
-    QHash<QString, Entry> *m_boards;
+    platform::PasteboardChanges m_changes;
+    QHash<QString, std::shared_ptr<const Contents>> *m_boards;
     PasteboardReading *m_outer;
 };
 

@@ -16,6 +16,12 @@ protected:
                               .contentType = "text/html"});
     }
 
+    /// Sends the page on to where nothing listens, so that its load fails before anything comes.
+    static support::LoopbackService::Reply unreachable() {
+        return {.status = 302,
+                .headers = {{"Location", (support::LoopbackService::deadUrl() + "/").toUtf8()}}};
+    }
+
     static WBWebView *webView() {
         return descendantOrSelfWithClass<WBWebView>(WeiboClient::activityViewController()->view());
     }
@@ -110,18 +116,17 @@ TEST_F(Pages, ACommandFromAnotherSiteChangesNothing) {
 }
 
 TEST_F(Pages, AFailedLoadCanBeRetriedAndClosingCancels) {
-    support::set("weibo/oauth", support::LoopbackService::deadUrl());
+    service.answer("/oauth2/authorize", unreachable());
     ASSERT_TRUE(WeiboClient::sendRequest(loginRequest()));
     support::finishAnimations();
     ASSERT_TRUE(waitForText("网络出错啦，请点击按钮重新加载"));
     support::screenshot("weibo_page_error");
 
-    support::set("weibo/oauth", service.url());
     service.answer("/oauth2/authorize", {.body = "<p>login",
                                          .contentType = "text/html",
                                          .fault = support::LoopbackService::Fault::Stall});
     support::tap("重新加载");
-    ASSERT_TRUE(service.waitForRequests(1, "/oauth2/authorize"));
+    ASSERT_TRUE(service.waitForRequests(2, "/oauth2/authorize"));
     EXPECT_FALSE(webView()->errorView->isVisible());
     EXPECT_EQ(webView()->progressView->progress(), 0.8);
     support::advance(1.1);
@@ -163,23 +168,32 @@ TEST_F(Pages, ComposerUploadsThePictureFirst) {
 
 TEST_F(Pages, AComposerPageThatFailedIsLoadedAgainWithoutASecondUpload) {
     service.answer("/share/mobilesdk_uppic.php", {.body = R"({"data":"P1"})"});
-    service.answer("/share/mobilesdk.php", {.body = QByteArray(4096, 'x'),
-                                            .contentType = "text/html",
-                                            .fault = support::LoopbackService::Fault::Truncate});
-    ASSERT_TRUE(WeiboClient::sendRequest(imageShare()));
-    support::finishAnimations();
-    ASSERT_TRUE(waitForText("网络出错啦，请点击按钮重新加载"));
+    // The first page is shown in part; the second never, so the engine has nothing to reload.
+    const support::LoopbackService::Reply failures[] = {
+        {.body = QByteArray(4096, 'x'),
+         .contentType = "text/html",
+         .fault = support::LoopbackService::Fault::Truncate},
+        unreachable()};
+    for (int round = 1; const auto &failure : failures) {
+        SCOPED_TRACE(round);
+        service.answer("/share/mobilesdk.php", failure);
+        ASSERT_TRUE(WeiboClient::sendRequest(imageShare()));
+        support::finishAnimations();
+        ASSERT_TRUE(waitForText("网络出错啦，请点击按钮重新加载"));
 
-    serve("/share/mobilesdk.php",
-          "location='sinaweibo://browser/close?code=0&uid=7&access_token=N'");
-    support::tap("重新加载");
-    const auto response = onlyResponse<WBSendMessageToWeiboResponse>();
-    ASSERT_TRUE(response);
-    EXPECT_EQ(response->statusCode, WBStatusCode::Success);
-    EXPECT_EQ(service.requests("/share/mobilesdk_uppic.php").size(), 1);
-    const auto pages = service.requests("/share/mobilesdk.php");
-    ASSERT_EQ(pages.size(), 2);
-    EXPECT_EQ(pages[1].query["picinfo"], "P1");
+        serve("/share/mobilesdk.php",
+              "location='sinaweibo://browser/close?code=0&uid=7&access_token=N'");
+        support::tap("重新加载");
+        const auto response = onlyResponse<WBSendMessageToWeiboResponse>();
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->statusCode, WBStatusCode::Success);
+        EXPECT_EQ(service.requests("/share/mobilesdk_uppic.php").size(), round);
+        const auto pages = service.requests("/share/mobilesdk.php");
+        ASSERT_EQ(pages.size(), 2 * round);
+        EXPECT_EQ(pages.last().target, pages[pages.size() - 2].target);
+        EXPECT_EQ(pages.last().query["picinfo"], "P1");
+        ++round;
+    }
 }
 
 TEST_F(Pages, ARefusedUploadAndACodeThatIsNoNumberAreFailures) {

@@ -1,12 +1,15 @@
 #include "fixture.h"
 
+#include "platform/storage/files.h"
 #include "platform/views/alert.h"
 #include "support/companion.h"
 #include "weibo/transport/quick_auth.h"
 
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace weibo {
@@ -147,7 +150,8 @@ TEST_F(Transport, LeavesWhatOthersPutOnTheGeneralPasteboard) {
     EXPECT_TRUE(Pasteboard::general().data("userInfo"));
 }
 
-/// Counts how often a pasteboard's file is opened and closed again without being written.
+/// Counts how often a pasteboard's file is opened and closed again without being written, until
+/// something else is put in its place.
 class PasteboardReads {
 public:
     explicit PasteboardReads(const Pasteboard &board)
@@ -155,7 +159,7 @@ public:
           m_inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         // Opens come between closes, or the kernel would merge successive closes into one.
         inotify_add_watch(m_inotify, qPrintable(QFileInfo(board.path()).path()),
-                          IN_OPEN | IN_CLOSE_NOWRITE);
+                          IN_OPEN | IN_CLOSE_NOWRITE | IN_MOVED_TO | IN_CLOSE_WRITE);
     }
     ~PasteboardReads() { close(m_inotify); }
     Q_DISABLE_COPY_MOVE(PasteboardReads)
@@ -165,8 +169,11 @@ public:
         for (qsizetype length; (length = read(m_inotify, buffer, sizeof buffer)) > 0;) {
             for (qsizetype at = 0; at < length;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                m_count += (event->mask & IN_CLOSE_NOWRITE) && event->len && m_name == event->name;
                 at += qsizetype(sizeof(inotify_event)) + event->len;
+                if (!event->len || m_name != event->name)
+                    continue;
+                m_replaced = m_replaced || (event->mask & (IN_MOVED_TO | IN_CLOSE_WRITE));
+                m_count += !m_replaced && (event->mask & IN_CLOSE_NOWRITE);
             }
         }
         return m_count;
@@ -176,6 +183,7 @@ private:
     const QByteArray m_name;
     const int m_inotify;
     int m_count = 0;
+    bool m_replaced = false;
 };
 
 TEST_F(Transport, ReadsTheGeneralPasteboardOncePerAnswer) {
@@ -198,6 +206,47 @@ TEST_F(Transport, ReadsTheGeneralPasteboardOncePerAnswer) {
     EXPECT_EQ(response->userInfo(), QVariantMap({{"theirs", 1}}));
     EXPECT_EQ(response->requestUserInfo, QVariantMap({{"mine", "x"}}));
     EXPECT_TRUE(Pasteboard::general().items().isEmpty());
+}
+
+/// Answers to a response by running `whileHandled` first.
+class TransportWithCompanion : public Transport {
+protected:
+    void didReceiveWeiboResponse(const std::shared_ptr<WBBaseResponse> &response) override {
+        if (whileHandled)
+            std::exchange(whileHandled, {})();
+        Transport::didReceiveWeiboResponse(response);
+    }
+
+    std::function<void()> whileHandled;
+};
+
+TEST_F(TransportWithCompanion, KeepsAnAnswerWrittenWhileTheLastIsHandled) {
+    const auto answerFor = [](const QString &id) {
+        ASSERT_TRUE(Pasteboard::general().setItems(
+            {{{"transferObject",
+               *platform::archive(QVariantMap{
+                   {"__class", "WBAuthorizeResponse"}, {"responseID", id}, {"statusCode", -1}})}},
+             {{"app", *platform::archive(QVariantMap{{"appKey", "KEY"}})}}}));
+    };
+    const QString path = Pasteboard::general().path();
+    answerFor("S");
+    const QByteArray next = *platform::readFile(path);
+    answerFor("R");
+    // The companion writes its next answer in place, within the same tick of the file clock, so
+    // that neither the board's size nor its times change.
+    whileHandled = [&] {
+        struct stat before = {};
+        ASSERT_EQ(stat(qPrintable(path), &before), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(next), before.st_size);
+        file.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, qPrintable(path), times, 0), 0);
+    };
+    ASSERT_TRUE(platform::deliverUrl(RawUrl("wbKEY://response?sid=1&id=R")));
+    EXPECT_TRUE(onlyResponse());
+    EXPECT_EQ(platform::readFile(path).value_or(""), next);
 }
 
 TEST_F(Transport, HandsOverARequestOrRefusesItHalfASecondLater) {

@@ -74,6 +74,8 @@ TEST(WeiboDatabaseQueue, WorksOnItsOwnThreadAndRunsNestedWorkInPlace) {
         });
         EXPECT_EQ(operationCountOfQueue(own), 1);
         pool.executeLocked([&] {
+            // The pool's own lock queue, not the database queue's thread that called it.
+            EXPECT_NE(std::this_thread::get_id(), outer);
             EXPECT_TRUE(threadName().startsWith("wbdb."));
             pool.executeLocked([] {});
             EXPECT_EQ(pool.countOfCheckedOutDatabases(), 0u);
