@@ -79,21 +79,22 @@ public:
         // The engine does not say which frame asked for the window, so the load is nobody's.
         connect(this, &QWebEnginePage::newWindowRequested, this, [this](auto &request) {
             if (request.requestedUrl().scheme().startsWith("http")) {
-                m_openedLoads.append(request.requestedUrl());
+                m_expected = Expected{.url = request.requestedUrl()};
                 load(request.requestedUrl());
             }
         });
+        connect(this, &QWebEnginePage::urlChanged, this, [this] { m_arriving.clear(); });
     }
 
     PageCallbacks callbacks;
 
-    /// The next navigation of this address that nobody clicked is the program's.
+    /// The next navigation of the main frame is the program's if it is this load.
     void loadOwn(const QWebEngineHttpRequest &request) {
-        m_ownLoads.append(request.url());
+        m_expected = Expected{.url = request.url(), .program = true};
         load(request);
     }
     void setOwnHtml(const QString &html, const QUrl &baseUrl) {
-        m_ownHtml = true;
+        m_expected = Expected{.program = true, .html = true};
         setHtml(html, baseUrl);
     }
 
@@ -103,7 +104,7 @@ protected:
         const bool allowed = shouldNavigate && shouldNavigate(textOf(url), typeOf(type),
                                                               sourceOf(url, type, mainFrame));
         if (allowed && mainFrame)
-            m_navigating = url;
+            m_navigating = m_arriving = url;
         return allowed;
     }
 
@@ -114,17 +115,29 @@ protected:
 private:
     NavigationSource sourceOf(const QUrl &url, NavigationType type, bool mainFrame) {
         // The engine does not say which origin a frame inside the page shows, and such a frame can
-        // be anybody's; nor which frame asked for a new window.
-        if (!mainFrame || (type == NavigationTypeTyped && m_openedLoads.removeOne(url)))
-            return {.mainFrame = mainFrame};
-        if (type == NavigationTypeTyped &&
-            (m_ownLoads.removeOne(url) ||
-             (url.scheme() == "data" && std::exchange(m_ownHtml, false))))
-            return {.program = true, .mainFrame = true};
+        // be anybody's.
+        if (!mainFrame)
+            return {};
+        // Only the latest load is expected: it ends every earlier one, and so does its record, so
+        // that a load the engine was never asked about cannot later lend its standing to another
+        // navigation. A page's own navigation is never typed; a redirect is typed only when it
+        // answers a load, and then the load has taken its record already.
+        if (m_expected && type == NavigationTypeTyped &&
+            (m_expected->html ? url.scheme() == "data" : m_expected->url == url)) {
+            // Nor does the engine say which frame asked for a new window.
+            return {.program = std::exchange(m_expected, std::nullopt)->program, .mainFrame = true};
+        }
         // A server's redirect keeps the type of the navigation that it answers, which is typed
-        // only for a load that the page did not start.
-        return {.mainFrame = true,
-                .origin = originOf(type == NavigationTypeTyped ? m_navigating : this->url())};
+        // only for a load that the page did not start; it speaks for the address that redirects.
+        if (type == NavigationTypeTyped)
+            return {.mainFrame = true, .origin = originOf(m_navigating)};
+        // While the page's own navigation is on its way, the engine does not say whether the next
+        // one is the redirect of a server that the page sent the frame to or a new one of the page
+        // itself. Either may speak only when both are of one origin.
+        const QString shown = originOf(this->url());
+        if (!m_arriving.isEmpty() && originOf(m_arriving) != shown)
+            return {.mainFrame = true};
+        return {.mainFrame = true, .origin = shown};
     }
 
     class Interceptor : public QWebEngineUrlRequestInterceptor {
@@ -160,11 +173,18 @@ private:
             loadEnded(LoadEnd::Failed, errorOf(info));
     }
 
-    QList<QUrl> m_ownLoads;
-    QList<QUrl> m_openedLoads;
-    bool m_ownHtml = false;
+    /// A load that the page did not ask for: the program's own, or one for a new window.
+    struct Expected {
+        QUrl url;
+        bool program = false;
+        /// Loaded as text, so the engine navigates to an address of its own making.
+        bool html = false;
+    };
+    std::optional<Expected> m_expected;
     /// The address of the main frame's latest navigation, which a redirect comes from.
     QUrl m_navigating;
+    /// The same, until the frame shows a page.
+    QUrl m_arriving;
 };
 
 class ViewPage : public QWebEngineView, public Page {

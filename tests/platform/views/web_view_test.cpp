@@ -85,6 +85,11 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
     service.answer("/own", page("location.href = 'app://own'"));
     service.answer("/link", page("location.href = '" + stranger.url("/page") + "'"));
     service.answer("/moved", {.status = 302, .headers = {{"Location", "app://moved"}}});
+    // A page's own navigation that the server sends on to a stranger, who sends it on again.
+    service.answer("/away", page("location.href = '/hop'"));
+    service.answer("/hop",
+                   {.status = 302, .headers = {{"Location", stranger.url("/bounce").toUtf8()}}});
+    stranger.answer("/bounce", {.status = 302, .headers = {{"Location", "app://bounced"}}});
     QMap<QString, QString> sources;
     view->shouldStartLoad = [&](const platform::RawUrl &url, WebView::NavigationType,
                                 const NavigationSource &source) {
@@ -94,8 +99,11 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
         return true;
     };
     const QString origin = service.url().toLower();
-    const QList<std::pair<QString, QString>> loads = {
-        {"/", "frame"}, {"/own", "own"}, {"/link", "stranger"}, {"/moved", "moved"}};
+    const QList<std::pair<QString, QString>> loads = {{"/", "frame"},
+                                                      {"/own", "own"},
+                                                      {"/link", "stranger"},
+                                                      {"/moved", "moved"},
+                                                      {"/away", "bounced"}};
     for (const auto &[address, command] : loads) {
         view->load({.url = service.url(address)});
         ASSERT_TRUE(waitUntil([&] { return sources.contains(command); })) << command.toStdString();
@@ -104,11 +112,22 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
     ASSERT_TRUE(waitUntil([&] { return sources.contains("html"); }));
     view->load({.url = "app://program"});
     ASSERT_TRUE(waitUntil([&] { return sources.contains("program"); }));
+    // A page that leaves for an address which has not answered yet still speaks for itself.
+    service.answer("/stall", {.fault = LoopbackService::Fault::Stall});
+    stranger.answer("/leave", page("location.href = '" + service.url("/stall") + "'"));
+    view->load({.url = stranger.url("/leave")});
+    ASSERT_TRUE(waitUntil([&] { return !service.requests("/stall").isEmpty(); }));
+    view->evaluate("location.href = 'app://left'");
+    ASSERT_TRUE(waitUntil([&] { return sources.contains("left"); }));
+    service.release();
+
     EXPECT_EQ(sources, (QMap<QString, QString>{{"frame", "00 "},
                                                {"own", "01 " + origin},
                                                {"stranger", "01 " + stranger.url()},
                                                {"moved", "01 " + origin},
+                                               {"bounced", "01 "},
                                                {"html", "01 " + stranger.url()},
+                                               {"left", "01 "},
                                                {"program", "11 "}}));
 }
 

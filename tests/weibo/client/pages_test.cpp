@@ -34,13 +34,29 @@ protected:
 };
 
 TEST_F(Pages, LoginIsTakenOnlyFromTheRedirectAddress) {
+    // Neither a stranger's address that carries tokens nor the stranger's redirect to the redirect
+    // address logs anybody in: the redirect address then loads as any page would, and fails.
     support::LoopbackService stranger;
     stranger.answer(
         "*",
         {.status = 302,
-         .headers = {{"Location", "http://back.invalid/#access_token=T&expires_in=60&uid=7"}}});
+         .headers = {{"Location", "http://back.invalid/#access_token=EVIL&expires_in=60&uid=6"}}});
     serve("/oauth2/authorize",
           "location='" + stranger.url("/?access_token=EVIL&expires_in=1&uid=6") + "'");
+    ASSERT_TRUE(WeiboClient::sendRequest(loginRequest()));
+    support::finishAnimations();
+    ASSERT_TRUE(waitForText("网络出错啦，请点击按钮重新加载"));
+    EXPECT_EQ(stranger.requests().size(), 1);
+    EXPECT_TRUE(responses.isEmpty());
+    support::tap("关闭");
+    const auto cancelled = onlyResponse();
+    EXPECT_TRUE(cancelled && cancelled->statusCode == WBStatusCode::UserCancel);
+
+    service.answer(
+        "/oauth2/grant",
+        {.status = 302,
+         .headers = {{"Location", "http://back.invalid/#access_token=T&expires_in=60&uid=7"}}});
+    serve("/oauth2/authorize", "location='/oauth2/grant'");
     const auto request = loginRequest();
     ASSERT_TRUE(WeiboClient::sendRequest(request));
     const QDateTime expiry = platform::currentDateTime().addSecs(60);
