@@ -78,6 +78,7 @@ TEST_F(MainScreen, TheFirstLaunchHoldsThenGuidesThenAsksForARating) {
         finishAnimations();
     }
     EXPECT_FALSE(shows("跳过"));
+    screenshot("guide-last");
     tap("立即体验");
     EXPECT_EQ(figure(), "0000");
     EXPECT_DOUBLE_EQ(drawer()->maximumLeftDrawerWidth(), 0.7 * 375);

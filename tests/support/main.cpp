@@ -10,15 +10,16 @@ int main(int argc, char **argv) {
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 
-    if (const QStringList tests = support::testsToRunApart(argv[0]); tests.size() > 1) {
+    if (const QStringList tests = support::testsToRunApart(argv[0]); !tests.isEmpty()) {
         // What GoogleTest did not take is passed on, and so are the flags that change a test's run.
         QList<QByteArray> arguments(argv + 1, argv + argc);
         if (GTEST_FLAG_GET(also_run_disabled_tests))
             arguments << "--gtest_also_run_disabled_tests";
         if (GTEST_FLAG_GET(break_on_failure))
             arguments << "--gtest_break_on_failure";
-        if (const int repeat = GTEST_FLAG_GET(repeat); repeat != 1)
-            arguments << "--gtest_repeat=" + QByteArray::number(repeat);
+        // Each process runs its test once, whatever GTEST_REPEAT says: the rounds of a repeated run
+        // are processes too.
+        arguments << "--gtest_repeat=1";
         arguments << "--gtest_color=" + QByteArray::fromStdString(GTEST_FLAG_GET(color));
         return support::runApart(argv[0], tests, arguments);
     }

@@ -90,37 +90,63 @@ QStringList listedTests(const char *program, const std::string &filter) {
     return tests;
 }
 
+// "1 test", "2 tests", as GoogleTest counts.
+QByteArray counted(qsizetype count) {
+    return QByteArray::number(count) + (count == 1 ? " test" : " tests");
+}
+
 } // namespace
 
 QStringList testsToRunApart(const char *program) {
     const std::string filter = GTEST_FLAG_GET(filter);
+    // Each round of a repeated run starts afresh, as a new ctest run would.
+    const bool repeated = GTEST_FLAG_GET(repeat) != 1;
     // A plain name selects one test at most: that is how ctest and an earlier launch call.
-    if (filter.find_first_of("*?:-") == std::string::npos)
+    if (filter.find_first_of("*?:-") == std::string::npos && !repeated)
         return {};
-    return listedTests(program, filter);
+    QStringList tests = listedTests(program, filter);
+    if (tests.size() == 1 && !repeated)
+        tests.clear();
+    return tests;
 }
 
 int runApart(const char *program, const QStringList &tests, const QList<QByteArray> &arguments) {
-    QStringList failed;
-    for (const QString &test : tests) {
+    const int repeat = GTEST_FLAG_GET(repeat);
+    bool allPassed = true;
+    for (int round = 1; repeat < 0 || round <= repeat; ++round) {
+        if (repeat != 1)
+            std::printf("\nRepeating all tests (iteration %d) . . .\n\n", round);
+        QStringList failed;
+        qsizetype ran = 0;
+        for (const QString &test : tests) {
+            std::fflush(nullptr);
+            QList<QByteArray> command = {program, "--gtest_filter=" + test.toUtf8()};
+            command += arguments;
+            const int status = spawnAndWait(command);
+            ++ran;
+            if (status != 0)
+                failed << (status > 128 ? QString("%1 (signal %2)").arg(test).arg(status - 128)
+                                        : test);
+            if (!failed.isEmpty() && GTEST_FLAG_GET(fail_fast))
+                break;
+        }
+        std::printf("[==========] %s ran, each in a process of its own.\n", counted(ran).data());
+        std::printf("[  PASSED  ] %s.\n", counted(ran - failed.size()).data());
+        if (ran < tests.size())
+            std::printf("[  SKIPPED ] %s, after the first failure.\n",
+                        counted(tests.size() - ran).data());
+        if (!failed.isEmpty()) {
+            std::printf("[  FAILED  ] %s, listed below:\n", counted(failed.size()).data());
+            for (const QString &test : failed)
+                std::printf("[  FAILED  ] %s\n", qPrintable(test));
+            allPassed = false;
+            if (GTEST_FLAG_GET(fail_fast))
+                break;
+        }
         std::fflush(nullptr);
-        QList<QByteArray> command = {program, "--gtest_filter=" + test.toUtf8()};
-        command += arguments;
-        const int status = spawnAndWait(command);
-        if (status != 0)
-            failed << (status > 128 ? QString("%1 (signal %2)").arg(test).arg(status - 128) : test);
-    }
-    std::printf("[==========] %lld tests ran, each in a process of its own.\n",
-                static_cast<long long>(tests.size()));
-    std::printf("[  PASSED  ] %lld tests.\n", static_cast<long long>(tests.size() - failed.size()));
-    if (!failed.isEmpty()) {
-        std::printf("[  FAILED  ] %lld tests, listed below:\n",
-                    static_cast<long long>(failed.size()));
-        for (const QString &test : failed)
-            std::printf("[  FAILED  ] %s\n", qPrintable(test));
     }
     std::fflush(nullptr);
-    return failed.isEmpty() ? 0 : 1;
+    return allPassed ? 0 : 1;
 }
 
 } // namespace support

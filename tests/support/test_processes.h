@@ -6,12 +6,14 @@
 /// ctest does, and answers as one run would.
 namespace support {
 
-/// The tests that the command line selects, as "Suite.Name", when there may be more than one; empty
-/// when it names one test exactly. Call it after GoogleTest has read its flags.
+/// The tests that the command line selects, as "Suite.Name", when they are several or are to be run
+/// more than once; empty when one run of one test is asked for. Call it after GoogleTest has read
+/// its flags.
 QStringList testsToRunApart(const char *program);
 
-/// Runs each test in a new process of `program` with the same other arguments, sums up as
-/// GoogleTest does, and returns the exit status of the whole.
+/// Runs each test in a new process of `program` with the same other arguments, as many rounds as
+/// the repeat flag asks and only up to the first failure under the fail-fast flag, sums up each
+/// round as GoogleTest does, and returns the exit status of the whole.
 int runApart(const char *program, const QStringList &tests, const QList<QByteArray> &arguments);
 
 } // namespace support
