@@ -50,7 +50,8 @@ QImage readImage(const QByteArray &bytes, const std::function<bool(QImageReader 
     return prepare(reader) ? reader.read() : QImage();
 }
 
-/// The pixmap cache's keys of each picture's renderings, which the cache itself cannot list.
+/// The pixmap cache's keys of each drawing's renderings, which the cache itself cannot list. Only
+/// drawings: there are few of them and few sizes of each, while every decoded image is another.
 QMultiHash<QString, QString> &renderingKeys() {
     static auto *keys = new QMultiHash<QString, QString>;
     return *keys;
@@ -125,7 +126,7 @@ void Picture::paint(QPainter &painter, const QRectF &target) const {
     if (!QPixmapCache::find(key, &pixmap)) {
         pixmap = QPixmap::fromImage(render(pixels));
         QPixmapCache::insert(key, pixmap);
-        if (!renderingKeys().contains(source, key))
+        if (!m_name.isEmpty() && !renderingKeys().contains(source, key))
             renderingKeys().insert(source, key);
     }
     painter.drawPixmap(target, pixmap, pixmap.rect());

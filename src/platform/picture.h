@@ -31,10 +31,11 @@ public:
     QImage toImage() const;
     /// Stretches the picture over `target`. Main thread.
     void paint(QPainter &painter, const QRectF &target) const;
-    /// Drops what painting kept of this picture, at every size: for a picture that is not shown
-    /// again soon, such as one that covers the whole screen once. Main thread.
+    /// Drops what painting kept of this drawing, at every size: for one that is not shown again
+    /// soon, such as one that covers the whole screen once. Nothing for a raster image. Main
+    /// thread.
     void forgetRenderings() const;
-    /// Whether painting keeps a rendering of this picture at any size. Main thread.
+    /// Whether painting keeps a rendering of this drawing at any size. Main thread.
     bool hasRenderings() const;
 
     bool operator==(const Picture &other) const;
