@@ -93,9 +93,14 @@ void AppDelegate::holdLaunchPicture() {
     // A cover, because a window whose thread slept would look hung to the desktop.
     auto *cover = new views::Overlay(views::WindowLevel::Cover);
     cover->setAccessibleName("启动画面");
-    views::fillParent(views::add<views::ImageView>(cover, {}, platform::Picture::named("launch"),
-                                                   views::ContentMode::AspectFill));
-    platform::callAfter(kLaunchHold, cover, [cover] { cover->remove(); });
+    const platform::Picture picture = platform::Picture::named("launch");
+    views::fillParent(
+        views::add<views::ImageView>(cover, {}, picture, views::ContentMode::AspectFill));
+    // The picture is shown once per process: its full-screen rendering would be kept for nothing.
+    platform::callAfter(kLaunchHold, cover, [cover, picture] {
+        cover->remove();
+        picture.forgetRenderings();
+    });
 }
 
 } // namespace app

@@ -50,6 +50,13 @@ QImage readImage(const QByteArray &bytes, const std::function<bool(QImageReader 
     return prepare(reader) ? reader.read() : QImage();
 }
 
+/// The pixmap cache's keys of each drawing's renderings, which the cache itself cannot list. Only
+/// drawings: there are few of them and few sizes of each, while every decoded image is another.
+QMultiHash<QString, QString> &renderingKeys() {
+    static auto *keys = new QMultiHash<QString, QString>;
+    return *keys;
+}
+
 QByteArray encode(const QImage &image, const char *format, int quality) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -113,14 +120,33 @@ void Picture::paint(QPainter &painter, const QRectF &target) const {
     if (m_name.isEmpty() && pixels.width() >= m_image.width())
         return painter.drawImage(target, m_image);
 
-    const QString source = m_name.isEmpty() ? QString::number(m_image.cacheKey()) : m_name;
+    const QString source = renderingSource();
     const QString key = QString("%1x%2 ").arg(pixels.width()).arg(pixels.height()) + source;
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         pixmap = QPixmap::fromImage(render(pixels));
         QPixmapCache::insert(key, pixmap);
+        if (!m_name.isEmpty() && !renderingKeys().contains(source, key))
+            renderingKeys().insert(source, key);
     }
     painter.drawPixmap(target, pixmap, pixmap.rect());
+}
+
+void Picture::forgetRenderings() const {
+    for (const QString &key : renderingKeys().values(renderingSource()))
+        QPixmapCache::remove(key);
+    renderingKeys().remove(renderingSource());
+}
+
+bool Picture::hasRenderings() const {
+    QPixmap pixmap;
+    return std::ranges::any_of(renderingKeys().values(renderingSource()), [&](const QString &key) {
+        return QPixmapCache::find(key, &pixmap);
+    });
+}
+
+QString Picture::renderingSource() const {
+    return m_name.isEmpty() ? QString::number(m_image.cacheKey()) : m_name;
 }
 
 bool Picture::operator==(const Picture &other) const {

@@ -31,11 +31,18 @@ public:
     QImage toImage() const;
     /// Stretches the picture over `target`. Main thread.
     void paint(QPainter &painter, const QRectF &target) const;
+    /// Drops what painting kept of this drawing, at every size: for one that is not shown again
+    /// soon, such as one that covers the whole screen once. Nothing for a raster image. Main
+    /// thread.
+    void forgetRenderings() const;
+    /// Whether painting keeps a rendering of this drawing at any size. Main thread.
+    bool hasRenderings() const;
 
     bool operator==(const Picture &other) const;
 
 private:
     QImage render(QSize pixels) const;
+    QString renderingSource() const;
 
     QString m_name;
     QImage m_image;

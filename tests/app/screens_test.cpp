@@ -100,6 +100,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen, testing::Values("320x568", "375x667
 
 using Screens = LaunchedApp;
 
+TEST_F(Screens, KeepsNoRenderingOfTheLaunchPictureOnceItIsGone) {
+    platform::UserDefaults::standard().set("firstLaunch", true);
+    launch();
+    screenshot();
+    const platform::Picture picture = platform::Picture::named("launch");
+    ASSERT_TRUE(picture.hasRenderings());
+    advance(2);
+    screenshot();
+    EXPECT_FALSE(picture.hasRenderings());
+}
+
 TEST_F(Screens, RedSpansCoverExactlyTheirWords) {
     auto *page = showRoot<HelpPage>(HelpTopic::All);
     QStringList red;
