@@ -57,6 +57,41 @@ QMultiHash<QString, QString> &renderingKeys() {
     return *keys;
 }
 
+/// Small JPEG bytes made here of late, such as a thumbnail that is checked right after it was
+/// made: telling that they decode would mean decoding them again. A kept copy shares its buffer
+/// with every copy of it that nobody wrote to, so the same buffer and size mean the same bytes.
+class RecentJpegs {
+public:
+    static constexpr qsizetype kLargest = 64 << 10;
+
+    void keep(const QByteArray &bytes, QSize size) {
+        const std::lock_guard lock(m_mutex);
+        m_kept[m_next] = {bytes, size};
+        m_next = (m_next + 1) % m_kept.size();
+    }
+
+    /// The picture's size, when these are such bytes.
+    std::optional<QSize> sizeOf(const QByteArray &bytes) {
+        const std::lock_guard lock(m_mutex);
+        for (const auto &[kept, size] : m_kept) {
+            if (!kept.isEmpty() && kept.constData() == bytes.constData() &&
+                kept.size() == bytes.size())
+                return size;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::array<std::pair<QByteArray, QSize>, 4> m_kept;
+    size_t m_next = 0;
+};
+
+RecentJpegs &recentJpegs() {
+    static auto *recent = new RecentJpegs;
+    return *recent;
+}
+
 QByteArray encode(const QImage &image, const char *format, int quality) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -162,6 +197,10 @@ QImage decodeImage(const QByteArray &bytes) {
 }
 
 bool isDecodableImage(const QByteArray &bytes) {
+    // Decoded, such a picture has at most four bytes a pixel, which must still fit the limit.
+    if (const auto size = recentJpegs().sizeOf(bytes);
+        size && fitsAllocationLimit(*size, QImage::Format_RGB32))
+        return true;
     // The JPEG decoder still reads every block when it draws each as one pixel, so a picture an
     // eighth the size fails wherever the whole one would, except on the size limit.
     const auto atAnEighth = [](QImageReader &reader) {
@@ -218,12 +257,18 @@ QByteArray encodePng(const QImage &image) {
 
 QByteArray encodeJpeg(const QImage &image, double quality) {
     const int percent = qRound(std::clamp(quality, 0.0, 1.0) * 100);
-    if (!image.hasAlphaChannel())
-        return encode(image, "JPEG", percent);
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter(&flat).drawImage(flat.rect(), image);
-    return encode(flat, "JPEG", percent);
+    QByteArray bytes;
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(flat.rect(), image);
+        bytes = encode(flat, "JPEG", percent);
+    } else {
+        bytes = encode(image, "JPEG", percent);
+    }
+    if (!bytes.isEmpty() && bytes.size() <= RecentJpegs::kLargest)
+        recentJpegs().keep(bytes, image.size());
+    return bytes;
 }
 
 } // namespace platform

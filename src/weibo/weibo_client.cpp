@@ -96,6 +96,11 @@ void WeiboClient::debugLog(const QString &line) {
         platform::log(line);
 }
 
+void WeiboClient::debugLog(const std::function<QString()> &line) {
+    if (g_debugMode)
+        platform::log(line());
+}
+
 bool WeiboClient::isWeiboAppInstalled() {
     return platform::canOpenUrl(kPhoneEdition) || platform::canOpenUrl(kTabletEdition);
 }

@@ -3,6 +3,8 @@
 #include "weibo/api/http_request.h"
 #include "weibo/transport/requests.h"
 
+#include <functional>
+
 namespace views {
 class ViewController;
 }
@@ -46,6 +48,8 @@ struct WeiboClient {
     static void enableDebugMode(bool enabled);
     /// Logs only in debug mode.
     static void debugLog(const QString &line);
+    /// For a line that costs something to make: it is made only in debug mode.
+    static void debugLog(const std::function<QString()> &line);
 
     // The Weibo application.
 

@@ -124,6 +124,23 @@ TEST(Pictures, TheQuickTestAgreesWithDecoding) {
         EXPECT_EQ(!decodeImage(sized).isNull(), decodable) << heightAndWidth;
         EXPECT_EQ(isDecodableImage(sized), decodable) << heightAndWidth;
     }
+
+    // What was just encoded here is known to decode, but not once a copy of it was changed, nor
+    // when it is larger than the reader would take.
+    const QByteArray own = encodeJpeg(colour, 0.8);
+    QByteArray cut = own;
+    cut.truncate(own.indexOf("\xFF\xC0"));
+    QByteArray huge = own;
+    huge.replace(own.indexOf("\xFF\xC0") + 5, 4, QByteArray::fromHex("4e204e20"));
+    for (const auto &[name, bytes, decodable] :
+         {std::tuple("own", own, true),
+          {"own at the limit", encodeJpeg(colour.scaled(512, 512), 0.8), true},
+          {"own beyond the limit", encodeJpeg(colour.scaled(512, 513), 0.8), false},
+          {"own without its frame", cut, false},
+          {"own made enormous", huge, false}}) {
+        EXPECT_EQ(!decodeImage(bytes).isNull(), decodable) << name;
+        EXPECT_EQ(isDecodableImage(bytes), decodable) << name;
+    }
 }
 
 TEST(Pictures, ADamagedPngIsRefusedCheaplyAndQuietly) {

@@ -1,5 +1,9 @@
 #include "platform/picture.h"
+#include "platform/storage/files.h"
+#include "platform/storage/pasteboard.h"
 #include "share/share_world.h"
+
+#include <QCryptographicHash>
 
 namespace share {
 namespace {
@@ -269,6 +273,36 @@ TEST_F(Sharing, WeiboGetsAPictureOrALink) {
     share(kSina);
     answer(weiboAnswer(0));
     EXPECT_THAT(codes, IsEmpty());
+}
+
+TEST_F(Sharing, APictureReachesWechatAndWeiboAsTheSameBytes) {
+    // Companions compare what they are handed, so a faster tap must not change a byte of it.
+    configure();
+    QImage image(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+    }
+    const auto board = [] {
+        const QByteArray bytes = *platform::readFile(platform::Pasteboard::general().path());
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    const REZuzoviData data = {.shareText = "shared", .shareImage = image};
+
+    share(kWechatSession, data);
+    EXPECT_EQ(board(), "6d76a30252a85fb597551a1178849703087bdcaa72e83470f689ea92b9d84e74");
+    EXPECT_EQ(sizeOf(wechatRequest().value("thumbData")), QSize(200, 150));
+
+    share(kSina, data);
+    // Each request has an identifier of its own, of the same length.
+    const QByteArray id = weiboRequest().value("requestID").toString().toUtf8();
+    ASSERT_EQ(id.size(), 36);
+    QByteArray bytes = *platform::readFile(platform::Pasteboard::general().path());
+    ASSERT_EQ(bytes.count(id), 1);
+    bytes.replace(id, QByteArray(36, '0'));
+    EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(),
+              "1aa18e4b16e943a06b30cd81465813289c08da004d3bdae9ea06cb0d1fc75d44");
+    EXPECT_EQ(weiboApp.opened.size(), 1);
 }
 
 } // namespace

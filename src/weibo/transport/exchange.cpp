@@ -172,7 +172,10 @@ bool WeiboClient::openAppWithTransferObject(const std::shared_ptr<WBDataTransfer
     }
     if (!publish(*object))
         return false;
-    debugLog("WeiboAppSupportSDKVersion " + getWeiboAppSupportMaxSDKVersion().value_or("(null)"));
+    // Asking the desktop for the Weibo application's level is not free, and only the log needs it.
+    debugLog([] {
+        return "WeiboAppSupportSDKVersion " + getWeiboAppSupportMaxSDKVersion().value_or("(null)");
+    });
 
     if (const auto request = dynamic_pointer_cast<WBBaseRequest>(object)) {
         if (request->requestID)

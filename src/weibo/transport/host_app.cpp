@@ -20,25 +20,25 @@ void codeFields(const FieldCoder &code, WeiboHostApp &app) {
     code("aid", app.aid);
 }
 
-// Every message carries the icon, so it is drawn and encoded only once.
-QByteArray pngOf(const platform::Picture &picture) {
-    static std::mutex mutex;
-    static auto *encoded = new QHash<QString, QByteArray>;
-    const std::lock_guard lock(mutex);
-    if (!encoded->contains(picture.name()))
-        encoded->insert(picture.name(), platform::encodePng(picture.toImage()));
-    return encoded->value(picture.name());
-}
-
+// Every message carries the icon, so it is found, drawn and encoded only once.
 std::optional<QByteArray> iconData(const QStringList &iconFiles) {
+    static std::mutex mutex;
+    static auto *found = new QHash<QStringList, std::optional<QByteArray>>;
+    const std::lock_guard lock(mutex);
+    if (const auto known = found->constFind(iconFiles); known != found->constEnd())
+        return *known;
+    std::optional<QByteArray> png;
     // The second file is the one for a screen of twice the density.
     const QString declared = iconFiles.value(1, iconFiles.value(0));
     for (const QString &name : {declared, QString("icon@2x.png"), QString("Icon@2x.png"),
                                 QString("icon.png"), QString("Icon.png")}) {
-        if (const auto picture = platform::Picture::named(name); !picture.isNull())
-            return pngOf(picture);
+        if (const auto picture = platform::Picture::named(name); !picture.isNull()) {
+            png = platform::encodePng(picture.toImage());
+            break;
+        }
     }
-    return std::nullopt;
+    found->insert(iconFiles, png);
+    return png;
 }
 
 } // namespace

@@ -37,6 +37,17 @@ QString boardName(const QString &transferType, const QString &id) {
 
 thread_local PasteboardReading *t_reading = nullptr;
 
+/// Every message carries the record of this application, icon and all, which hardly ever changes.
+std::optional<QByteArray> archivedApp(const QVariantMap &dictionary) {
+    thread_local QVariantMap t_dictionary;
+    thread_local std::optional<QByteArray> t_archive;
+    if (!t_archive || t_dictionary != dictionary) {
+        t_archive = platform::archive(dictionary);
+        t_dictionary = dictionary;
+    }
+    return t_archive;
+}
+
 } // namespace
 
 struct PasteboardReading::Contents {
@@ -180,17 +191,17 @@ QString WBDataTransferObject::pasteboardName() const {
 QList<Pasteboard::Item> WBDataTransferObject::transferObjectsForPasteboard() const {
     m_unpublishedID.reset();
     QList<Pasteboard::Item> items;
-    const auto append = [&items](const QString &type, const QVariantMap &dictionary) {
-        if (const auto bytes = platform::archive(dictionary))
+    const auto append = [&items](const QString &type, const std::optional<QByteArray> &bytes) {
+        if (bytes)
             items.append({{type, *bytes}});
     };
     QVariantMap stored;
     storeToDictionary(stored);
-    append(kObjectItem, stored);
+    append(kObjectItem, platform::archive(stored));
     if (m_userInfo)
-        append(kUserInfoItem, *m_userInfo);
+        append(kUserInfoItem, platform::archive(*m_userInfo));
     if (app)
-        append(kAppItem, WeiboHostApp::dictionaryWithApp(*app));
+        append(kAppItem, archivedApp(WeiboHostApp::dictionaryWithApp(*app)));
     items.append({{kVersionItem, WeiboClient::getSDKVersion().toUtf8()}});
     return items;
 }
