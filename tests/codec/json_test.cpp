@@ -39,9 +39,10 @@ TEST(JsonParser, RepliesOfEveryShapeReadAsQtReadsThem) {
         EXPECT_EQ(*value, QJsonDocument::fromJson(shape.text).toVariant())
             << shape.name.toStdString();
     }
-    // A repeated key keeps its last value, also where the earlier one is a collection.
-    EXPECT_EQ(parser.objectWithString(R"({"k":{"a":1},"b":2,"\u006b":[3],"k":"last"})"),
-              QVariant(QVariantMap{{"b", 2}, {"k", "last"}}));
+    // A repeated key keeps its last value, also where the earlier one is a collection; "aa" and
+    // "a!" are remembered in the same place.
+    EXPECT_EQ(parser.objectWithString(R"({"k":{"a":1},"aa":2,"\u006b":[3],"a!":4,"k":"last"})"),
+              QVariant(QVariantMap{{"aa", 2}, {"a!", 4}, {"k", "last"}}));
 }
 
 TEST(JsonParser, NumbersLoseNoDigits) {
