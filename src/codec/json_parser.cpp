@@ -3,6 +3,7 @@
 #include "codec/decimal.h"
 #include "platform/log.h"
 
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -165,8 +166,11 @@ bool JsonParser::scanKey(QString &key) {
     for (const QChar character : run)
         hash = hash * 31 + character.unicode();
     QString &recent = m_recentKeys[hash % m_recentKeys.size()];
-    if (recent != run)
+    // Most keys are found, so this is compared here rather than through QString's general equality.
+    if (recent.size() != run.size() ||
+        std::memcmp(recent.constData(), run.data(), run.size() * sizeof(QChar)) != 0) {
         recent = run.toString();
+    }
     key = recent;
     m_position += run.size() + 1;
     return true;
@@ -278,23 +282,11 @@ bool JsonParser::scanNumber(QVariant &value) {
     return true;
 }
 
-void JsonParser::skipWhitespace() {
-    while (*m_position == ' ' || (*m_position >= '\t' && *m_position <= '\r'))
-        ++m_position;
-}
-
 bool JsonParser::skipDigits() {
     const char16_t *const start = m_position;
     while (isDigit(*m_position))
         ++m_position;
     return m_position != start;
-}
-
-bool JsonParser::skip(char16_t character) {
-    if (*m_position != character)
-        return false;
-    ++m_position;
-    return true;
 }
 
 bool JsonParser::commaTrails(char16_t closer) {

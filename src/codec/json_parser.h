@@ -30,9 +30,18 @@ private:
     bool scanHexQuad(char16_t &unit);
     bool scanNumber(QVariant &value);
 
-    void skipWhitespace();
+    // These run for nearly every character, so they are inlined into the scanners.
+    void skipWhitespace() {
+        while (*m_position == ' ' || (*m_position >= '\t' && *m_position <= '\r'))
+            ++m_position;
+    }
     bool skipDigits();
-    bool skip(char16_t character);
+    bool skip(char16_t character) {
+        if (*m_position != character)
+            return false;
+        ++m_position;
+        return true;
+    }
     /// Skips the comma after an element, if there is one; whether `closer` comes right after it.
     bool commaTrails(char16_t closer);
 

@@ -1,8 +1,11 @@
+#include "bench/json_shapes.h"
 #include "codec/decimal.h"
 #include "codec/json_parser.h"
 #include "codec/json_writer.h"
 
 #include "support/environment.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,21 @@ TEST(JsonParser, ReadsEveryKindOfValueEvenWithoutCommas) {
                                           {"list", QVariantList{1, -2.5, true, false, kNull}},
                                           {"o", QVariantMap()}}));
     EXPECT_EQ(JsonParser().fragmentWithString("\v\"text\"\f"), QVariant("text"));
+}
+
+TEST(JsonParser, RepliesOfEveryShapeReadAsQtReadsThem) {
+    // One parser for all, so that keys it remembers from one document do not leak into the next.
+    JsonParser parser;
+    for (const bench::JsonShape &shape : bench::jsonShapes()) {
+        const auto value = parser.objectWithString(QString::fromUtf8(shape.text));
+        ASSERT_TRUE(value) << shape.name.toStdString();
+        EXPECT_EQ(*value, QJsonDocument::fromJson(shape.text).toVariant())
+            << shape.name.toStdString();
+    }
+    // A repeated key keeps its last value, also where the earlier one is a collection; "aa" and
+    // "a!" are remembered in the same place.
+    EXPECT_EQ(parser.objectWithString(R"({"k":{"a":1},"aa":2,"\u006b":[3],"a!":4,"k":"last"})"),
+              QVariant(QVariantMap{{"aa", 2}, {"a!", 4}, {"k", "last"}}));
 }
 
 TEST(JsonParser, NumbersLoseNoDigits) {
