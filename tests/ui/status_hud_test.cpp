@@ -111,8 +111,9 @@ TEST(StatusHudImage, CropsToTheBitmapsPixels) {
                                      {QRect(30, 0, 5, 5), QSize(0, 0)}}) {
         const QImage part = StatusHUD::cropImage(image, rect);
         EXPECT_EQ(part.size(), size) << rect.x();
-        if (rect.x() == 5)
+        if (rect.x() == 5) {
             EXPECT_EQ(part.pixelColor(0, 0), Qt::blue);
+        }
     }
 }
 
