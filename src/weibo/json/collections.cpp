@@ -5,6 +5,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace weibo {
@@ -140,13 +141,27 @@ struct WBJsonDictionary::Contents {
     void reindex(const size_t *hashes = nullptr) {
         const bool hashed = members.size() > kMaxKeysWithoutTable;
         table.assign(hashed ? std::bit_ceil(2 * members.size()) : 0, kNone);
+        // Of the members kept so far, while there are few: keys are compared only where these
+        // agree.
+        std::array<size_t, kMaxKeysWithoutTable> keptHashes;
         size_t kept = 0;
         for (size_t position = 0; position < members.size(); ++position) {
             WBJsonMember &member = members[position];
             size_t *slot = nullptr;
-            if (hashed)
+            size_t earlier = kNone;
+            if (hashed) {
                 slot = &table[slotOf(member.key, hashes ? hashes[position] : keyHash(member.key))];
-            if (const size_t earlier = slot ? *slot : scan(member.key, kept); earlier != kNone) {
+                earlier = *slot;
+            } else if (hashes) {
+                keptHashes[kept] = hashes[position];
+                for (size_t other = 0; other < kept && earlier == kNone; ++other) {
+                    if (keptHashes[other] == hashes[position] && members[other].key == member.key)
+                        earlier = other;
+                }
+            } else {
+                earlier = scan(member.key, kept);
+            }
+            if (earlier != kNone) {
                 members[earlier].value = std::move(member.value);
                 continue;
             }

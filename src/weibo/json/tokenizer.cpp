@@ -143,20 +143,25 @@ Token JsonTokenizer::unexpectedToken() {
 
 inline void JsonTokenizer::skipVerbatimText() {
     const char *at = m_at;
-    at += plainLength<NonAscii::Stops>({at, m_end});
-    while (at != m_end && uchar(*at) >= 0x80) {
+    for (;;) {
+        // Each run is hashed while it is still in the cache.
+        const size_t plain = plainLength<NonAscii::Stops>({at, m_end});
+        m_stringHash = WBJsonTokenCache::fold(m_stringHash, {at, plain});
+        at += plain;
+        if (at == m_end || uchar(*at) < 0x80)
+            break;
         const Utf8Sequence sequence = readUtf8Sequence({at, m_end});
         if (!sequence.code)
             break;
+        m_stringHash = WBJsonTokenCache::fold(m_stringHash, {at, sequence.length});
         at += sequence.length;
-        if (at != m_end && uchar(*at) < 0x80)
-            at += plainLength<NonAscii::Stops>({at, m_end});
     }
     m_at = at;
 }
 
 bool JsonTokenizer::readString() {
     const char *run = ++m_at;
+    m_stringHash = WBJsonTokenCache::stringHash({});
     skipVerbatimText();
     if (skip("\"")) {
         m_string = {run, m_at - 1};
@@ -170,8 +175,11 @@ bool JsonTokenizer::readString() {
         if (const uchar byte = *m_at; byte < 0x20)
             return fail(
                 QString::asprintf("Invalid character < 0x20 found in string: 0x%2.2x.", byte));
+        const size_t decoded = m_rewritten.size();
         if (!(skip("\\") ? readEscape() : readIllFormedSequence()))
             return false;
+        m_stringHash =
+            WBJsonTokenCache::fold(m_stringHash, std::string_view(m_rewritten).substr(decoded));
         run = m_at;
         skipVerbatimText();
         m_rewritten.append(run, m_at - run);
