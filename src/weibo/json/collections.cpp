@@ -142,8 +142,9 @@ struct WBJsonDictionary::Contents {
         const bool hashed = members.size() > kMaxKeysWithoutTable;
         table.assign(hashed ? std::bit_ceil(2 * members.size()) : 0, kNone);
         // Of the members kept so far, while there are few: keys are compared only where these
-        // agree.
+        // agree, and only when a bit of `seen` says that one of them may.
         std::array<size_t, kMaxKeysWithoutTable> keptHashes;
+        std::array<quint64, 4> seen{};
         size_t kept = 0;
         for (size_t position = 0; position < members.size(); ++position) {
             WBJsonMember &member = members[position];
@@ -153,8 +154,13 @@ struct WBJsonDictionary::Contents {
                 slot = &table[slotOf(member.key, hashes ? hashes[position] : keyHash(member.key))];
                 earlier = *slot;
             } else if (hashes) {
-                keptHashes[kept] = hashes[position];
-                for (size_t other = 0; other < kept && earlier == kNone; ++other) {
+                const size_t hash = hashes[position];
+                keptHashes[kept] = hash;
+                const quint64 bit = quint64(1) << (hash >> 2 & 63);
+                quint64 &word = seen[hash & 3];
+                const bool mayRepeat = word & bit;
+                word |= bit;
+                for (size_t other = 0; mayRepeat && other < kept && earlier == kNone; ++other) {
                     if (keptHashes[other] == hashes[position] && members[other].key == member.key)
                         earlier = other;
                 }

@@ -263,7 +263,16 @@ inline bool JsonTokenizer::skipDigits() {
 
 Token JsonTokenizer::readNumber() {
     Token kind = skip("-") ? Token::Signed : Token::Unsigned;
-    bool valid = skip("0") || skipDigits();
+    // An integer's value is gathered while its digits are read; up to 19 digits cannot overflow.
+    const char *digits = m_at;
+    quint64 magnitude = 0;
+    bool valid = skip("0");
+    if (!valid) {
+        for (; !atEnd() && isDigit(*m_at); ++m_at)
+            magnitude = magnitude * 10 + uint(*m_at - '0');
+        valid = m_at != digits;
+    }
+    const bool gathered = m_at - digits <= 19;
     if (valid && skip(".")) {
         kind = Token::Double;
         valid = skipDigits();
@@ -279,7 +288,17 @@ Token JsonTokenizer::readNumber() {
         return Token::Invalid;
     }
     // No integer has a sign for its zero.
-    return convertNumber(text() == "-0" ? Token::Double : kind);
+    if (kind == Token::Signed && magnitude == 0)
+        kind = Token::Double;
+    if (gathered && kind == Token::Unsigned) {
+        m_unsigned = magnitude;
+        return kind;
+    }
+    if (gathered && kind == Token::Signed && magnitude <= quint64(1) << 63) {
+        m_signed = qint64(0 - magnitude);
+        return kind;
+    }
+    return convertNumber(kind);
 }
 
 inline Token JsonTokenizer::convertNumber(Token kind) {
