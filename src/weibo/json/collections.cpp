@@ -5,6 +5,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace weibo {
@@ -140,13 +141,33 @@ struct WBJsonDictionary::Contents {
     void reindex(const size_t *hashes = nullptr) {
         const bool hashed = members.size() > kMaxKeysWithoutTable;
         table.assign(hashed ? std::bit_ceil(2 * members.size()) : 0, kNone);
+        // Of the members kept so far, while there are few: keys are compared only where these
+        // agree, and only when a bit of `seen` says that one of them may.
+        std::array<size_t, kMaxKeysWithoutTable> keptHashes;
+        std::array<quint64, 4> seen{};
         size_t kept = 0;
         for (size_t position = 0; position < members.size(); ++position) {
             WBJsonMember &member = members[position];
             size_t *slot = nullptr;
-            if (hashed)
+            size_t earlier = kNone;
+            if (hashed) {
                 slot = &table[slotOf(member.key, hashes ? hashes[position] : keyHash(member.key))];
-            if (const size_t earlier = slot ? *slot : scan(member.key, kept); earlier != kNone) {
+                earlier = *slot;
+            } else if (hashes) {
+                const size_t hash = hashes[position];
+                keptHashes[kept] = hash;
+                const quint64 bit = quint64(1) << (hash >> 2 & 63);
+                quint64 &word = seen[hash & 3];
+                const bool mayRepeat = word & bit;
+                word |= bit;
+                for (size_t other = 0; mayRepeat && other < kept && earlier == kNone; ++other) {
+                    if (keptHashes[other] == hashes[position] && members[other].key == member.key)
+                        earlier = other;
+                }
+            } else {
+                earlier = scan(member.key, kept);
+            }
+            if (earlier != kNone) {
                 members[earlier].value = std::move(member.value);
                 continue;
             }

@@ -56,32 +56,45 @@ private:
 
     /// `depth` counts the containers around the value.
     bool pushValue(Token token, int depth) {
+        if (const WBJsonValue *scalar = scalarOf(token)) {
+            m_values.push_back(*scalar);
+            return true;
+        }
+        if (depth == kMaxJsonDepth)
+            return m_tokens.fail(kJsonTooDeep);
+        return token == Token::ArrayBegin ? pushArray(depth + 1) : pushObject(depth + 1);
+    }
+
+    bool push(auto &&value) {
+        m_values.emplace_back(std::forward<decltype(value)>(value));
+        return true;
+    }
+
+    /// The value of the last token, unless it opens a container. Valid until the next token: it
+    /// is a cache slot's object, which is copied into the tree, so that a shared string is not
+    /// made again.
+    const WBJsonValue *scalarOf(Token token) {
+        static const WBJsonValue kTrue(true), kFalse(false), kNull, kEmptyString("");
         switch (token) {
         case Token::String:
             if (const WBJsonTokenCache::Item *cached = cachedString())
-                return push(cached->object);
-            return push(WBJsonValue(std::string_view()));
+                return &cached->object;
+            return &kEmptyString;
         case Token::Signed:
-            return push(cachedNumber(m_tokens.signedNumber(), WBJsonValueType::LongLong));
+            return &cachedNumber(m_tokens.signedNumber(), WBJsonValueType::LongLong);
         case Token::Unsigned:
-            return push(cachedNumber(m_tokens.unsignedNumber(), WBJsonValueType::UnsignedLongLong));
+            return &cachedNumber(m_tokens.unsignedNumber(), WBJsonValueType::UnsignedLongLong);
         case Token::Double:
-            return push(cachedNumber(m_tokens.doubleNumber(), WBJsonValueType::Double));
+            return &cachedNumber(m_tokens.doubleNumber(), WBJsonValueType::Double);
         case Token::True:
+            return &kTrue;
         case Token::False:
-            return push(token == Token::True);
+            return &kFalse;
         case Token::Null:
-            return push(nullptr);
+            return &kNull;
         default:
-            if (depth == kMaxJsonDepth)
-                return m_tokens.fail(kJsonTooDeep);
-            return token == Token::ArrayBegin ? pushArray(depth + 1) : pushObject(depth + 1);
+            return nullptr;
         }
-    }
-
-    bool push(auto value) {
-        m_values.emplace_back(std::move(value));
-        return true;
     }
 
     /// Of the last token; null for the empty string, which is not worth a slot.
@@ -89,16 +102,13 @@ private:
         const std::string_view text = m_tokens.string();
         if (text.empty())
             return nullptr;
-        return &m_cache.lookup(WBJsonTokenCache::stringHash(text), text, WBJsonValueType::String,
+        return &m_cache.lookup(m_tokens.stringHash(), text, WBJsonValueType::String,
                                [&] { return WBJsonValue(text); });
     }
 
     template <typename Number>
     const WBJsonValue &cachedNumber(Number number, WBJsonValueType type) {
-        return m_cache
-            .lookup(WBJsonTokenCache::numberHash(number, type), WBJsonTokenCache::bytesOf(number),
-                    type, [&] { return WBJsonValue(number); })
-            .object;
+        return m_cache.lookupNumber(number, type, [&] { return WBJsonValue(number); }).object;
     }
 
     bool pushArray(int depth) {
@@ -170,11 +180,16 @@ private:
         const Token token = m_tokens.next();
         if (!startsValue(token))
             return failExpected(expecting, "a value", "a '}'");
-        if (!pushValue(token, depth))
-            return m_tokens.fail("Internal error: Object == NULL.");
-        m_members.emplace_back(std::move(key), std::move(m_values.back()));
+        // `m_keyHashes` stays beside `m_members`, which a value that is a container uses too.
+        if (const WBJsonValue *scalar = scalarOf(token)) {
+            m_members.emplace_back(std::move(key), *scalar);
+        } else {
+            if (!pushValue(token, depth))
+                return m_tokens.fail("Internal error: Object == NULL.");
+            m_members.emplace_back(std::move(key), std::move(m_values.back()));
+            m_values.pop_back();
+        }
         m_keyHashes.push_back(keyHash);
-        m_values.pop_back();
         return true;
     }
 

@@ -24,6 +24,14 @@ QString className(const WBJsonValue &value) {
     return value.isNull() ? "NSNull" : "NSNumber";
 }
 
+/// Only text that has no UTF-8 form is kept as a string variant, and only a map with such a key as
+/// a map variant.
+bool hasNoUtf8Form(const QVariant &kept) {
+    const int type = kept.typeId();
+    return type == QMetaType::QString || type == QMetaType::QVariantMap ||
+           type == QMetaType::QVariantHash;
+}
+
 /// Appends without the sharing checks that `QByteArray` makes each time.
 class Output {
 public:
@@ -198,15 +206,13 @@ private:
     }
 
     bool write(const QVariant &unsupported) {
-        // Only text that has no UTF-8 form is kept as a string variant.
-        if (unsupported.typeId() == QMetaType::QString)
+        if (hasNoUtf8Form(unsupported))
             return fail(kUnconvertibleText);
         const auto replacement = m_formatter ? m_formatter(unsupported) : std::nullopt;
         if (!replacement)
             return fail(
                 QString("Unable to serialize object class %1.").arg(unsupported.typeName()));
-        if (const auto *kept = replacement->as<QVariant>();
-            kept && kept->typeId() != QMetaType::QString) {
+        if (const auto *kept = replacement->as<QVariant>(); kept && !hasNoUtf8Form(*kept)) {
             return fail(QString("Unable to serialize object class %1 that was returned by the "
                                 "unsupported class formatter.  Original object class was %2.")
                             .arg(className(*replacement), unsupported.typeName()));

@@ -2,8 +2,9 @@
 
 #include "weibo/json/value.h"
 
+#include <QtEndian>
+
 #include <array>
-#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -20,13 +21,16 @@ public:
     static constexpr size_t kSlotCount = 1024;
 
     struct Item {
-        /// Null while the slot is empty: null itself is never cached.
+        /// Null while the slot is empty: null itself is never cached. A string's object is also
+        /// the slot's copy of its bytes, so that filling a slot makes one string and no more.
         WBJsonValue object;
         quint64 hash = 0;
         /// `WBJsonDictionary::keyHash` of a string, 0 until a dictionary first asks for it.
         size_t keyHash = 0;
-        /// What the value was made from: the UTF-8 text, or a number's eight bytes.
-        std::string bytes;
+        /// A number's eight bytes, in memory order.
+        quint64 number = 0;
+        /// Of the bytes that the value was made from.
+        size_t size = 0;
         WBJsonValueType type{};
     };
 
@@ -34,49 +38,47 @@ public:
 
     /// Each byte is folded into `hash`, whose start depends on the kind of value.
     static quint64 fold(quint64 hash, std::string_view bytes) {
-        for (const uchar byte : bytes)
-            hash = ((hash * 33 + byte) - 29) ^ (hash >> 19);
+        const char *at = bytes.data();
+        const char *const end = at + bytes.size();
+        for (; end - at >= 8; at += 8)
+            hash = foldWord(hash, qFromLittleEndian<quint64>(at));
+        for (; at != end; ++at)
+            hash = foldByte(hash, uchar(*at));
         return hash;
     }
     static quint64 stringHash(std::string_view text) { return fold(kHashStart, text); }
-    template <typename Number>
-    static quint64 numberHash(Number number, WBJsonValueType type) {
+    static constexpr quint64 kHashStart = 1402737925;
+
+    /// The slot that holds the string, after filling it with `make()` if none did. `hash` is
+    /// `stringHash(text)`. The slot is valid until the next lookup.
+    template <typename Make>
+    Item &lookup(quint64 hash, std::string_view text, WBJsonValueType type, Make make) {
+        const auto same = [text](const Item &item) {
+            return std::memcmp(item.object.as<std::string>()->data(), text.data(), text.size()) ==
+                   0;
+        };
+        const auto [item, found] = find(hash, text.size(), type, same);
+        if (!found)
+            fill(*item, make(), hash, text.size(), type);
+        return *item;
+    }
+
+    /// The same for a number, whose hash is worked out here from its value.
+    template <typename Number, typename Make>
+    Item &lookupNumber(Number number, WBJsonValueType type, Make make) {
+        static_assert(sizeof number == sizeof(quint64));
+        const quint64 bytes = qFromLittleEndian<quint64>(&number);
         quint64 start = kHashStart + quint64(type);
         if constexpr (std::is_integral_v<Number>)
             start += quint64(number);
-        return fold(start, bytesOf(number));
-    }
-    template <typename Number>
-    static std::string_view bytesOf(const Number &number) {
-        return {reinterpret_cast<const char *>(&number), sizeof number};
-    }
-
-    /// The slot that holds the value, after filling it with `make()` if none did. The slot is
-    /// valid until the next lookup.
-    template <typename Make>
-    Item &lookup(quint64 hash, std::string_view bytes, WBJsonValueType type, Make make) {
-        Item *target = nullptr;
-        size_t slot = hash & (kSlotCount - 1);
-        for (size_t probe = 0; probe < 4; ++probe) {
-            Item &item = m_slots[slot];
-            if (item.object.isNull()) {
-                target = &item;
-                break;
-            }
-            if (item.hash == hash && item.type == type && item.bytes == bytes)
-                return item;
-            if (!target)
-                target = &item;
-            slot = (hash + (bytes.size() + size_t(type) + 3) * (probe + 1)) & (kSlotCount - 1);
+        const quint64 hash = foldWord(start, bytes);
+        const auto [item, found] = find(hash, sizeof number, type,
+                                        [bytes](const Item &item) { return item.number == bytes; });
+        if (!found) {
+            fill(*item, make(), hash, sizeof number, type);
+            item->number = bytes;
         }
-        // The newer value takes the place of the older one.
-        target->object = make();
-        target->hash = hash;
-        target->keyHash = 0;
-        target->bytes.assign(bytes);
-        target->type = type;
-        m_ages[target - m_slots.get()] = 0;
-        return *target;
+        return *item;
     }
 
     /// Empties every slot.
@@ -86,7 +88,46 @@ public:
     quint32 prngLfsr() const { return m_prngLfsr; }
 
 private:
-    static constexpr quint64 kHashStart = 1402737925;
+    static quint64 foldByte(quint64 hash, uchar byte) {
+        return ((hash * 33 + byte) - 29) ^ (hash >> 19);
+    }
+    /// Eight bytes, the first in the lowest place.
+    static quint64 foldWord(quint64 hash, quint64 word) {
+        for (int byte = 0; byte < 8; ++byte)
+            hash = foldByte(hash, uchar(word >> 8 * byte));
+        return hash;
+    }
+
+    /// The slot that matches, and true; or else the one to fill, and false. Bytes are compared, by
+    /// `same`, only where the hash, the size and the kind agree.
+    template <typename Same>
+    std::pair<Item *, bool> find(quint64 hash, size_t size, WBJsonValueType type, Same same) {
+        Item *target = nullptr;
+        size_t slot = hash & (kSlotCount - 1);
+        for (size_t probe = 0; probe < 4; ++probe) {
+            Item &item = m_slots[slot];
+            if (item.object.isNull()) {
+                target = &item;
+                break;
+            }
+            if (item.hash == hash && item.size == size && item.type == type && same(item))
+                return {&item, true};
+            if (!target)
+                target = &item;
+            slot = (hash + (size + size_t(type) + 3) * (probe + 1)) & (kSlotCount - 1);
+        }
+        return {target, false};
+    }
+
+    /// The newer value takes the place of the older one.
+    void fill(Item &item, WBJsonValue object, quint64 hash, size_t size, WBJsonValueType type) {
+        item.object = std::move(object);
+        item.hash = hash;
+        item.keyHash = 0;
+        item.size = size;
+        item.type = type;
+        m_ages[&item - m_slots.get()] = 0;
+    }
 
     std::unique_ptr<Item[]> m_slots;
     quint32 m_prngLfsr = 1;

@@ -143,20 +143,25 @@ Token JsonTokenizer::unexpectedToken() {
 
 inline void JsonTokenizer::skipVerbatimText() {
     const char *at = m_at;
-    at += plainLength<NonAscii::Stops>({at, m_end});
-    while (at != m_end && uchar(*at) >= 0x80) {
+    for (;;) {
+        // Each run is hashed while it is still in the cache.
+        const size_t plain = plainLength<NonAscii::Stops>({at, m_end});
+        m_stringHash = WBJsonTokenCache::fold(m_stringHash, {at, plain});
+        at += plain;
+        if (at == m_end || uchar(*at) < 0x80)
+            break;
         const Utf8Sequence sequence = readUtf8Sequence({at, m_end});
         if (!sequence.code)
             break;
+        m_stringHash = WBJsonTokenCache::fold(m_stringHash, {at, sequence.length});
         at += sequence.length;
-        if (at != m_end && uchar(*at) < 0x80)
-            at += plainLength<NonAscii::Stops>({at, m_end});
     }
     m_at = at;
 }
 
 bool JsonTokenizer::readString() {
     const char *run = ++m_at;
+    m_stringHash = WBJsonTokenCache::stringHash({});
     skipVerbatimText();
     if (skip("\"")) {
         m_string = {run, m_at - 1};
@@ -170,8 +175,11 @@ bool JsonTokenizer::readString() {
         if (const uchar byte = *m_at; byte < 0x20)
             return fail(
                 QString::asprintf("Invalid character < 0x20 found in string: 0x%2.2x.", byte));
+        const size_t decoded = m_rewritten.size();
         if (!(skip("\\") ? readEscape() : readIllFormedSequence()))
             return false;
+        m_stringHash =
+            WBJsonTokenCache::fold(m_stringHash, std::string_view(m_rewritten).substr(decoded));
         run = m_at;
         skipVerbatimText();
         m_rewritten.append(run, m_at - run);
@@ -255,7 +263,16 @@ inline bool JsonTokenizer::skipDigits() {
 
 Token JsonTokenizer::readNumber() {
     Token kind = skip("-") ? Token::Signed : Token::Unsigned;
-    bool valid = skip("0") || skipDigits();
+    // An integer's value is gathered while its digits are read; up to 19 digits cannot overflow.
+    const char *digits = m_at;
+    quint64 magnitude = 0;
+    bool valid = skip("0");
+    if (!valid) {
+        for (; !atEnd() && isDigit(*m_at); ++m_at)
+            magnitude = magnitude * 10 + uint(*m_at - '0');
+        valid = m_at != digits;
+    }
+    const bool gathered = m_at - digits <= 19;
     if (valid && skip(".")) {
         kind = Token::Double;
         valid = skipDigits();
@@ -271,7 +288,17 @@ Token JsonTokenizer::readNumber() {
         return Token::Invalid;
     }
     // No integer has a sign for its zero.
-    return convertNumber(text() == "-0" ? Token::Double : kind);
+    if (kind == Token::Signed && magnitude == 0)
+        kind = Token::Double;
+    if (gathered && kind == Token::Unsigned) {
+        m_unsigned = magnitude;
+        return kind;
+    }
+    if (gathered && kind == Token::Signed && magnitude <= quint64(1) << 63) {
+        m_signed = qint64(0 - magnitude);
+        return kind;
+    }
+    return convertNumber(kind);
 }
 
 inline Token JsonTokenizer::convertNumber(Token kind) {

@@ -37,6 +37,8 @@ public:
     std::string_view text() const { return {m_tokenStart, m_at}; }
     /// The value of the last token, by its kind. The string is valid until the next token.
     std::string_view string() const { return m_string; }
+    /// `WBJsonTokenCache::stringHash` of `string()`, worked out while it was read.
+    quint64 stringHash() const { return m_stringHash; }
     qint64 signedNumber() const { return m_signed; }
     quint64 unsignedNumber() const { return m_unsigned; }
     double doubleNumber() const { return m_double; }
@@ -77,6 +79,7 @@ private:
     quint64 m_line = 1;
 
     std::string_view m_string;
+    quint64 m_stringHash = 0;
     /// Holds a string that differs from its bytes in the input.
     std::string m_rewritten;
     qint64 m_signed = 0;

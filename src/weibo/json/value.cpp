@@ -2,6 +2,8 @@
 
 #include "weibo/json/syntax.h"
 
+#include <algorithm>
+
 namespace weibo {
 namespace {
 
@@ -14,7 +16,10 @@ WBJsonArray arrayFrom(const List &list) {
     return WBJsonArray(std::move(objects));
 }
 
-WBJsonDictionary dictionaryFrom(const QVariantMap &map) {
+/// Nothing if a key has no UTF-8 form.
+std::optional<WBJsonDictionary> dictionaryFrom(const QVariantMap &map) {
+    if (std::ranges::any_of(map.keys(), hasLoneSurrogate))
+        return std::nullopt;
     std::vector<WBJsonMember> members;
     members.reserve(map.size());
     for (auto entry = map.begin(); entry != map.end(); ++entry)
@@ -85,7 +90,10 @@ WBJsonValue WBJsonValue::fromVariant(const QVariant &variant) {
         return arrayFrom(variant.toList());
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:
-        return dictionaryFrom(variant.toMap());
+        if (auto dictionary = dictionaryFrom(variant.toMap()))
+            return *std::move(dictionary);
+        // Kept as it is, like text with no UTF-8 form, so that encoding it fails.
+        [[fallthrough]];
     default:
         WBJsonValue unsupported;
         unsupported.m_storage.emplace<QVariant>(variant);

@@ -5,6 +5,7 @@
 #include "support/environment.h"
 #include "weibo/json/syntax.h"
 #include "weibo/json/token_cache.h"
+#include "weibo/json/tokenizer.h"
 
 #include <QJsonDocument>
 
@@ -245,6 +246,24 @@ TEST(JsonTokenCache, SharesEqualValuesAndEvictsTheOldestOfFourProbes) {
     cache.clear();
     lookup(7, "k1");
     EXPECT_EQ(made, 7);
+}
+
+TEST(JsonTokenCache, AStringIsHashedAsItsDecodedBytes) {
+    // Folded while the text is read, in runs around escapes and multi-byte characters.
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {R"("a")", "a"},
+        {R"("twelve bytes")", "twelve bytes"},
+        {R"("a\nb\u00e9\ud83d\ude00 then more than eight")",
+         "a\nb\u00e9\U0001F600 then more than eight"},
+        {"\"\xE5\xBE\xAE\xE5\x8D\x9A \xF0\x9F\x98\x80 weibo\"", "\u5FAE\u535A \U0001F600 weibo"},
+        {R"("\"\\\/\b\f\r\t")", "\"\\/\b\f\r\t"},
+    };
+    for (const auto &[json, text] : cases) {
+        JsonTokenizer tokens(json, {});
+        ASSERT_EQ(tokens.next(), JsonTokenizer::Token::String) << json;
+        EXPECT_EQ(tokens.string(), text) << json;
+        EXPECT_EQ(tokens.stringHash(), WBJsonTokenCache::stringHash(text)) << json;
+    }
 }
 
 TEST(JsonDecoder, OneDecoderGivesEveryDocumentWhatAFreshOneWould) {

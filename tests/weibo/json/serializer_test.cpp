@@ -86,6 +86,8 @@ TEST(JsonEntryPoints, TextWithHalfASurrogatePairIsRefusedNotGuessed) {
         JSONData(text),
         JSONData(text, {}, false),
         JSONData(WBJsonValue::fromVariant(QVariantMap{{"k", QVariantList{1, text}}})),
+        JSONData(WBJsonValue::fromVariant(QVariantList{QVariantMap{{text, 1}}})),
+        JSONData(WBJsonValue::fromVariant(QVariantHash{{"k", QVariantHash{{text, 1}}}})),
         JSONData(arrayOf({QDate(2026, 1, 1)}), {},
                  [&](const QVariant &) { return std::optional<WBJsonValue>(text); }),
     };
