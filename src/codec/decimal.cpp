@@ -2,8 +2,6 @@
 
 #include "platform/data/text.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -78,9 +76,29 @@ std::optional<Number> read(const std::string &text) {
     return value;
 }
 
+/// Whether the shortest digits that read back as `value` are `digits`, the first of which stands
+/// for ten to the `exponent`. Up to 15 digits always are.
+bool printsAs(double value, std::string_view digits, qint64 exponent) {
+    if (digits.size() <= size_t(std::numeric_limits<double>::digits10))
+        return true;
+    // "1.2345e+02"
+    char printed[32];
+    char *const end = std::to_chars(printed, printed + sizeof printed, std::abs(value),
+                                    std::chars_format::scientific)
+                          .ptr;
+    const char *const marker = std::find(printed, end, 'e');
+    const std::string_view mantissa(printed, marker);
+    if (mantissa.size() != digits.size() + 1 || mantissa[0] != digits[0] ||
+        mantissa.substr(2) != digits.substr(1)) {
+        return false;
+    }
+    int printedExponent = 0;
+    std::from_chars(marker + (marker[1] == '+' ? 2 : 1), end, printedExponent);
+    return printedExponent == exponent;
+}
+
 bool survivesAsDouble(const Scientific &number, double value) {
-    return number.digits.size() <= size_t(std::numeric_limits<double>::digits10) ||
-           split(QString::number(value, 'e', QLocale::FloatingPointShortest)) == number;
+    return printsAs(value, number.digits, number.exponent + qint64(number.digits.size()) - 1);
 }
 
 QVariant makeDecimal(const std::string &text) {
@@ -94,8 +112,8 @@ QVariant makeDecimal(const std::string &text) {
 }
 
 /// The value of a number with a fraction and no exponent, such as coordinates and prices, when its
-/// 17 digits or fewer make it a double: the standard library reads it and prints the shortest
-/// digits that read back, without a detour through text. Nothing where the long way has to decide.
+/// 17 digits or fewer make it a double, read without splitting it first. Nothing where the long
+/// way has to decide.
 std::optional<double> shortFraction(QStringView text) {
     constexpr qsizetype kMaxLength = 24;
     if (text.size() > kMaxLength)
@@ -130,24 +148,8 @@ std::optional<double> shortFraction(QStringView text) {
     double value = 0;
     if (std::from_chars(ascii, ascii + text.size(), value).ec != std::errc())
         return std::nullopt;
-    if (count <= size_t(std::numeric_limits<double>::digits10))
-        return value;
-
-    // Digits, then the exponent of the first one: "1.2345e+02".
-    char printed[32];
-    const auto end = std::to_chars(printed, printed + sizeof printed, std::abs(value),
-                                   std::chars_format::scientific)
-                         .ptr;
-    const char *const marker = std::find(printed, end, 'e');
-    const std::string_view mantissa(printed, marker);
-    if (mantissa.size() != (count == 1 ? 1 : count + 1) || mantissa[0] != digits[0] ||
-        (count > 1 && mantissa.substr(2) != std::string_view(digits.data() + 1, count - 1))) {
-        return std::nullopt;
-    }
-    int exponent = 0;
-    std::from_chars(marker + (marker[1] == '+' ? 2 : 1), end, exponent);
-    const qsizetype stated = firstDigit < point ? point - firstDigit - 1 : point - firstDigit;
-    return exponent == stated ? std::optional(value) : std::nullopt;
+    const qsizetype exponent = firstDigit < point ? point - firstDigit - 1 : point - firstDigit;
+    return printsAs(value, {digits.data(), count}, exponent) ? std::optional(value) : std::nullopt;
 }
 
 } // namespace

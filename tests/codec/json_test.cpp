@@ -6,8 +6,14 @@
 #include "support/environment.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
 
 namespace codec {
 namespace {
@@ -74,6 +80,71 @@ TEST(JsonParser, NumbersLoseNoDigits) {
         EXPECT_STREQ(number.typeName(), type) << text;
         EXPECT_EQ(JsonWriter().stringWithFragment(number), QString(written));
         EXPECT_DOUBLE_EQ(number.toDouble(), QByteArray(text).toDouble());
+    }
+}
+
+/// What a plain decimal number must be read as, worked out apart from the parser: a whole number is
+/// an integer, and a fraction a double when it has at most 15 digits or when they are the shortest
+/// that the double prints; else it keeps its text.
+const char *expectedType(const QString &text) {
+    QString digits = text;
+    digits.remove('-');
+    const qsizetype point = digits.indexOf('.');
+    if (digits.sliced(point + 1).count('0') == digits.size() - point - 1)
+        return "qlonglong";
+    digits.remove('.');
+    while (digits.startsWith('0'))
+        digits.remove(0, 1);
+    while (digits.endsWith('0'))
+        digits.chop(1);
+    if (digits.size() <= 15)
+        return "double";
+    QString shortest =
+        QString::number(std::abs(text.toDouble()), 'e', QLocale::FloatingPointShortest);
+    shortest.truncate(shortest.indexOf('e'));
+    shortest.remove('.');
+    return shortest == digits ? "double" : "codec::Decimal";
+}
+
+TEST(JsonParser, FractionsOfEveryLengthReadAsTheirDigitsSay) {
+    std::mt19937_64 chance(5);
+    QStringList texts = {"12.0",
+                         "-0.0",
+                         "0.000",
+                         "100.000",
+                         "-120.50",
+                         "0.0000000000000000001",
+                         "1234567890123456.0",
+                         "12345678901234567.0",
+                         "123456789012345678.5"};
+    for (int round = 0; round < 20000; ++round) {
+        // Shortest digits, mostly 16 or 17 of them; then the same with the last one moved, which
+        // a double does not keep, or with zeros behind.
+        const double value =
+            std::ldexp(double(chance() >> 11), -int(chance() % 70)) * (chance() % 2 ? -1 : 1);
+        char digits[64];
+        QString text = QString::fromLatin1(
+            digits,
+            std::to_chars(digits, std::end(digits), value, std::chars_format::fixed).ptr - digits);
+        if (!text.contains('.'))
+            text += ".5";
+        if (round % 3 == 1)
+            text.back() = QChar('0' + (text.back().unicode() - '0' + 1) % 10);
+        else if (round % 3 == 2)
+            text += "00";
+        texts << text;
+    }
+    for (const QString &text : std::as_const(texts)) {
+        // With an exponent, the number takes the general way.
+        for (const QString &written : {text, text + "e0"}) {
+            const QVariant number = *decimalNumber(written);
+            ASSERT_STREQ(number.typeName(), expectedType(text)) << written.toStdString();
+            if (number.typeId() == QMetaType::Double) {
+                ASSERT_EQ(std::bit_cast<quint64>(number.toDouble()),
+                          std::bit_cast<quint64>(text.toDouble()))
+                    << written.toStdString();
+            }
+        }
     }
 }
 

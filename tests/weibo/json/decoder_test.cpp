@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace weibo {
@@ -217,7 +218,7 @@ TEST(JsonEntryPoints, OnlyImmutableDataMayBeEmpty) {
         EXPECT_EQ(result.error().description(), "Reached the end of the buffer.");
 }
 
-TEST(JsonTokenCache, SharesEqualValuesAndEvictsTheOldestOfFourProbes) {
+TEST(JsonTokenCache, SharesEqualValuesAndEvictsTheFirstOfFourProbes) {
     WBJsonTokenCache cache;
     int made = 0;
     const auto lookup = [&](quint64 hash, std::string_view text) -> WBJsonTokenCache::Item & {
@@ -234,8 +235,10 @@ TEST(JsonTokenCache, SharesEqualValuesAndEvictsTheOldestOfFourProbes) {
     EXPECT_EQ(first->keyHash, 42u);
     EXPECT_EQ(made, 1);
     // Same hash and size: four probes hold four values, and the fifth takes the first probe's slot.
-    for (const char *text : {"k1", "k2", "k3", "k4"})
-        lookup(7, text);
+    // Each probe steps from the home slot by a multiple of the size and the kind, plus 3.
+    for (const ptrdiff_t step : {1, 2, 3})
+        EXPECT_EQ(&lookup(7, "k" + std::to_string(step)) - first, step * (2 + 5 + 3)) << step;
+    lookup(7, "k4");
     EXPECT_EQ(made, 5);
     EXPECT_EQ(*first->object.as<std::string>(), "k4");
     EXPECT_EQ(first->keyHash, 0u);
@@ -266,6 +269,32 @@ TEST(JsonTokenCache, AStringIsHashedAsItsDecodedBytes) {
     }
 }
 
+TEST(JsonTokenCache, HashesFoldEveryByteOfTheValueAfterAStartForItsKind) {
+    const auto fold = [](quint64 hash, const void *bytes, size_t size) {
+        for (size_t index = 0; index < size; ++index) {
+            const uchar byte = static_cast<const uchar *>(bytes)[index];
+            hash = ((hash * 33 + byte) - 29) ^ (hash >> 19);
+        }
+        return hash;
+    };
+    constexpr quint64 start = 1402737925;
+    const std::string text = "seventeen bytes, then three";
+    EXPECT_EQ(WBJsonTokenCache::stringHash(text), fold(start, text.data(), text.size()));
+
+    WBJsonTokenCache cache;
+    const auto hashOf = [&](auto number, WBJsonValueType type) {
+        return cache.lookupNumber(number, type, [&] { return WBJsonValue(number); }).hash;
+    };
+    const qint64 negative = -2;
+    const quint64 positive = 300;
+    const double fraction = -0.5;
+    EXPECT_EQ(hashOf(negative, WBJsonValueType::LongLong),
+              fold(start + 7 + quint64(negative), &negative, 8));
+    EXPECT_EQ(hashOf(positive, WBJsonValueType::UnsignedLongLong),
+              fold(start + 11 + positive, &positive, 8));
+    EXPECT_EQ(hashOf(fraction, WBJsonValueType::Double), fold(start + 13, &fraction, 8));
+}
+
 TEST(JsonDecoder, OneDecoderGivesEveryDocumentWhatAFreshOneWould) {
     // Values that differ only in their kind, sign or bytes must not be taken for one another.
     const QByteArray kinds = R"([0,-0,0.0,"0",1,1.0,"1",-1,9223372036854775808,{"1":1,"0":0.0}])";
@@ -291,6 +320,59 @@ TEST(JsonDecoder, OneDecoderGivesEveryDocumentWhatAFreshOneWould) {
     EXPECT_FALSE(std::signbit(values[2].toDouble()));
     decoder.clearCache();
     EXPECT_EQ(*decoder.objectWithData(wide), *WBJSONDecoder().objectWithData(wide));
+}
+
+TEST(JsonDecoder, OneDecoderGivesRandomDocumentsWhatFreshOnesWould) {
+    // Tokens that share bytes, bits or decoded text with another of a different kind or text, and
+    // enough distinct ones in each document that slots are taken over again and again.
+    const QByteArrayList numbers = QByteArray("0 -0 0.0 0e0 1 1.0 1e0 -1 18446744073709551615 "
+                                              "9223372036854775808 -9223372036854775808 5e-324 "
+                                              "4.9406564584124654e-324")
+                                       .split(' ');
+    const QByteArrayList strings =
+        QByteArray(R"("1"|"a/b"|"a\/b"|"\u00e9"|"é"|"\ud83d\ude00"|""|"k"|"k "|"\n"|)"
+                   R"("a long text of more than eight")")
+            .split('|');
+    std::mt19937 chance(17);
+    const auto pick = [&](size_t count) { return chance() % count; };
+    // Keys and values come from the same texts.
+    const auto text = [&] { return QString(R"("v%1")").arg(pick(3000)).toUtf8(); };
+    const std::function<QByteArray(int)> value = [&](int depth) -> QByteArray {
+        const size_t kind = pick(depth < 4 ? 8 : 6);
+        if (kind < 2)
+            return numbers[pick(numbers.size())];
+        if (kind < 4)
+            return strings[pick(strings.size())];
+        if (kind == 4)
+            return text();
+        if (kind == 5)
+            return QByteArray::number(qint64(pick(3000)) - 1500);
+        const bool object = kind == 7;
+        QByteArray members = object ? "{" : "[";
+        // Some objects are wide enough to be looked up through their keys' hashes.
+        for (size_t member = pick(object && depth == 1 ? 30 : 9); member > 0; --member) {
+            if (object)
+                members += (pick(2) ? strings[pick(strings.size())] : text()) + ':';
+            members += value(depth + 1) + (member > 1 ? "," : "");
+        }
+        return members + (object ? "}" : "]");
+    };
+
+    WBJSONDecoder decoder;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray document = "[";
+        for (int member = 0; member < 40; ++member)
+            document += value(1) + ',';
+        document += "{}]";
+        const auto shared = decoder.objectWithData(document);
+        const auto fresh = WBJSONDecoder().objectWithData(document);
+        ASSERT_TRUE(shared && fresh) << document.toStdString();
+        // Equality tells the kinds of numbers apart, the text the sign of zero and the key order.
+        ASSERT_EQ(*shared, *fresh) << document.toStdString();
+        ASSERT_EQ(*JSONData(*shared), *JSONData(*fresh)) << document.toStdString();
+        if (round % 100 == 99)
+            decoder.clearCache();
+    }
 }
 
 TEST(JsonDecoder, RepliesOfEveryShapeComeBackUnchanged) {
