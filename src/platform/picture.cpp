@@ -11,8 +11,11 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 
+#include <png.h>
 #include <zlib.h>
 
+#include <csetjmp>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -32,6 +35,149 @@ bool fitsAllocationLimit(QSize size, QImage::Format format) {
     const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
     return bytesPerLine * size.height() <= megabytes << 20;
+}
+
+/// What a pass of libpng's own reader is after, and what it found. Qt's PNG reader leaves libpng's
+/// errors to libpng, which prints them on standard error, and it cannot stop where the bytes end;
+/// this one has error functions of its own, and takes whatever part of the file has come.
+struct PngPass {
+    enum class Want { Size, Check, Pixels };
+    Want want;
+    QSize size;
+    /// With `Pixels`: the rows that have come so far, the others transparent.
+    QImage image;
+    bool damaged = false;
+    bool ended = false;
+};
+
+PngPass &passOf(png_structp png) {
+    return *static_cast<PngPass *>(png_get_progressive_ptr(png));
+}
+
+// libpng leaves these by a long jump, so they hold nothing that has to be destroyed.
+[[noreturn]] void onPngError(png_structp png, png_const_charp) {
+    static_cast<PngPass *>(png_get_error_ptr(png))->damaged = true;
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+void onPngInfo(png_structp png, png_infop info) {
+    PngPass &pass = passOf(png);
+    pass.size = QSize(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
+    if (pass.want == PngPass::Want::Size)
+        return png_process_data_pause(png, 0), void();
+    if (pass.want == PngPass::Want::Pixels) {
+        // Whatever the file holds becomes 8-bit straight alpha in the order of Format_ARGB32.
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            png_set_bgr(png);
+        else
+            png_set_swap_alpha(png);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (pass.want == PngPass::Want::Pixels &&
+        png_get_rowbytes(png, info) == png_size_t(pass.size.width()) * 4 &&
+        fitsAllocationLimit(pass.size, QImage::Format_ARGB32)) {
+        pass.image = QImage(pass.size, QImage::Format_ARGB32);
+        // QImage::fill would make the missing rows opaque.
+        std::fill_n(pass.image.bits(), pass.image.sizeInBytes(), 0);
+    }
+}
+
+void onPngRow(png_structp png, png_bytep row, png_uint_32 number, int) {
+    PngPass &pass = passOf(png);
+    if (row && !pass.image.isNull() && number < png_uint_32(pass.image.height()))
+        png_progressive_combine_row(png, pass.image.scanLine(int(number)), row);
+}
+
+void onPngEnd(png_structp png, png_infop) {
+    passOf(png).ended = true;
+}
+
+/// Kept apart from `readPng`, so that the jump back lands in a frame that owns nothing.
+void processPng(png_structp png, png_infop info, QByteArrayView bytes) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return;
+    png_set_progressive_read_fn(png, png_get_error_ptr(png), onPngInfo, onPngRow, onPngEnd);
+    png_process_data(png, info, png_bytep(bytes.data()), png_size_t(bytes.size()));
+}
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t length) {
+    auto &rest = *static_cast<QByteArrayView *>(png_get_io_ptr(png));
+    if (length > png_size_t(rest.size()))
+        png_error(png, "Read Error");
+    std::memcpy(out, rest.data(), length);
+    rest = rest.sliced(qsizetype(length));
+}
+
+/// Reads the file from end to end as Qt's reader does, row by row, which finds more to complain of
+/// than the progressive reader: that is lenient about picture data that ends too soon.
+void checkPng(png_structp png, png_infop info, QByteArrayView &rest, QByteArray &row) {
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return;
+    png_set_read_fn(png, &rest, readPngBytes);
+    png_read_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    row.resize(qsizetype(png_get_rowbytes(png, info)));
+    const png_uint_32 height = png_get_image_height(png, info);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, png_bytep(row.data()), nullptr);
+    }
+    png_read_end(png, nullptr);
+    static_cast<PngPass *>(png_get_error_ptr(png))->ended = true;
+}
+
+PngPass readPng(QByteArrayView bytes, PngPass::Want want) {
+    PngPass pass{.want = want};
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &pass, onPngError, onPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        pass.damaged = true;
+        return pass;
+    }
+    if (want == PngPass::Want::Check) {
+        QByteArray row;
+        checkPng(png, info, bytes, row);
+    } else {
+        processPng(png, info, bytes);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return pass;
+}
+
+/// A head of a PNG file longer than this is refused: libpng holds no chunk longer than 8 MB, and
+/// no real picture keeps that much before its pixels.
+constexpr qint64 kMaxPngHead = 8 << 20;
+
+/// The chunks before the picture data, and the header of the first of those: all the reader needs
+/// for the size. Empty if the file ends first or keeps too much before its pixels.
+QByteArray pngHead(QIODevice &file) {
+    QByteArray head = file.read(8);
+    while (head.size() < kMaxPngHead) {
+        const QByteArray header = file.read(8);
+        if (header.size() < 8)
+            return {};
+        head += header;
+        if (QByteArrayView(header).sliced(4) == "IDAT")
+            return head;
+        const qint64 rest = qint64(qFromBigEndian<quint32>(header.constData())) + 4;
+        if (rest > kMaxPngHead - head.size())
+            return {};
+        const QByteArray data = file.read(rest);
+        if (data.size() < rest)
+            return {};
+        head += data;
+    }
+    return {};
 }
 
 /// The reader's own checks end with a line on standard error, so whatever it would complain of
@@ -234,18 +380,44 @@ bool isDamagedPng(const QByteArray &bytes, bool stillComing) {
             crc32(0, reinterpret_cast<const Bytef *>(chunk + 4), uInt(length + 4));
         if (isCritical && checksum != qFromBigEndian<quint32>(chunk + 8 + length))
             return true;
-        if (type == "IEND")
-            return false;
+        if (type == "IEND") {
+            if (stillComing)
+                return false;
+            // Picture data that does not inflate, a header of no real kind and the like: libpng
+            // finds them only as it reads, and Qt's reader would let it say so on standard error.
+            const PngPass pass = readPng(bytes, PngPass::Want::Check);
+            return pass.damaged || !pass.ended;
+        }
         position = end;
     }
     return !stillComing;
 }
 
+QImage decodePartialPng(const QByteArray &bytes) {
+    if (isDamagedPng(bytes, true))
+        return {};
+    PngPass pass = readPng(bytes, PngPass::Want::Pixels);
+    return pass.damaged ? QImage() : std::move(pass.image);
+}
+
+QSize imageSizeOfFile(const QString &path) {
+    quietenPictureReaders();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    if (!file.peek(8).startsWith("\x89PNG\r\n\x1A\n"))
+        return QImageReader(&file).size().expandedTo({0, 0});
+    const QByteArray head = pngHead(file);
+    const PngPass pass = readPng(head, PngPass::Want::Size);
+    return head.isEmpty() || pass.damaged ? QSize(0, 0) : pass.size.expandedTo({0, 0});
+}
+
 void quietenPictureReaders() {
     static const QtMessageHandler shown = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            // Qt's PNG reader passes the library's words on in the image category.
-            if (qstrcmp(context.category, "qt.gui.imageio") == 0 && message.startsWith("libpng "))
+            // Qt's readers pass their libraries' words on in the image categories: the PNG
+            // library's warnings, and all that the JPEG library says of a damaged file.
+            if (context.category && qstrncmp(context.category, "qt.gui.imageio", 14) == 0)
                 return;
             shown(type, context, message);
         });

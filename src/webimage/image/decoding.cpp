@@ -75,23 +75,12 @@ Image imageWithData(const QByteArray &data) {
 }
 
 Image partialImageWithData(const QByteArray &data) {
-    if (platform::isDamagedPng(data, true))
-        return {};
+    // Qt's PNG reader fails where the data ends, and lets the library say so on standard error.
+    if (dataHasPNGSignature(data))
+        return Image(platform::decodePartialPng(data));
     Reader reader(data);
     const ImageOrientation orientation = reader.orientation();
-    if (!dataHasPNGSignature(data))
-        return Image(reader.read(), 1, orientation);
-
-    // The PNG decoder fails where the data ends, but leaves its rows in a bitmap that it is lent.
-    QImage bitmap;
-    if (!QImageIOHandler::allocateImage(reader.size(), reader.imageFormat(), &bitmap))
-        return {};
-    // QImage::fill would make the missing rows opaque.
-    std::fill_n(bitmap.bits(), bitmap.sizeInBytes(), 0);
-    reader.read(&bitmap);
-    if (bitmap.format() == QImage::Format_RGB32)
-        bitmap.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    return Image(bitmap);
+    return Image(reader.read(), 1, orientation);
 }
 
 ImageOrientation imageOrientationFromImageData(const QByteArray &data) {
