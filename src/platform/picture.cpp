@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <png.h>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <csetjmp>
@@ -184,7 +185,7 @@ QByteArray pngHead(QIODevice &file) {
 /// is refused before it is handed the bytes.
 /// `prepare` may refuse the picture once the reader knows its size.
 QImage readImage(const QByteArray &bytes, const std::function<bool(QImageReader &)> &prepare) {
-    quietenPictureReaders();
+    const QuietPictureReading quiet;
     if (isDamagedPng(bytes))
         return {};
     QBuffer buffer;
@@ -401,7 +402,7 @@ QImage decodePartialPng(const QByteArray &bytes) {
 }
 
 QSize imageSizeOfFile(const QString &path) {
-    quietenPictureReaders();
+    const QuietPictureReading quiet;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {0, 0};
@@ -412,9 +413,32 @@ QSize imageSizeOfFile(const QString &path) {
     return head.isEmpty() || pass.damaged ? QSize(0, 0) : pass.size.expandedTo({0, 0});
 }
 
+namespace {
+thread_local int t_quietReadings = 0;
+} // namespace
+
+QuietPictureReading::QuietPictureReading() {
+    quietenPictureReaders();
+    ++t_quietReadings;
+}
+
+QuietPictureReading::~QuietPictureReading() {
+    --t_quietReadings;
+}
+
 void quietenPictureReaders() {
+    // The TIFF library prints what it finds wrong itself, unless it is given functions for that,
+    // and Qt's reader gives it none.
+    static const bool tiffQuiet = [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+        return true;
+    }();
+    Q_UNUSED(tiffQuiet);
     static const QtMessageHandler shown = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (t_quietReadings > 0 && (type == QtWarningMsg || type == QtDebugMsg))
+                return;
             // Qt's readers pass their libraries' words on in the image categories: the PNG
             // library's warnings, and all that the JPEG library says of a damaged file.
             if (context.category && qstrncmp(context.category, "qt.gui.imageio", 14) == 0)

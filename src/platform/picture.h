@@ -72,10 +72,19 @@ QImage decodePartialPng(const QByteArray &bytes);
 /// anything that is no picture, or a damaged one. Any thread.
 QSize imageSizeOfFile(const QString &path);
 
-/// Keeps the PNG reader's complaints about damaged pictures off standard error, where Qt would pass
-/// them on: a damaged picture is refused, and that is all its caller needs to know. Decoding here
-/// calls it; a reader of its own calls it before reading.
+/// Keeps the picture readers' complaints about damaged pictures off standard error, where Qt and
+/// the TIFF library would print them: a damaged picture is refused, and that is all its caller
+/// needs to know. Decoding here calls it; a reader of its own calls it before reading.
 void quietenPictureReaders();
+
+/// While one lives, the warnings that Qt gives on this thread are dropped, as those of a reader
+/// that seeks past the end of a damaged file. For a reader of outside bytes of its own.
+class QuietPictureReading {
+public:
+    QuietPictureReading();
+    ~QuietPictureReading();
+    Q_DISABLE_COPY_MOVE(QuietPictureReading)
+};
 
 QByteArray encodePng(const QImage &image);
 /// `quality` is from 0 to 1. Transparent pixels become white.

@@ -216,6 +216,20 @@ TEST(Pictures, ADamagedPngIsRefusedCheaplyAndQuietly) {
     EXPECT_LT(support::peakResidentBytes() - peak, 50 << 20);
 }
 
+TEST(Pictures, APictureCutShortIsRefusedQuietly) {
+    QImage colour(64, 64, QImage::Format_RGB32);
+    colour.fill(QColor(12, 104, 235));
+    const support::StderrCapture stderrCapture;
+    for (const char *format : {"png", "jpeg", "tiff", "bmp", "webp"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(colour.save(&buffer, format)) << format;
+        for (const qsizetype length : {qsizetype(20), buffer.data().size() / 2})
+            std::ignore = decodeImage(buffer.data().first(length));
+    }
+    EXPECT_EQ(stderrCapture.text(), "");
+}
+
 TEST(RawUrl, SplitsWithoutChangingAnything) {
     const RawUrl url("mqqOpen://u:p@SSoLogin-:80/A%7e?sourceScheme=a?b#c#d");
     EXPECT_EQ(url.scheme(), "mqqOpen");

@@ -19,7 +19,6 @@ constexpr qint64 kMaxAnimationBytes = 256 << 20;
 class Reader : public QImageReader {
 public:
     explicit Reader(const QByteArray &data) {
-        platform::quietenPictureReaders();
         m_buffer.setData(data);
         m_buffer.open(QIODevice::ReadOnly);
         setDevice(&m_buffer);
@@ -35,6 +34,7 @@ public:
     }
 
 private:
+    const platform::QuietPictureReading m_quiet;
     QBuffer m_buffer;
 };
 
