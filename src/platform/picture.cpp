@@ -3,6 +3,7 @@
 #include "platform/device.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -25,6 +27,8 @@ namespace {
 QString drawingPath(const QString &name) {
     return ":/pictures/" + name + ".svg";
 }
+
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
 
 const QByteArrayList kRasterFormats = {"png", "jpeg", "jpg", "gif", "webp", "bmp", "tiff", "tif"};
 
@@ -42,10 +46,11 @@ bool fitsAllocationLimit(QSize size, QImage::Format format) {
 /// errors to libpng, which prints them on standard error, and it cannot stop where the bytes end;
 /// this one has error functions of its own, and takes whatever part of the file has come.
 struct PngPass {
-    enum class Want { Size, Check, Pixels };
+    enum class Want { Size, Check, Pixels, Whole };
     Want want;
     QSize size;
-    /// With `Pixels`: the rows that have come so far, the others transparent.
+    /// With `Pixels`: the rows that have come so far, the others transparent. With `Whole`: the
+    /// picture as Qt's reader would give it.
     QImage image;
     bool damaged = false;
     bool ended = false;
@@ -135,6 +140,172 @@ void checkPng(png_structp png, png_infop info, QByteArrayView &rest, QByteArray 
     static_cast<PngPass *>(png_get_error_ptr(png))->ended = true;
 }
 
+bool isPaletted(png_structp png, png_infop info) {
+    const int depth = png_get_bit_depth(png, info);
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS);
+    return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE ||
+           (png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY &&
+            (depth < 8 || (depth == 8 && transparent)));
+}
+
+/// The format that Qt's reader picks for the kind of file: callers tell by it whether a picture
+/// has alpha, and Qt keeps palettes, grey and 16 bits as they are. Sets the transformations that
+/// turn the rows into it.
+QImage::Format setUpPngRows(png_structp png, png_infop info) {
+    const int depth = png_get_bit_depth(png, info);
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS);
+    const bool grey = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY;
+    // The file's 16-bit samples are big-endian, and Qt's are the machine's own.
+    if (depth == 16 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        png_set_swap(png);
+    if (isPaletted(png, info)) {
+        if (depth == 1) {
+            // Qt keeps a picture of black and white with white first.
+            if (grey)
+                png_set_invert_mono(png);
+            return QImage::Format_Mono;
+        }
+        png_set_packing(png);
+        return QImage::Format_Indexed8;
+    }
+    if (grey && !transparent)
+        return depth == 16 ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8;
+
+    const bool alpha = transparent || (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA);
+    png_set_tRNS_to_alpha(png);
+    png_set_gray_to_rgb(png);
+    if (depth == 16) {
+        if (!alpha)
+            png_set_filler(png, 0xFFFF, PNG_FILLER_AFTER);
+        return alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
+    }
+    // Format_ARGB32 and Format_RGB32 are words, so a pixel's bytes stand reversed on a
+    // little-endian machine.
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        png_set_bgr(png);
+        if (!alpha)
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+        png_set_swap_alpha(png);
+        if (!alpha)
+            png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    }
+    return alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+/// The colours of a paletted picture, with the alpha that its transparency chunk gives them; a
+/// grey picture of few levels has a palette of its levels.
+QList<QRgb> pngColours(png_structp png, png_infop info) {
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparentGrey = nullptr;
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_get_tRNS(png, info, &alphas, &alphaCount, &transparentGrey);
+    QList<QRgb> colours;
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY) {
+        const int top = (1 << png_get_bit_depth(png, info)) - 1;
+        for (int level = 0; level <= top; ++level) {
+            const int value = level * 255 / top;
+            const bool hidden = transparentGrey && transparentGrey->gray == level;
+            colours.append(hidden ? qRgba(0, 0, 0, 0) : qRgb(value, value, value));
+        }
+        // As Qt's reader does, a transparent white stays white, and black and white stand
+        // reversed, as its rows do.
+        if (top == 1) {
+            if (transparentGrey && transparentGrey->gray == 1)
+                colours[1] = qRgba(255, 255, 255, 0);
+            std::swap(colours[0], colours[1]);
+        }
+        return colours;
+    }
+    png_colorp palette = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &palette, &count);
+    for (int index = 0; index < count; ++index) {
+        const png_color &colour = palette[index];
+        colours.append(qRgba(colour.red, colour.green, colour.blue,
+                             alphas && index < alphaCount ? alphas[index] : 255));
+    }
+    return colours;
+}
+
+/// What Qt's reader keeps of the chunks around the pixels: the colour space, the resolution and
+/// the texts.
+void describePng(png_structp png, png_infop info, QImage &image) {
+    QColorSpace space;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    double gamma = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength))
+        space = QColorSpace::fromIccProfile(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(profile), int(profileLength)));
+    if (!space.isValid() && png_get_valid(png, info, PNG_INFO_sRGB))
+        space = QColorSpace::SRgb;
+    if (!space.isValid() && png_get_gAMA(png, info, &gamma) && gamma > 0) {
+        double white[2], red[2], green[2], blue[2];
+        if (png_get_cHRM(png, info, &white[0], &white[1], &red[0], &red[1], &green[0], &green[1],
+                         &blue[0], &blue[1]))
+            space = QColorSpace({white[0], white[1]}, {red[0], red[1]}, {green[0], green[1]},
+                                {blue[0], blue[1]}, QColorSpace::TransferFunction::Gamma,
+                                float(1 / gamma));
+        else
+            space = QColorSpace(QColorSpace::Primaries::SRgb, float(1 / gamma));
+    }
+    if (space.isValid())
+        image.setColorSpace(space);
+
+    png_uint_32 dotsX = 0, dotsY = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &dotsX, &dotsY, &unit) && unit == PNG_RESOLUTION_METER) {
+        image.setDotsPerMeterX(int(dotsX));
+        image.setDotsPerMeterY(int(dotsY));
+    }
+
+    png_textp texts = nullptr;
+    const int count = png_get_text(png, info, &texts, nullptr);
+    for (int index = 0; index < count; ++index) {
+        const png_text &text = texts[index];
+        const QByteArrayView value(
+            text.text, qsizetype(text.text_length ? text.text_length : text.itxt_length));
+        image.setText(QString::fromLatin1(text.key), text.compression >= PNG_ITXT_COMPRESSION_NONE
+                                                         ? QString::fromUtf8(value)
+                                                         : QString::fromLatin1(value));
+    }
+}
+
+/// libpng may jump back here from any of its calls, so nothing in this frame has to be destroyed:
+/// the image lives in the pass, and `rows` is lent.
+void readWholePng(png_structp png, png_infop info, QByteArrayView &rest,
+                  std::vector<png_bytep> &rows) {
+    PngPass &pass = *static_cast<PngPass *>(png_get_error_ptr(png));
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return;
+    png_set_read_fn(png, &rest, readPngBytes);
+    png_read_info(png, info);
+    const QSize size(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
+    const QImage::Format format = setUpPngRows(png, info);
+    if (!fitsAllocationLimit(size, format))
+        return;
+    pass.image = QImage(size, format);
+    if (pass.image.isNull())
+        return;
+    if (isPaletted(png, info))
+        pass.image.setColorTable(pngColours(png, info));
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) > png_size_t(pass.image.bytesPerLine()))
+        return;
+    rows.resize(size_t(size.height()));
+    for (int y = 0; y < size.height(); ++y)
+        rows[size_t(y)] = pass.image.scanLine(y);
+    png_read_image(png, rows.data());
+    png_read_end(png, info);
+    describePng(png, info, pass.image);
+    pass.ended = true;
+}
+
 PngPass readPng(QByteArrayView bytes, PngPass::Want want) {
     PngPass pass{.want = want};
     png_structp png =
@@ -148,6 +319,11 @@ PngPass readPng(QByteArrayView bytes, PngPass::Want want) {
     if (want == PngPass::Want::Check) {
         QByteArray row;
         checkPng(png, info, bytes, row);
+    } else if (want == PngPass::Want::Whole) {
+        std::vector<png_bytep> rows;
+        readWholePng(png, info, bytes, rows);
+        if (pass.damaged || !pass.ended)
+            pass.image = QImage();
     } else {
         processPng(png, info, bytes);
     }
@@ -181,13 +357,44 @@ QByteArray pngHead(QIODevice &file) {
     return {};
 }
 
+/// The chunk walk of `isDamagedPng`, which reads no pixels.
+bool pngChunksAreDamaged(const QByteArray &bytes, bool stillComing) {
+    constexpr qsizetype kSignature = 8;
+    constexpr qsizetype kLengthAndType = 8;
+    constexpr qsizetype kChecksum = 4;
+    if (!bytes.startsWith(kPngSignature))
+        return false;
+    qsizetype position = kSignature;
+    while (position + kLengthAndType <= bytes.size()) {
+        const char *chunk = bytes.constData() + position;
+        const quint32 length = qFromBigEndian<quint32>(chunk);
+        const QByteArrayView type(chunk + 4, 4);
+        const qsizetype end = position + kLengthAndType + length + kChecksum;
+        if (end > bytes.size())
+            return !(stillComing && type == "IDAT");
+        // The reader skips an ancillary chunk that fails its checksum, and gives up on any other.
+        const bool isCritical = !(type[0] & 0x20);
+        const uLong checksum =
+            crc32(0, reinterpret_cast<const Bytef *>(chunk + 4), uInt(length + 4));
+        if (isCritical && checksum != qFromBigEndian<quint32>(chunk + 8 + length))
+            return true;
+        if (type == "IEND")
+            return false;
+        position = end;
+    }
+    return !stillComing;
+}
+
 /// The reader's own checks end with a line on standard error, so whatever it would complain of
 /// is refused before it is handed the bytes.
 /// `prepare` may refuse the picture once the reader knows its size.
 QImage readImage(const QByteArray &bytes, const std::function<bool(QImageReader &)> &prepare) {
     const QuietPictureReading quiet;
-    if (isDamagedPng(bytes))
-        return {};
+    // Qt's PNG reader lets libpng speak of a damaged file on standard error, so PNGs are read here,
+    // once: telling first whether Qt's reader would complain would mean inflating them twice.
+    if (bytes.startsWith(kPngSignature))
+        return pngChunksAreDamaged(bytes, false) ? QImage()
+                                                 : readPng(bytes, PngPass::Want::Whole).image;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -362,36 +569,14 @@ bool isDecodableImage(const QByteArray &bytes) {
 }
 
 bool isDamagedPng(const QByteArray &bytes, bool stillComing) {
-    constexpr qsizetype kSignature = 8;
-    constexpr qsizetype kLengthAndType = 8;
-    constexpr qsizetype kChecksum = 4;
-    if (!bytes.startsWith("\x89PNG\r\n\x1A\n"))
+    if (pngChunksAreDamaged(bytes, stillComing))
+        return true;
+    if (stillComing || !bytes.startsWith(kPngSignature))
         return false;
-    qsizetype position = kSignature;
-    while (position + kLengthAndType <= bytes.size()) {
-        const char *chunk = bytes.constData() + position;
-        const quint32 length = qFromBigEndian<quint32>(chunk);
-        const QByteArrayView type(chunk + 4, 4);
-        const qsizetype end = position + kLengthAndType + length + kChecksum;
-        if (end > bytes.size())
-            return !(stillComing && type == "IDAT");
-        // The reader skips an ancillary chunk that fails its checksum, and gives up on any other.
-        const bool isCritical = !(type[0] & 0x20);
-        const uLong checksum =
-            crc32(0, reinterpret_cast<const Bytef *>(chunk + 4), uInt(length + 4));
-        if (isCritical && checksum != qFromBigEndian<quint32>(chunk + 8 + length))
-            return true;
-        if (type == "IEND") {
-            if (stillComing)
-                return false;
-            // Picture data that does not inflate, a header of no real kind and the like: libpng
-            // finds them only as it reads, and Qt's reader would let it say so on standard error.
-            const PngPass pass = readPng(bytes, PngPass::Want::Check);
-            return pass.damaged || !pass.ended;
-        }
-        position = end;
-    }
-    return !stillComing;
+    // Picture data that does not inflate, a header of no real kind and the like: libpng finds them
+    // only as it reads, and Qt's reader would let it say so on standard error.
+    const PngPass pass = readPng(bytes, PngPass::Want::Check);
+    return pass.damaged || !pass.ended;
 }
 
 QImage decodePartialPng(const QByteArray &bytes) {
@@ -406,7 +591,7 @@ QSize imageSizeOfFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {0, 0};
-    if (!file.peek(8).startsWith("\x89PNG\r\n\x1A\n"))
+    if (!file.peek(8).startsWith(kPngSignature))
         return QImageReader(&file).size().expandedTo({0, 0});
     const QByteArray head = pngHead(file);
     const PngPass pass = readPng(head, PngPass::Want::Size);

@@ -39,6 +39,10 @@ private:
 };
 
 Image stillImage(const QByteArray &data) {
+    // A PNG is read once, by a reader that says nothing of a damaged one; Qt's gives it no
+    // orientation.
+    if (dataHasPNGSignature(data))
+        return Image(platform::decodeImage(data));
     if (isCutShort(data))
         return {};
     Reader reader(data);
@@ -84,7 +88,8 @@ Image partialImageWithData(const QByteArray &data) {
 }
 
 ImageOrientation imageOrientationFromImageData(const QByteArray &data) {
-    return platform::isDamagedPng(data) ? ImageOrientation::Up : Reader(data).orientation();
+    // Qt's reader turns no PNG, and so asking it would only read the picture once more.
+    return dataHasPNGSignature(data) ? ImageOrientation::Up : Reader(data).orientation();
 }
 
 ImageOrientation orientationFromExif(int value) {
