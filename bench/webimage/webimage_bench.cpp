@@ -17,10 +17,14 @@ using namespace webimage;
 using bench::seconds;
 
 const QString kKey = "http://images.invalid/a/picture.jpg";
+const QString kPngKey = "http://images.invalid/a/picture.png";
+
+QImage background() {
+    return platform::Picture::named("background2").toImage().scaled(300, 300);
+}
 
 QByteArray photo() {
-    return platform::encodeJpeg(platform::Picture::named("background2").toImage().scaled(300, 300),
-                                0.8);
+    return platform::encodeJpeg(background(), 0.8);
 }
 
 void measureHits() {
@@ -45,13 +49,24 @@ void measureHits() {
         "a memory hit, to a locked hash look-up",
         repeated(200'000, [&] { return cache.imageFromMemoryCacheForKey(kKey); }) / lookUp, 2);
 
+    // A drawing with a gradient and a transparent corner, as icons and screenshots are.
+    QImage drawing = background();
+    drawing.convertTo(QImage::Format_ARGB32);
+    drawing.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const QByteArray png = platform::encodePng(drawing);
+    cache.storeImage(Image(drawing), false, png, kPngKey, true);
+    support::settle();
+
     cache.dropMemCache();
-    const QString path = cache.defaultCachePathForKey(kKey);
-    const double direct =
-        repeated(100, [&] { return QImage::fromData(*platform::readFile(path), "JPEG"); });
-    bench::reportAtMost(
-        "a disk hit, to reading and decoding the file",
-        repeated(100, [&] { return cache.imageFromDiskCacheForKey(kKey); }) / direct, 1.2);
+    for (const auto &[key, format] : {std::pair(kKey, "JPEG"), std::pair(kPngKey, "PNG")}) {
+        const QString path = cache.defaultCachePathForKey(key);
+        const double direct =
+            repeated(100, [&] { return QImage::fromData(*platform::readFile(path), format); });
+        bench::reportAtMost(
+            QString("a disk hit, to reading and decoding the file (%1)").arg(format),
+            repeated(100, [&, key = key] { return cache.imageFromDiskCacheForKey(key); }) / direct,
+            1.2);
+    }
 }
 
 void measureDownloads() {

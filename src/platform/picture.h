@@ -49,7 +49,8 @@ private:
 };
 
 /// Decodes PNG, JPEG, GIF, WebP, BMP or TIFF and turns it upright. Null for anything else, for
-/// damaged bytes and for an enormous image. Any thread.
+/// damaged bytes and for an enormous image. A PNG is read once, quietly, into the format, colour
+/// table, colour space, resolution and texts that Qt's reader would give it. Any thread.
 QImage decodeImage(const QByteArray &bytes);
 /// Whether `decodeImage` would give a picture, at a fraction of its cost for a JPEG. Any thread.
 bool isDecodableImage(const QByteArray &bytes);
@@ -57,14 +58,34 @@ bool isDecodableImage(const QByteArray &bytes);
 /// Whether the bytes are a PNG whose chunks do not lead to its end: one claims more bytes than are
 /// left, a critical one fails its checksum, or the end chunk is missing. The PNG reader sets aside
 /// what a chunk claims before it reads it, so 57 such bytes could cost a gigabyte; every reader of
-/// outside bytes asks this first. While `stillComing`, picture data may run past the end, and so
-/// may the bytes after the last whole chunk. Any thread.
+/// outside bytes asks this first. A whole PNG whose chunks fit is read through once more, quietly,
+/// for what else the reader would complain of, such as picture data that does not inflate. While
+/// `stillComing`, picture data may run past the end, and so may the bytes after the last whole
+/// chunk; only the chunks are looked at. Any thread.
 bool isDamagedPng(const QByteArray &bytes, bool stillComing = false);
 
-/// Keeps the PNG reader's complaints about damaged pictures off standard error, where Qt would pass
-/// them on: a damaged picture is refused, and that is all its caller needs to know. Decoding here
-/// calls it; a reader of its own calls it before reading.
+/// As much of a PNG as the start of its file holds, at the size of the whole, in Format_ARGB32; the
+/// rows that have not come are transparent. Null until the size is known, for a damaged PNG and for
+/// an enormous one. Says nothing on standard error. Any thread.
+QImage decodePartialPng(const QByteArray &bytes);
+
+/// The size of the picture in the file, read from as little of its start as gives it; empty for
+/// anything that is no picture, or a damaged one. Any thread.
+QSize imageSizeOfFile(const QString &path);
+
+/// Keeps the picture readers' complaints about damaged pictures off standard error, where Qt and
+/// the TIFF library would print them: a damaged picture is refused, and that is all its caller
+/// needs to know. Decoding here calls it; a reader of its own calls it before reading.
 void quietenPictureReaders();
+
+/// While one lives, the warnings that Qt gives on this thread are dropped, as those of a reader
+/// that seeks past the end of a damaged file. For a reader of outside bytes of its own.
+class QuietPictureReading {
+public:
+    QuietPictureReading();
+    ~QuietPictureReading();
+    Q_DISABLE_COPY_MOVE(QuietPictureReading)
+};
 
 QByteArray encodePng(const QImage &image);
 /// `quality` is from 0 to 1. Transparent pixels become white.

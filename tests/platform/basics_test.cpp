@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include <thread>
 
@@ -157,33 +158,76 @@ TEST(Pictures, ADamagedPngIsRefusedCheaplyAndQuietly) {
     const auto changed = [&](qsizetype at, const QByteArray &bytes) {
         return QByteArray(png).replace(at, bytes.size(), bytes);
     };
+    // Chunks whose checksums hold, so that only the reader finds what is wrong with them.
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        const QByteArray typed = type + data;
+        const uLong sum = crc32(0, reinterpret_cast<const Bytef *>(typed.data()), typed.size());
+        return QByteArray::fromHex(QByteArray::number(data.size(), 16).rightJustified(8, '0')) +
+               typed +
+               QByteArray::fromHex(QByteArray::number(qulonglong(sum), 16).rightJustified(8, '0'));
+    };
+    const auto header = [&](char depth) {
+        return chunk("IHDR", QByteArray::fromHex("0000000200000002") + depth +
+                                 QByteArray::fromHex("06000000"));
+    };
+    QByteArray pixels(64, 0);
+    uLongf packed = pixels.size();
+    ASSERT_EQ(compress(reinterpret_cast<Bytef *>(pixels.data()), &packed,
+                       reinterpret_cast<const Bytef *>(QByteArray(2 * 9, 0).data()), 2 * 9),
+              Z_OK);
+    pixels.truncate(qsizetype(packed));
+    const auto file = [&](const QByteArrayList &chunks) {
+        return "\x89PNG\r\n\x1A\n" + chunks.join() + chunk("IEND", {});
+    };
     const struct {
         const char *name;
         QByteArray bytes;
-        bool decodable;
+        QSize size;
     } cases[] = {
-        {"with its texts", png, true},
-        {"a text that fails its checksum", changed(text + 8, "t"), true},
+        {"with its texts", png, {64, 64}},
+        {"a text that fails its checksum", changed(text + 8, "t"), {64, 64}},
         {"a text that claims a gigabyte",
          QByteArray::fromHex("89504e470d0a1a0a 0000000d49484452000000010000000108060000001f15c489"
                              "3ffffff074455874") +
              QByteArray("Comment\0abcdefgh", 16),
-         false},
-        {"picture data that claims a gigabyte", changed(data, QByteArray::fromHex("40000000")),
-         false},
-        {"a header that fails its checksum", changed(16, "\x7F"), false},
-        {"without its end", png.chopped(12), false},
+         {}},
+        {"picture data that claims a gigabyte", changed(data, QByteArray::fromHex("40000000")), {}},
+        {"a header that fails its checksum", changed(16, "\x7F"), {}},
+        {"without its end", png.chopped(12), {}},
+        {"two pixels square, built here", file({header(8), chunk("IDAT", pixels)}), {2, 2}},
+        {"picture data that does not inflate",
+         file({header(8), chunk("IDAT", QByteArray::fromHex("789cffffffff0011"))}),
+         {}},
+        {"too little picture data", file({header(8), chunk("IDAT", pixels.first(6))}), {}},
+        {"a depth of 3 bits", file({header(3), chunk("IDAT", pixels)}), {}},
+        {"an unknown critical chunk",
+         file({header(8), chunk("ABCD", "x"), chunk("IDAT", pixels)}),
+         {}},
     };
     ASSERT_EQ(cases[2].bytes.size(), 57);
 
     const qint64 peak = support::peakResidentBytes();
     const support::StderrCapture stderrCapture;
-    for (const auto &[name, bytes, decodable] : cases) {
-        EXPECT_EQ(decodeImage(bytes).size(), decodable ? QSize(64, 64) : QSize(0, 0)) << name;
-        EXPECT_EQ(isDecodableImage(bytes), decodable) << name;
+    for (const auto &[name, bytes, size] : cases) {
+        EXPECT_EQ(decodeImage(bytes).size(), size.expandedTo({0, 0})) << name;
+        EXPECT_EQ(isDecodableImage(bytes), !size.isEmpty()) << name;
     }
     EXPECT_EQ(stderrCapture.text(), "");
     EXPECT_LT(support::peakResidentBytes() - peak, 50 << 20);
+}
+
+TEST(Pictures, APictureCutShortIsRefusedQuietly) {
+    QImage colour(64, 64, QImage::Format_RGB32);
+    colour.fill(QColor(12, 104, 235));
+    const support::StderrCapture stderrCapture;
+    for (const char *format : {"png", "jpeg", "tiff", "bmp", "webp"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(colour.save(&buffer, format)) << format;
+        for (const qsizetype length : {qsizetype(20), buffer.data().size() / 2})
+            std::ignore = decodeImage(buffer.data().first(length));
+    }
+    EXPECT_EQ(stderrCapture.text(), "");
 }
 
 TEST(RawUrl, SplitsWithoutChangingAnything) {

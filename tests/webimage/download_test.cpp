@@ -144,6 +144,8 @@ TEST_F(Downloads, AHeldCompletionHoldsUpNoOtherDownload) {
 }
 
 TEST_F(Downloads, PartialImagesComeBeforeTheWholeOne) {
+    // A picture that has not all come is no damaged one, and nothing is said of it.
+    const StderrCapture stderrCapture;
     service.answer("/large", {.body = png(200, 200), .fault = Fault::StallHalfway});
     start(url("/large"), DownloadOption::Progressive);
     ASSERT_TRUE(waitUntil([this] { return !results.isEmpty(); }));
@@ -158,6 +160,17 @@ TEST_F(Downloads, PartialImagesComeBeforeTheWholeOne) {
     awaitIdle();
     EXPECT_EQ(std::ranges::count(results, true, &DownloadResult::finished), 1);
     EXPECT_TRUE(results.last().finished);
+
+    results.clear();
+    service.answer("/photo", {.body = platform::encodeJpeg(bitmap(200, 200), 0.9),
+                              .fault = Fault::StallHalfway});
+    start(url("/photo"), DownloadOption::Progressive);
+    ASSERT_TRUE(waitUntil([this] { return !results.isEmpty(); }));
+    EXPECT_EQ(results.first().image.size(), QSizeF(200, 200));
+    service.release();
+    awaitIdle();
+    EXPECT_TRUE(results.last().finished);
+    EXPECT_EQ(stderrCapture.text(), "");
 }
 
 TEST_F(Downloads, APngWhoseChunksDoNotFitCostsLittleAndSaysNothing) {

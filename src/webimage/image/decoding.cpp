@@ -19,7 +19,6 @@ constexpr qint64 kMaxAnimationBytes = 256 << 20;
 class Reader : public QImageReader {
 public:
     explicit Reader(const QByteArray &data) {
-        platform::quietenPictureReaders();
         m_buffer.setData(data);
         m_buffer.open(QIODevice::ReadOnly);
         setDevice(&m_buffer);
@@ -35,10 +34,15 @@ public:
     }
 
 private:
+    const platform::QuietPictureReading m_quiet;
     QBuffer m_buffer;
 };
 
 Image stillImage(const QByteArray &data) {
+    // A PNG is read once, by a reader that says nothing of a damaged one; Qt's gives it no
+    // orientation.
+    if (dataHasPNGSignature(data))
+        return Image(platform::decodeImage(data));
     if (isCutShort(data))
         return {};
     Reader reader(data);
@@ -75,27 +79,17 @@ Image imageWithData(const QByteArray &data) {
 }
 
 Image partialImageWithData(const QByteArray &data) {
-    if (platform::isDamagedPng(data, true))
-        return {};
+    // Qt's PNG reader fails where the data ends, and lets the library say so on standard error.
+    if (dataHasPNGSignature(data))
+        return Image(platform::decodePartialPng(data));
     Reader reader(data);
     const ImageOrientation orientation = reader.orientation();
-    if (!dataHasPNGSignature(data))
-        return Image(reader.read(), 1, orientation);
-
-    // The PNG decoder fails where the data ends, but leaves its rows in a bitmap that it is lent.
-    QImage bitmap;
-    if (!QImageIOHandler::allocateImage(reader.size(), reader.imageFormat(), &bitmap))
-        return {};
-    // QImage::fill would make the missing rows opaque.
-    std::fill_n(bitmap.bits(), bitmap.sizeInBytes(), 0);
-    reader.read(&bitmap);
-    if (bitmap.format() == QImage::Format_RGB32)
-        bitmap.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    return Image(bitmap);
+    return Image(reader.read(), 1, orientation);
 }
 
 ImageOrientation imageOrientationFromImageData(const QByteArray &data) {
-    return platform::isDamagedPng(data) ? ImageOrientation::Up : Reader(data).orientation();
+    // Qt's reader turns no PNG, and so asking it would only read the picture once more.
+    return dataHasPNGSignature(data) ? ImageOrientation::Up : Reader(data).orientation();
 }
 
 ImageOrientation orientationFromExif(int value) {

@@ -3,7 +3,6 @@
 #include "platform/log.h"
 #include "platform/storage/files.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 #include <stdexcept>
@@ -185,7 +184,7 @@ QImage resizeImageToMaxSize(int maxPixels, const QString &sourcePath) {
 }
 
 QSize imageSizeWithoutLoadingWithPath(const QString &path) {
-    return QImageReader(path).size().expandedTo({0, 0});
+    return platform::imageSizeOfFile(path);
 }
 
 } // namespace weibo

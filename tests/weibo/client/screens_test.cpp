@@ -1,10 +1,14 @@
 #include "fixture.h"
 
+#include "platform/storage/files.h"
 #include "platform/storage/user_defaults.h"
 #include "weibo/controls/geometry.h"
 #include "weibo/controls/progress_hud.h"
 #include "weibo/login/country_picker.h"
 #include "weibo/util/files.h"
+#include "weibo/util/images.h"
+
+#include <QTemporaryDir>
 
 namespace weibo {
 namespace {
@@ -162,6 +166,39 @@ TEST(Helpers, TurnStretchAndMeasure) {
     const QWidget *view = views::add<QWidget>(scroller.content(), {0, 50, 10, 10});
     EXPECT_EQ(wbScreenOrigin(view).y(), 50);
     EXPECT_EQ(wbScreenFrame(view).y(), 20);
+}
+
+TEST(Helpers, MeasureAPictureFileFromItsHeadAlone) {
+    const QImage image = imageWithPureColorBackgroundImage(Qt::blue, {30, 20});
+    const QByteArray png = platform::encodePng(image);
+    // Its text chunk claims a gigabyte, which the PNG reader would set aside before reading it.
+    const QByteArray claiming =
+        QByteArray::fromHex("89504e470d0a1a0a 0000000d49484452000000010000000108060000001f15c489"
+                            "3ffffff074455874") +
+        QByteArray("Comment\0abcdefgh", 16);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSize size;
+    } cases[] = {
+        {"a PNG", png, {30, 20}},
+        {"a PNG whose picture data has not all come", png.first(png.indexOf("IDAT") + 8), {30, 20}},
+        {"a JPEG", platform::encodeJpeg(image, 0.9), {30, 20}},
+        {"a PNG whose text claims a gigabyte", claiming, {0, 0}},
+        {"a PNG cut inside its header", png.first(20), {0, 0}},
+        {"no picture", "GIF", {0, 0}},
+    };
+    const QTemporaryDir folder;
+    const QString path = folder.filePath("measured");
+    const qint64 peak = support::peakResidentBytes();
+    const support::StderrCapture stderrCapture;
+    for (const auto &[name, bytes, size] : cases) {
+        ASSERT_TRUE(platform::writeFile(path, bytes));
+        EXPECT_EQ(imageSizeWithoutLoadingWithPath(path), size) << name;
+    }
+    EXPECT_EQ(imageSizeWithoutLoadingWithPath(path + ".missing"), QSize(0, 0));
+    EXPECT_EQ(stderrCapture.text(), "");
+    EXPECT_LT(support::peakResidentBytes() - peak, 50 << 20);
 }
 
 } // namespace
