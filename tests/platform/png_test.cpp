@@ -124,8 +124,10 @@ QByteArray written(const Kind &kind) {
                 const png_uint_16 first[] = {colour.red, colour.green, colour.blue};
                 if (kind.depth < 8)
                     row[0] = png_byte((row[0] & (0xFF >> kind.depth)) | 1 << (8 - kind.depth));
-                for (int sample = 0; kind.depth >= 8 && sample < channels; ++sample) {
-                    const png_uint_16 value = channels == 1 ? colour.gray : first[sample];
+                // An alpha sample, where there is one, is left as it was.
+                const int colours = channels >= 3 ? 3 : 1;
+                for (int sample = 0; kind.depth >= 8 && sample < colours; ++sample) {
+                    const png_uint_16 value = colours == 1 ? colour.gray : first[sample];
                     if (kind.depth == 16)
                         row[size_t(sample * 2)] = 0, row[size_t(sample * 2 + 1)] = png_byte(value);
                     else
