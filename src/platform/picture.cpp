@@ -167,6 +167,15 @@ void Picture::paint(QPainter &painter, const QRectF &target) const {
     painter.drawPixmap(target, pixmap, pixmap.rect());
 }
 
+void Picture::paintAfresh(QPainter &painter, const QRectF &target) const {
+    if (!m_name.isEmpty()) {
+        // Vectors drawn straight onto the target, where the painter's clip spares all but the
+        // part that changed.
+        return QSvgRenderer(drawingPath(m_name)).render(&painter, target);
+    }
+    paint(painter, target);
+}
+
 void Picture::forgetRenderings() const {
     for (const QString &key : renderingKeys().values(renderingSource()))
         QPixmapCache::remove(key);
