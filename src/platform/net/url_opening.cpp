@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
+#include "platform/net/scheme_handlers.h"
 
 #include <gio/gio.h>
 
@@ -11,10 +12,12 @@
 namespace platform {
 namespace {
 
-/// GIO is used because it passes a URL on as it is, which `QDesktopServices` cannot.
+/// GIO is used because it passes a URL on as it is, which `QDesktopServices` cannot. Asking
+/// whether a scheme has an application is left to our own reading of the same files, as a launch
+/// asks that of every companion and GIO would keep its index of all applications from then on.
 class Desktop : public UrlLauncher {
 public:
-    bool handles(const QString &scheme) override { return handler(scheme) != nullptr; }
+    bool handles(const QString &scheme) override { return hasSchemeHandler(scheme); }
 
     bool launch(const RawUrl &url) override {
         const Handler application = handler(url.scheme());
