@@ -131,6 +131,17 @@ TEST(Desktop, TheKeyringKeepsSecretsOutOfOurFiles) {
               "The keyring is locked.");
 }
 
+TEST(Desktop, WithoutASecretServiceTheKeychainKeepsToItsFileAndLeavesGiosBusAlone) {
+    // A bus on which nothing provides the service; without the bus, the same.
+    const PrivateBus bus("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray secret("to\0ken", 6);
+    ASSERT_TRUE(writeSecret("service", "account", secret));
+    EXPECT_EQ(readSecret("service", "account", WhenLocked::Fail).value(), secret);
+    EXPECT_TRUE(QFile::exists(dataDirectory() + "/keychain.plist"));
+    // GIO's bus connection, which libsecret would have tried only to find no service.
+    EXPECT_EQ(g_type_from_name("GDBusConnection"), 0u);
+}
+
 TEST(Desktop, AUrlReachesItsHandlerUnchangedAndOurOwnComesBack) {
     const DesktopCompanion peer("peer", {"mqqOpensdkSSoLogin"});
     const RawUrl url("mqqOpensdkSSoLogin://SSoLogin=Host-/%7e?a=$(touch x);'\"+/%2f");
