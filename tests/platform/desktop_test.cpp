@@ -3,7 +3,6 @@
 #include "platform/media_devices.h"
 #include "platform/net/network_state.h"
 #include "platform/net/reachability.h"
-#include "platform/net/scheme_handlers.h"
 #include "platform/net/url_opening.h"
 #include "platform/storage/files.h"
 #include "platform/storage/keychain.h"
@@ -15,9 +14,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
-#include <QFileInfo>
 
-#include <gio/gio.h>
 #include <gmock/gmock.h>
 
 namespace platform {
@@ -159,70 +156,6 @@ TEST(Desktop, AUrlReachesItsHandlerUnchangedAndOurOwnComesBack) {
     EXPECT_TRUE(delivered.isEmpty());
     settle();
     EXPECT_EQ(delivered, QStringList("QQ41DC00CA://Answer"));
-}
-
-TEST(Desktop, ASchemesApplicationIsFoundAsGioFindsItWithoutGiosIndex) {
-    const QString user = xdgDataHome() + "/applications/";
-    const QString system = homePath("system/applications") + '/';
-    const QString program = "Exec=sh -c true %u\n";
-    const auto entry = [](const QString &lines) {
-        return "[Desktop Entry]\nType=Application\nName=A\n" + lines;
-    };
-    // Each scheme's application, and the group that names it for the scheme: the user's lists,
-    // or the cache of what the system's applications declare.
-    const QString chosen = "Default Applications", added = "Added Associations",
-                  cached = "MIME Cache";
-    const struct {
-        const char *scheme;
-        QString path, text, group;
-        bool found;
-    } cases[] = {
-        {"chosen", user + "chosen.desktop", entry(program), chosen, true},
-        {"added", user + "added.desktop", entry(program), added, true},
-        {"cached", system + "cached.desktop", entry(program), cached, true},
-        {"MixedCase", user + "mixed.desktop", entry(program), chosen, true},
-        {"nested", user + "vendor/nested.desktop", entry(program), chosen, true},
-        {"hidden", user + "hidden.desktop", entry(program + "Hidden=true"), chosen, true},
-        {"unnamed", user + "unnamed.desktop", entry({}), chosen, true},
-        {"declared",
-         user + "declared.desktop",
-         entry(program + "MimeType=x-scheme-handler/declared;"),
-         {},
-         false},
-        {"absent", user + "absent.desktop", entry("Exec=/no/such/program %u"), chosen, false},
-        {"untried", user + "untried.desktop", entry(program + "TryExec=no-such-program"), chosen,
-         false},
-        {"link", user + "link.desktop", "[Desktop Entry]\nType=Link\nName=L\nURL=x\n", chosen,
-         false},
-        {"removed", system + "removed.desktop", entry(program), cached, false},
-        {"nothing", {}, {}, chosen, false},
-    };
-    QString lists = "[Removed Associations]\nx-scheme-handler/removed=removed.desktop\n";
-    QString cache = "[MIME Cache]\n";
-    for (const auto &[scheme, path, text, group, found] : cases) {
-        if (!path.isEmpty()) {
-            ASSERT_TRUE(makeDirectory(QFileInfo(path).path()) && writeFile(path, text.toUtf8()));
-        }
-        const QString line = "x-scheme-handler/" + QString(scheme).toLower() + '=' +
-                             QString(path).remove(user).remove(system).replace('/', '-') + ";\n";
-        if (group == cached)
-            cache += line;
-        else if (!group.isEmpty())
-            lists += '[' + group + "]\n" + line;
-    }
-    ASSERT_TRUE(writeFile(xdgConfigHome() + "/mimeapps.list", lists.toUtf8()));
-    ASSERT_TRUE(writeFile(system + "mimeinfo.cache", cache.toUtf8()));
-
-    for (const auto &[scheme, path, text, group, found] : cases)
-        EXPECT_EQ(canOpenUrl(RawUrl(QString(scheme) + "://a")), found) << scheme;
-    // GIO's index of every application, watched for as long as the process runs.
-    EXPECT_EQ(g_type_from_name("GDesktopAppInfo"), 0u);
-    for (const auto &[scheme, path, text, group, found] : cases) {
-        GAppInfo *application = g_app_info_get_default_for_uri_scheme(scheme);
-        EXPECT_EQ(application != nullptr, found) << "GIO on " << scheme;
-        if (application)
-            g_object_unref(application);
-    }
 }
 
 TEST(Desktop, TheMicrophoneHearsAToneAndTheSpeakerFinishes) {

@@ -3,7 +3,6 @@
 #include "platform/bundle.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
-#include "platform/net/scheme_handlers.h"
 
 #include <gio/gio.h>
 
@@ -12,12 +11,10 @@
 namespace platform {
 namespace {
 
-/// GIO is used because it passes a URL on as it is, which `QDesktopServices` cannot. Asking
-/// whether a scheme has an application is left to our own reading of the same files, as a launch
-/// asks that of every companion and GIO would keep its index of all applications from then on.
+/// GIO is used because it passes a URL on as it is, which `QDesktopServices` cannot.
 class Desktop : public UrlLauncher {
 public:
-    bool handles(const QString &scheme) override { return hasSchemeHandler(scheme); }
+    bool handles(const QString &scheme) override { return handler(scheme) != nullptr; }
 
     bool launch(const RawUrl &url) override {
         const Handler application = handler(url.scheme());
