@@ -30,7 +30,25 @@ QString drawingPath(const QString &name) {
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
 
-const QByteArrayList kRasterFormats = {"png", "jpeg", "jpg", "gif", "webp", "bmp", "tiff", "tif"};
+/// The raster format that the bytes' signature names, or nothing for any other bytes. Without a
+/// format the reader asks every image plugin whether it knows the bytes, and so loads all of them
+/// with the libraries behind them, before it tries the formats that it reads itself.
+QByteArray rasterFormat(const QByteArray &bytes) {
+    if (bytes.startsWith(kPngSignature))
+        return "png";
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "gif";
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "webp";
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    if (bytes.startsWith(QByteArrayView("II*\0", 4)) ||
+        bytes.startsWith(QByteArrayView("MM\0*", 4)))
+        return "tiff";
+    return {};
+}
 
 /// The reader's own test: whether the whole picture stays within its allocation limit.
 bool fitsAllocationLimit(QSize size, QImage::Format format) {
@@ -395,12 +413,14 @@ QImage readImage(const QByteArray &bytes, const std::function<bool(QImageReader 
     if (bytes.startsWith(kPngSignature))
         return pngChunksAreDamaged(bytes, false) ? QImage()
                                                  : readPng(bytes, PngPass::Want::Whole).image;
+    const QByteArray format = rasterFormat(bytes);
+    if (format.isEmpty())
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!kRasterFormats.contains(reader.format()))
-        return {};
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     return prepare(reader) ? reader.read() : QImage();
 }
 
@@ -444,6 +464,53 @@ private:
 RecentJpegs &recentJpegs() {
     static auto *recent = new RecentJpegs;
     return *recent;
+}
+
+void appendPngBytes(png_structp png, png_bytep data, size_t length) {
+    static_cast<QByteArray *>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char *>(data), qsizetype(length));
+}
+
+/// The bytes that Qt's PNG writer gives for the formats that pictures are drawn in, through the
+/// same library with the same calls; nothing for what else that writer handles (other formats,
+/// texts, a colour space, an offset). Before it writes, that writer loads every image plugin to
+/// ask whether one of them would rather write PNG, with the libraries behind them: a megabyte and
+/// a quarter for the one icon that a launch encodes.
+std::optional<QByteArray> writePng(const QImage &image) {
+    const QImage::Format format = image.format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        !image.textKeys().isEmpty() || image.colorSpace().isValid() || !image.offset().isNull())
+        return std::nullopt;
+    const bool alpha = format != QImage::Format_RGB32;
+    // Made before the library may jump back here, which would skip a destructor.
+    const QImage rows = image.convertToFormat(alpha ? QImage::Format_ARGB32 : format);
+    QByteArray bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
+                                              [](png_structp, png_const_charp) {});
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return std::nullopt;
+    }
+    png_set_write_fn(png, &bytes, appendPngBytes, [](png_structp) {});
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A pixel is a 32-bit word, blue first in memory.
+    png_set_bgr(png);
+    if (rows.dotsPerMeterX() > 0 || rows.dotsPerMeterY() > 0) {
+        png_set_pHYs(png, info, png_uint_32(rows.dotsPerMeterX()),
+                     png_uint_32(rows.dotsPerMeterY()), PNG_RESOLUTION_METER);
+    }
+    png_write_info(png, info);
+    if (!alpha)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < rows.height(); ++y)
+        png_write_row(png, rows.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
 }
 
 QByteArray encode(const QImage &image, const char *format, int quality) {
@@ -519,6 +586,15 @@ void Picture::paint(QPainter &painter, const QRectF &target) const {
             renderingKeys().insert(source, key);
     }
     painter.drawPixmap(target, pixmap, pixmap.rect());
+}
+
+void Picture::paintAfresh(QPainter &painter, const QRectF &target) const {
+    if (!m_name.isEmpty()) {
+        // Vectors drawn straight onto the target, where the painter's clip spares all but the
+        // part that changed.
+        return QSvgRenderer(drawingPath(m_name)).render(&painter, target);
+    }
+    paint(painter, target);
 }
 
 void Picture::forgetRenderings() const {
@@ -633,6 +709,8 @@ void quietenPictureReaders() {
 }
 
 QByteArray encodePng(const QImage &image) {
+    if (auto bytes = writePng(image))
+        return *std::move(bytes);
     return encode(image, "PNG", -1);
 }
 

@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImageReader>
+#include <QPainter>
 #include <QScopeGuard>
 
 #include <gmock/gmock.h>
@@ -228,6 +229,101 @@ TEST(Pictures, APictureCutShortIsRefusedQuietly) {
             std::ignore = decodeImage(buffer.data().first(length));
     }
     EXPECT_EQ(stderrCapture.text(), "");
+}
+
+/// The image plugins that this process has loaded, by file name.
+QStringList loadedImagePlugins() {
+    QFile maps("/proc/self/maps");
+    maps.open(QIODevice::ReadOnly);
+    QStringList plugins;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (line.contains("/imageformats/"))
+            plugins.append(QString(line).section('/', -1));
+    }
+    plugins.removeDuplicates();
+    return plugins;
+}
+
+TEST(Pictures, EachFormatIsReadByItsOwnReaderAlone) {
+    const auto encoded = [](const QImage &image, const char *format) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return buffer.data();
+    };
+    QImage colour(8, 8, QImage::Format_RGB32);
+    colour.fill(QColor(12, 104, 235));
+    // A format that Qt reads itself needs no plugin, and asking every plugin whether it knows the
+    // bytes would load all of them, with the libraries behind them. Qt's writers load them all
+    // anyway, but for PNG.
+    const QByteArray png = encodePng(colour);
+    EXPECT_EQ(decodeImage(png).size(), QSize(8, 8));
+    EXPECT_TRUE(isDecodableImage(png));
+    EXPECT_EQ(loadedImagePlugins(), QStringList());
+
+    const QByteArray gif =
+        QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+    for (const auto &[format, bytes] : {
+             std::pair("gif", gif),
+             {"jpeg", encodeJpeg(colour, 0.8)},
+             {"bmp", encoded(colour, "BMP")},
+             {"webp", encoded(colour, "WEBP")},
+             {"tiff", encoded(colour, "TIFF")},
+         }) {
+        EXPECT_FALSE(decodeImage(bytes).isNull()) << format;
+        EXPECT_TRUE(isDecodableImage(bytes)) << format;
+    }
+    // Only what the reader takes, whatever another plugin would read.
+    EXPECT_TRUE(decodeImage(encoded(colour, "ICO")).isNull());
+}
+
+TEST(Pictures, PngBytesAreThoseOfQtsWriterWithoutItsPlugins) {
+    QImage translucent(60, 40, QImage::Format_ARGB32_Premultiplied);
+    translucent.fill(Qt::transparent);
+    QPainter painter(&translucent);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(200, 30, 90, 180));
+    painter.drawEllipse(5, 5, 50, 30);
+    painter.end();
+    QImage pattern(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y) {
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+    }
+    QImage withText = pattern;
+    withText.setText("Title", "Quorbela");
+    QImage dense = pattern.copy(0, 0, 20, 20);
+    dense.setDotsPerMeterX(7874);
+    dense.setDotsPerMeterY(3937);
+    // The last ones are left to Qt's writer, after the others were written.
+    const struct {
+        const char *name;
+        QImage image;
+    } cases[] = {
+        {"translucent", translucent},
+        {"opaque", pattern},
+        {"opaque with an alpha channel", pattern.convertToFormat(QImage::Format_ARGB32)},
+        {"one pixel", pattern.copy(0, 0, 1, 1)},
+        {"a drawing", Picture::named("menu").toImage()},
+        {"another density", dense},
+        {"with a text", withText},
+        {"grey", pattern.convertToFormat(QImage::Format_Grayscale8)},
+        {"nothing", QImage()},
+    };
+    QList<QByteArray> ours;
+    for (const auto &[name, image] : cases) {
+        if (ours.size() == 6) {
+            EXPECT_EQ(loadedImagePlugins(), QStringList());
+        }
+        ours.append(encodePng(image));
+    }
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        cases[index].image.save(&buffer, "PNG");
+        EXPECT_EQ(ours[index], buffer.data()) << cases[index].name;
+    }
+    EXPECT_TRUE(ours.last().isEmpty());
 }
 
 TEST(RawUrl, SplitsWithoutChangingAnything) {

@@ -15,6 +15,7 @@
 #include <QDBusMessage>
 #include <QFile>
 
+#include <glib-object.h>
 #include <gmock/gmock.h>
 
 namespace platform {
@@ -126,6 +127,17 @@ TEST(Desktop, TheKeyringKeepsSecretsOutOfOurFiles) {
     ASSERT_EQ(bus.connection().call(lock).errorMessage(), "");
     EXPECT_EQ(writeSecret("service", "account", secret, WhenLocked::Fail).error().description(),
               "The keyring is locked.");
+}
+
+TEST(Desktop, WithoutASecretServiceTheKeychainKeepsToItsFileAndLeavesGiosBusAlone) {
+    // A bus on which nothing provides the service; without the bus, the same.
+    const PrivateBus bus("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray secret("to\0ken", 6);
+    ASSERT_TRUE(writeSecret("service", "account", secret));
+    EXPECT_EQ(readSecret("service", "account", WhenLocked::Fail).value(), secret);
+    EXPECT_TRUE(QFile::exists(dataDirectory() + "/keychain.plist"));
+    // GIO's bus connection, which libsecret would have tried only to find no service.
+    EXPECT_EQ(g_type_from_name("GDBusConnection"), 0u);
 }
 
 TEST(Desktop, AUrlReachesItsHandlerUnchangedAndOurOwnComesBack) {

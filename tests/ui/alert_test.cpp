@@ -4,6 +4,8 @@
 #include "ui/alert/popup_alert_view.h"
 #include "ui/alert/text_style.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,25 @@ TEST_F(PopupAlert, EntersInThreeWays) {
         EXPECT_TRUE(views::transform(card).isIdentity());
         alert->dismissAlertView();
     }
+}
+
+TEST_F(PopupAlert, DrawsItsBackdropWithoutKeepingARenderingOfTheWholeScreen) {
+    // A rendering of a full-screen drawing is a megabyte that outlives the alert.
+    const platform::Picture backdrop = platform::Picture::named("ui/alert_backdrop");
+    auto *alert = new PopupAlertView({}, "消息", "取消", {});
+    alert->showAlertView();
+    advance(1);
+    const QImage shown = screenshot();
+    EXPECT_FALSE(backdrop.hasRenderings());
+    QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&drawn);
+    backdrop.paint(painter, drawn.rect());
+    painter.end();
+    backdrop.forgetRenderings();
+    // The corners are clear of the card, and show the drawing as it is.
+    for (const QPoint corner : {QPoint(2, 2), QPoint(shown.width() - 3, shown.height() - 3)})
+        EXPECT_EQ(shown.pixel(corner), drawn.pixel(corner)) << corner.x();
+    tap("取消");
 }
 
 TEST(LabelTextStyle, SpacesTheTextAndMarksFirstOccurrences) {

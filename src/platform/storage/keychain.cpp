@@ -5,6 +5,10 @@
 #include "platform/storage/files.h"
 #include "platform/storage/property_list.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QScopeGuard>
+
 #include <libsecret/secret.h>
 
 #include <mutex>
@@ -156,8 +160,26 @@ private:
     bool m_warned = false;
 };
 
+/// Whether the session bus has a Secret Service or can start one. Asked through Qt's bus library,
+/// which the windowing has loaded anyway: libsecret would bring up GIO's bus machinery, a megabyte
+/// that stays for the rest of the process, only to find that there is none.
+bool mayHaveSecretService() {
+    const QString connection = "quorbela-keychain";
+    const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(connection); });
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
+    if (!bus.isConnected())
+        return false;
+    const QString name = "org.freedesktop.secrets";
+    QDBusConnectionInterface *names = bus.interface();
+    return names->isServiceRegistered(name).value() ||
+           names->activatableServiceNames().value().contains(name);
+}
+
 Store &store() {
     static Store *store = []() -> Store * {
+        if (!mayHaveSecretService())
+            return new FileStore;
         if (auto *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr))
             return new SecretServiceStore(service);
         return new FileStore;

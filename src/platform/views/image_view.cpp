@@ -76,8 +76,10 @@ void ImageView::paintEvent(QPaintEvent *event) {
     const Picture &picture = shownPicture();
     const QRectF target = contentRect(picture.size(), rect(), m_mode);
     QPainter painter(this);
-    if (backdrop().cornerRadius <= 0)
-        return picture.paint(painter, target);
+    if (backdrop().cornerRadius <= 0) {
+        return m_keepsRendering ? picture.paint(painter, target)
+                                : picture.paintAfresh(painter, target);
+    }
 
     // A clip path would leave the corners jagged, so the picture is drawn into their shape.
     QImage rounded(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);

@@ -34,6 +34,10 @@ public:
     void startAnimating(const QList<platform::Picture> &frames, double duration);
     void stopAnimating();
     bool isAnimating() const { return m_animation.isRunning(); }
+
+    /// Off for a large picture that is shown rarely: each paint then draws it anew instead of
+    /// keeping a rendering of it at this view's size. On by default.
+    void setKeepsRendering(bool keeps) { m_keepsRendering = keeps; }
     const QList<platform::Picture> &frames() const { return m_frames; }
 
 protected:
@@ -46,6 +50,7 @@ private:
     platform::Picture m_highlightedPicture;
     ContentMode m_mode;
     bool m_highlighted = false;
+    bool m_keepsRendering = true;
     QList<platform::Picture> m_frames;
     qsizetype m_frame = 0;
     Animation m_animation;

@@ -46,8 +46,11 @@ PopupAlertView::PopupAlertView(const std::optional<QString> &title, const QStrin
                                std::function<void(int)> clickBlock)
     : Overlay(WindowLevel::Alert), clickBlock(std::move(clickBlock)) {
     hide();
-    fillParent(add<ImageView>(this, rect(), platform::Picture::named("ui/alert_backdrop"),
-                              ContentMode::AspectFill));
+    auto *backdrop = add<ImageView>(this, rect(), platform::Picture::named("ui/alert_backdrop"),
+                                    ContentMode::AspectFill);
+    // The whole screen, and shown for a moment now and then.
+    backdrop->setKeepsRendering(false);
+    fillParent(backdrop);
     m_card = add<View>(this, {}, Backdrop{Qt::white, 6});
     if (title) {
         add<Label>(m_card, {0, 10, kCardWidth, 20}, *title,
