@@ -11,6 +11,11 @@
 #include <QApplication>
 
 namespace fuzz {
+namespace {
+
+support::Companion *g_companion = nullptr;
+
+} // namespace
 
 void require(bool condition, const char *expectation) {
     if (!condition)
@@ -38,7 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv) {
     new QApplication(ownArguments, *argv);
     platform::setLogSink([](const QString &) {});
     platform::freezeClock();
-    new support::Companion(support::kWechatSchemes + support::kQQSchemes + support::kWeiboSchemes);
+    fuzz::g_companion = new support::Companion(support::kWechatSchemes + support::kQQSchemes +
+                                               support::kWeiboSchemes);
     support::showRoot();
     std::atexit([] { support::exitWith(0); });
     return 0;
@@ -46,5 +52,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::run(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    // The companion writes down every URL that it is opened with, which in a run of hours would
+    // fill the memory.
+    fuzz::g_companion->opened.clear();
+    fuzz::g_companion->asked.clear();
     return 0;
 }

@@ -66,9 +66,11 @@ const std::function<void(const Done &)> kExchanges[] = {
     [](const Done &done) {
         auto &client = feedback::Feedback::sharedInstance();
         client.setTopicAndReplies({});
-        client.post(QVariantMap{{"content", "c"}}, [&client, done](const auto &) {
-            client.get([done](const auto &) { done(); });
-        });
+        // The same message each time: the client remembers every reply id that it has seen for
+        // as long as it runs, and a new one for each input would grow that without end.
+        client.post(
+            QVariantMap{{"content", "c"}, {"reply_id", "R0"}},
+            [&client, done](const auto &) { client.get([done](const auto &) { done(); }); });
     },
     [](const Done &done) { push::Push::getTags([done](const auto &...) { done(); }); },
     [](const Done &done) { push::Push::addTag("t", [done](const auto &...) { done(); }); },
