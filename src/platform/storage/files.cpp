@@ -135,12 +135,17 @@ Result<void> writeFile(const QString &path, const QByteArray &bytes, Durability 
 Result<void> writeFileInChunks(const QString &path, const QByteArrayList &chunks,
                                Durability durability) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (const Result<void> ready = makeDirectory(folder); !ready)
-        return ready;
-
     // The draft is hidden, so that whoever lists the folder never takes it for a finished file.
-    QByteArray draft = QFile::encodeName(folder) + "/.draft-XXXXXX";
-    const int file = mkostemp(draft.data(), O_CLOEXEC);
+    const QByteArray pattern = QFile::encodeName(folder) + "/.draft-XXXXXX";
+    QByteArray draft = pattern;
+    int file = mkostemp(draft.data(), O_CLOEXEC);
+    // The folder is nearly always there already, and asking first would cost every write a look-up.
+    if (file < 0 && errno == ENOENT) {
+        if (const Result<void> ready = makeDirectory(folder); !ready)
+            return ready;
+        draft = pattern;
+        file = mkostemp(draft.data(), O_CLOEXEC);
+    }
     if (file < 0)
         return fileFailure(path, errno);
     const bool synced = durability == Durability::Synced;
