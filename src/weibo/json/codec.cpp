@@ -17,18 +17,19 @@ Result<std::optional<WBJsonValue>> objectFromJSONData(const QByteArray &data,
                                                       WBJsonParseOptions options) {
     if (data.isEmpty())
         return std::nullopt;
-    return WBJSONDecoder(options).objectWithData(data).map(
-        [](WBJsonValue object) { return std::optional(std::move(object)); });
+    return WBJSONDecoder::decodeOnce(data, options).map([](WBJsonValue object) {
+        return std::optional(std::move(object));
+    });
 }
 
 Result<WBJsonValue> mutableObjectFromJSONData(const QByteArray &data, WBJsonParseOptions options) {
-    return WBJSONDecoder(options).mutableObjectWithData(data);
+    return WBJSONDecoder::decodeOnce(data, options, Mutability::Mutable);
 }
 
 Result<WBJsonValue> objectFromJSONString(const QString &text, WBJsonParseOptions options) {
     if (hasLoneSurrogate(text))
         return platform::failure(kJsonErrorDomain, -1, kUnconvertibleText);
-    return WBJSONDecoder(options).objectWithData(text.toUtf8());
+    return WBJSONDecoder::decodeOnce(text.toUtf8(), options);
 }
 
 Result<WBJsonValue> mutableObjectFromJSONString(const QString &text, WBJsonParseOptions options) {
@@ -61,7 +62,7 @@ Result<QString> JSONString(const QString &text, WBJsonSerializeOptions options,
 }
 
 QVariant variantFromJSONData(const QByteArray &data) {
-    const auto object = WBJSONDecoder().objectWithData(data);
+    const auto object = WBJSONDecoder::decodeOnce(data);
     return object ? object->toVariant() : QVariant();
 }
 

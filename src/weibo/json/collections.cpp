@@ -28,10 +28,72 @@ void requireMutable(Mutability mutability, const char *method) {
                                                std::to_string(bound) + ")"));
 }
 
+/// Lends the room that a container's own block carries to the container's first buffer of elements,
+/// so that a container made at its final size, as a parsed one is, costs a single allocation. A
+/// larger buffer comes from the heap.
+class InlineBuffer final : public std::pmr::memory_resource {
+public:
+    InlineBuffer(void *room, size_t size) : m_room(room), m_size(size) {}
+
+private:
+    void *do_allocate(size_t size, size_t alignment) override {
+        if (!m_lent && size != 0 && size <= m_size && alignment <= alignof(std::max_align_t)) {
+            m_lent = true;
+            return m_room;
+        }
+        return std::pmr::new_delete_resource()->allocate(size, alignment);
+    }
+
+    void do_deallocate(void *buffer, size_t size, size_t alignment) override {
+        if (buffer == m_room)
+            m_lent = false;
+        else
+            std::pmr::new_delete_resource()->deallocate(buffer, size, alignment);
+    }
+
+    bool do_is_equal(const memory_resource &other) const noexcept override {
+        return this == &other;
+    }
+
+    void *const m_room;
+    const size_t m_size;
+    bool m_lent = false;
+};
+
+/// The contents of a container of `count` items, with room for them in the same block up to a
+/// point: in steps of powers of two, so that no more than half of it is left unused.
+template <typename Contents, template <size_t> typename Sized>
+std::shared_ptr<Contents> makeContents(size_t count, Mutability mutability) {
+    switch (count == 0 ? 0 : std::bit_ceil(count)) {
+    case 1:
+        return std::make_shared<Sized<1>>(mutability);
+    case 2:
+        return std::make_shared<Sized<2>>(mutability);
+    case 4:
+        return std::make_shared<Sized<4>>(mutability);
+    case 8:
+        return std::make_shared<Sized<8>>(mutability);
+    case 16:
+        return std::make_shared<Sized<16>>(mutability);
+    default:
+        return std::make_shared<Contents>(mutability, nullptr, 0);
+    }
+}
+
 } // namespace
 
 struct WBJsonArray::Contents {
-    std::vector<WBJsonValue> objects;
+    Contents(Mutability mutability, void *room, size_t size)
+        : buffer(room, size), mutability(mutability) {}
+
+    static std::shared_ptr<Contents> make(size_t count, Mutability mutability) {
+        auto contents = makeContents<Contents, SizedContents>(count, mutability);
+        contents->objects.reserve(count);
+        return contents;
+    }
+
+    InlineBuffer buffer;
+    std::pmr::vector<WBJsonValue> objects{&buffer};
     Mutability mutability;
     quint64 mutations = 0;
 
@@ -45,10 +107,25 @@ struct WBJsonArray::Contents {
     }
 };
 
+template <size_t count>
+struct WBJsonArray::SizedContents : Contents {
+    explicit SizedContents(Mutability mutability) : Contents(mutability, room, sizeof room) {}
+    alignas(std::max_align_t) std::byte room[count * sizeof(WBJsonValue)];
+};
+
 WBJsonArray::WBJsonArray() : WBJsonArray(std::vector<WBJsonValue>()) {}
 
+WBJsonArray::WBJsonArray(std::shared_ptr<Contents> contents) : m_contents(std::move(contents)) {}
+
 WBJsonArray::WBJsonArray(std::vector<WBJsonValue> objects, Mutability mutability)
-    : m_contents(std::make_shared<Contents>(std::move(objects), mutability)) {}
+    : WBJsonArray(takeObjects(objects, mutability)) {}
+
+WBJsonArray WBJsonArray::takeObjects(std::span<WBJsonValue> objects, Mutability mutability) {
+    auto contents = Contents::make(objects.size(), mutability);
+    contents->objects.assign(std::move_iterator(objects.begin()),
+                             std::move_iterator(objects.end()));
+    return WBJsonArray(std::move(contents));
+}
 
 size_t WBJsonArray::count() const {
     return m_contents->objects.size();
@@ -95,11 +172,15 @@ void WBJsonArray::replaceObjectAtIndex(size_t index, WBJsonValue object) {
 }
 
 WBJsonArray WBJsonArray::copy() const {
-    return isMutable() ? WBJsonArray(m_contents->objects, Mutability::Immutable) : *this;
+    if (!isMutable())
+        return *this;
+    std::vector<WBJsonValue> objects(m_contents->objects.begin(), m_contents->objects.end());
+    return WBJsonArray(std::move(objects), Mutability::Immutable);
 }
 
 WBJsonArray WBJsonArray::mutableCopy() const {
-    return WBJsonArray(m_contents->objects);
+    return WBJsonArray(
+        std::vector<WBJsonValue>(m_contents->objects.begin(), m_contents->objects.end()));
 }
 
 bool WBJsonArray::operator==(const WBJsonArray &other) const {
@@ -109,7 +190,17 @@ bool WBJsonArray::operator==(const WBJsonArray &other) const {
 struct WBJsonDictionary::Contents {
     static constexpr size_t kNone = size_t(-1);
 
-    std::vector<WBJsonMember> members;
+    Contents(Mutability mutability, void *room, size_t size)
+        : buffer(room, size), mutability(mutability) {}
+
+    static std::shared_ptr<Contents> make(size_t count, Mutability mutability) {
+        auto contents = makeContents<Contents, SizedContents>(count, mutability);
+        contents->members.reserve(count);
+        return contents;
+    }
+
+    InlineBuffer buffer;
+    std::pmr::vector<WBJsonMember> members{&buffer};
     Mutability mutability;
     quint64 mutations = 0;
     /// Positions in `members`, by open addressing; empty while there are few.
@@ -189,18 +280,33 @@ struct WBJsonDictionary::Contents {
     }
 };
 
+template <size_t count>
+struct WBJsonDictionary::SizedContents : Contents {
+    explicit SizedContents(Mutability mutability) : Contents(mutability, room, sizeof room) {}
+    alignas(std::max_align_t) std::byte room[count * sizeof(WBJsonMember)];
+};
+
 WBJsonDictionary::WBJsonDictionary() : WBJsonDictionary(std::vector<WBJsonMember>()) {}
 
+WBJsonDictionary::WBJsonDictionary(std::shared_ptr<Contents> contents)
+    : m_contents(std::move(contents)) {}
+
 WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members, Mutability mutability)
-    : m_contents(std::make_shared<Contents>(std::move(members), mutability)) {
+    : m_contents(Contents::make(members.size(), mutability)) {
+    m_contents->members.assign(std::move_iterator(members.begin()),
+                               std::move_iterator(members.end()));
     m_contents->reindex();
 }
 
-WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members,
-                                   std::span<const size_t> keyHashes, Mutability mutability)
-    : m_contents(std::make_shared<Contents>(std::move(members), mutability)) {
-    Q_ASSERT(keyHashes.size() == count());
-    m_contents->reindex(keyHashes.data());
+WBJsonDictionary WBJsonDictionary::takeMembers(std::span<WBJsonMember> members,
+                                               std::span<const size_t> keyHashes,
+                                               Mutability mutability) {
+    Q_ASSERT(keyHashes.size() == members.size());
+    auto contents = Contents::make(members.size(), mutability);
+    contents->members.assign(std::move_iterator(members.begin()),
+                             std::move_iterator(members.end()));
+    contents->reindex(keyHashes.data());
+    return WBJsonDictionary(std::move(contents));
 }
 
 size_t WBJsonDictionary::keyHash(std::string_view key) {
@@ -252,11 +358,15 @@ void WBJsonDictionary::removeObjectForKey(const QString &key) {
 }
 
 WBJsonDictionary WBJsonDictionary::copy() const {
-    return isMutable() ? WBJsonDictionary(m_contents->members, Mutability::Immutable) : *this;
+    if (!isMutable())
+        return *this;
+    std::vector<WBJsonMember> members(m_contents->members.begin(), m_contents->members.end());
+    return WBJsonDictionary(std::move(members), Mutability::Immutable);
 }
 
 WBJsonDictionary WBJsonDictionary::mutableCopy() const {
-    return WBJsonDictionary(m_contents->members);
+    return WBJsonDictionary(
+        std::vector<WBJsonMember>(m_contents->members.begin(), m_contents->members.end()));
 }
 
 bool WBJsonDictionary::operator==(const WBJsonDictionary &other) const {

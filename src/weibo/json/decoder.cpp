@@ -3,6 +3,8 @@
 #include "weibo/json/syntax.h"
 #include "weibo/json/tokenizer.h"
 
+#include <QScopeGuard>
+
 namespace weibo {
 namespace {
 
@@ -15,14 +17,47 @@ bool startsValue(Token token) {
     return token >= Token::String;
 }
 
-/// One document, by recursive descent. Values wait on a stack until their container closes, so that
-/// each container is allocated once, at its final size.
+/// Where values wait until their container closes, so that each container is allocated once, at
+/// its final size. Each thread keeps one from parse to parse, so that a parse allocates for its
+/// tree alone; one parse never runs inside another.
+struct Stacks {
+    std::vector<WBJsonValue> values;
+    std::vector<WBJsonMember> members;
+    /// Beside `members`, one for each.
+    std::vector<size_t> keyHashes;
+
+    /// Room that a wide document took is given back rather than kept for the thread's lifetime.
+    static constexpr size_t kKeptEntries = 1024;
+
+    static Stacks &ofThread() {
+        thread_local Stacks stacks;
+        return stacks;
+    }
+
+    void clear() {
+        clear(values);
+        clear(members);
+        clear(keyHashes);
+    }
+
+    template <typename Item>
+    static void clear(std::vector<Item> &stack) {
+        if (stack.capacity() > kKeptEntries)
+            std::vector<Item>().swap(stack);
+        else
+            stack.clear();
+    }
+};
+
+/// One document, by recursive descent.
 class Parser {
 public:
     Parser(QByteArrayView data, WBJsonParseOptions options, Mutability mutability,
            WBJsonTokenCache &cache)
         : m_tokens({data.data(), size_t(data.size())}, options), m_options(options),
           m_mutability(mutability), m_cache(cache) {}
+    /// Also after a failure, which leaves what the open containers gathered.
+    ~Parser() { m_stacks.clear(); }
 
     platform::Result<WBJsonValue> parse() {
         // A cache whose word was overwritten cannot be trusted to give back what it was given.
@@ -128,7 +163,10 @@ private:
             } else if (token == Token::ArrayEnd) {
                 if (expecting == Expecting::Item)
                     return m_tokens.fail("Unexpected ']'.");
-                return push(WBJsonArray(popFrom(m_values, start), m_mutability));
+                WBJsonArray array =
+                    WBJsonArray::takeObjects(popFrom(m_values, start), m_mutability);
+                m_values.resize(start);
+                return push(std::move(array));
             } else {
                 return failExpected(expecting, "a value", "a ']'");
             }
@@ -153,8 +191,9 @@ private:
             } else if (token == Token::ObjectEnd) {
                 if (expecting == Expecting::Item)
                     return m_tokens.fail("Unexpected '}'.");
-                WBJsonDictionary dictionary(popFrom(m_members, start),
-                                            std::span(m_keyHashes).subspan(start), m_mutability);
+                WBJsonDictionary dictionary = WBJsonDictionary::takeMembers(
+                    popFrom(m_members, start), std::span(m_keyHashes).subspan(start), m_mutability);
+                m_members.resize(start);
                 m_keyHashes.resize(start);
                 return push(std::move(dictionary));
             } else {
@@ -207,29 +246,41 @@ private:
                              QString::fromUtf8(found.data(), found.size()) + "'");
     }
 
+    /// The items from `start` on, to be moved from and then dropped.
     template <typename Item>
-    static std::vector<Item> popFrom(std::vector<Item> &stack, size_t start) {
-        std::vector<Item> items(std::move_iterator(stack.begin() + start),
-                                std::move_iterator(stack.end()));
-        stack.erase(stack.begin() + start, stack.end());
-        return items;
+    static std::span<Item> popFrom(std::vector<Item> &stack, size_t start) {
+        return std::span(stack).subspan(start);
     }
 
     JsonTokenizer m_tokens;
     const WBJsonParseOptions m_options;
     const Mutability m_mutability;
     WBJsonTokenCache &m_cache;
-    std::vector<WBJsonValue> m_values;
-    std::vector<WBJsonMember> m_members;
-    /// Beside `m_members`, one for each.
-    std::vector<size_t> m_keyHashes;
+    Stacks &m_stacks = Stacks::ofThread();
+    std::vector<WBJsonValue> &m_values = m_stacks.values;
+    std::vector<WBJsonMember> &m_members = m_stacks.members;
+    std::vector<size_t> &m_keyHashes = m_stacks.keyHashes;
 };
+
+void requireOptions(WBJsonParseOptions options) {
+    if (options.toInt() >= 2 * uint(WBJsonParseOption::AllowTrailingText))
+        throw std::invalid_argument("Invalid parse options.");
+}
 
 } // namespace
 
 WBJSONDecoder::WBJSONDecoder(WBJsonParseOptions options) : m_options(options) {
-    if (options.toInt() >= 2 * uint(WBJsonParseOption::AllowTrailingText))
-        throw std::invalid_argument("Invalid parse options.");
+    requireOptions(options);
+}
+
+platform::Result<WBJsonValue>
+WBJSONDecoder::decodeOnce(QByteArrayView data, WBJsonParseOptions options, Mutability mutability) {
+    requireOptions(options);
+    // Emptied after each use, so that every call starts from an empty cache, as a fresh decoder
+    // would; kept, so that a call does not allocate one.
+    thread_local WBJsonTokenCache cache;
+    const auto empty = qScopeGuard([] { cache.clear(); });
+    return Parser(data, options, mutability, cache).parse();
 }
 
 platform::Result<WBJsonValue> WBJSONDecoder::objectWithData(QByteArrayView data) {

@@ -42,6 +42,12 @@ public:
     /// Every container of the result is mutable.
     platform::Result<WBJsonValue> mutableObjectWithData(QByteArrayView data);
 
+    /// What a fresh decoder would give for the one document, without making one: for callers that
+    /// decode a single document each time.
+    static platform::Result<WBJsonValue> decodeOnce(QByteArrayView data,
+                                                    WBJsonParseOptions options = {},
+                                                    Mutability mutability = Mutability::Immutable);
+
     /// Forgets every cached string and number.
     void clearCache();
 

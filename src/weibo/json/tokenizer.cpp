@@ -142,20 +142,19 @@ Token JsonTokenizer::unexpectedToken() {
 }
 
 inline void JsonTokenizer::skipVerbatimText() {
-    const char *at = m_at;
+    const char *const start = m_at;
+    const char *at = start;
     for (;;) {
-        // Each run is hashed while it is still in the cache.
-        const size_t plain = plainLength<NonAscii::Stops>({at, m_end});
-        m_stringHash = WBJsonTokenCache::fold(m_stringHash, {at, plain});
-        at += plain;
+        at += plainLength<NonAscii::Stops>({at, m_end});
         if (at == m_end || uchar(*at) < 0x80)
             break;
         const Utf8Sequence sequence = readUtf8Sequence({at, m_end});
         if (!sequence.code)
             break;
-        m_stringHash = WBJsonTokenCache::fold(m_stringHash, {at, sequence.length});
         at += sequence.length;
     }
+    // These bytes are the decoded value too, so the whole run is hashed in one pass.
+    m_stringHash = WBJsonTokenCache::fold(m_stringHash, {start, size_t(at - start)});
     m_at = at;
 }
 

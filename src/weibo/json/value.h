@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -29,7 +30,7 @@ enum class Mutability { Immutable, Mutable };
 template <typename Item>
 class WBJsonIterator {
 public:
-    WBJsonIterator(const std::vector<Item> &items, const quint64 &mutations)
+    WBJsonIterator(const std::pmr::vector<Item> &items, const quint64 &mutations)
         : m_items(&items), m_mutations(&mutations), m_expected(mutations) {}
 
     const Item &operator*() const { return m_items->at(m_index); }
@@ -42,7 +43,7 @@ public:
     bool operator==(std::default_sentinel_t) const { return m_index >= m_items->size(); }
 
 private:
-    const std::vector<Item> *m_items;
+    const std::pmr::vector<Item> *m_items;
     const quint64 *m_mutations;
     quint64 m_expected;
     size_t m_index = 0;
@@ -54,6 +55,8 @@ public:
     WBJsonArray();
     explicit WBJsonArray(std::vector<WBJsonValue> objects,
                          Mutability mutability = Mutability::Mutable);
+    /// Takes the objects, leaving each as moved from: for a maker that gathers them elsewhere.
+    static WBJsonArray takeObjects(std::span<WBJsonValue> objects, Mutability mutability);
 
     size_t count() const;
     bool isMutable() const;
@@ -76,6 +79,9 @@ public:
 
 private:
     struct Contents;
+    template <size_t>
+    struct SizedContents;
+    explicit WBJsonArray(std::shared_ptr<Contents> contents);
     std::shared_ptr<Contents> m_contents;
 };
 
@@ -87,9 +93,10 @@ public:
     /// Of members with the same key, the last one's value holds.
     explicit WBJsonDictionary(std::vector<WBJsonMember> members,
                               Mutability mutability = Mutability::Mutable);
-    /// The same, for a maker that kept each key's `keyHash`, one for each member in order.
-    WBJsonDictionary(std::vector<WBJsonMember> members, std::span<const size_t> keyHashes,
-                     Mutability mutability);
+    /// Takes the members, leaving each as moved from, for a maker that gathers them elsewhere and
+    /// kept each key's `keyHash`, one for each member in order.
+    static WBJsonDictionary takeMembers(std::span<WBJsonMember> members,
+                                        std::span<const size_t> keyHashes, Mutability mutability);
 
     /// What the dictionary files a key under. With the process's seed, so that a sender cannot
     /// choose keys that all collide.
@@ -115,6 +122,9 @@ public:
 
 private:
     struct Contents;
+    template <size_t>
+    struct SizedContents;
+    explicit WBJsonDictionary(std::shared_ptr<Contents> contents);
     std::shared_ptr<Contents> m_contents;
 };
 

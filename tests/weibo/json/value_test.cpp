@@ -63,6 +63,50 @@ TEST(JsonValue, ADictionaryFindsItsKeysAsItGrowsAndShrinks) {
     EXPECT_EQ(dictionary.count(), 0u);
 }
 
+TEST(JsonValue, ParsedContainersOfEverySizeGrowAndShrinkLikeAList) {
+    // Sizes on both sides of each step of the room that a container keeps beside itself. Long
+    // texts, so that an element moved badly from one buffer to the next loses its bytes.
+    const auto text = [](int index) {
+        return QString("element %1 of a long enough text").arg(index);
+    };
+    for (const int size : {0, 1, 2, 3, 4, 5, 8, 9, 16, 17, 40}) {
+        QVariantList list;
+        QVariantMap map;
+        QStringList arrayText, objectText;
+        for (int index = 0; index < size; ++index) {
+            list.append(text(index));
+            map.insert(QString::number(index), text(index));
+            arrayText.append('"' + text(index) + '"');
+            objectText.append(QString(R"("%1":"%2")").arg(index).arg(text(index)));
+        }
+        WBJsonArray array = *mutableObjectFromJSONString('[' + arrayText.join(',') + ']')->array();
+        WBJsonDictionary dictionary =
+            *mutableObjectFromJSONString('{' + objectText.join(',') + '}')->dictionary();
+        const WBJsonArray arraySnapshot = array.copy();
+        const WBJsonDictionary dictionarySnapshot = dictionary.copy();
+        for (int index = size; index < size + 20; ++index) {
+            array.addObject(text(index));
+            list.append(text(index));
+            dictionary.setObject(text(index), QString::number(index));
+            map.insert(QString::number(index), text(index));
+        }
+        for (int index = 0; index < size + 20; index += 3) {
+            array.removeObjectAtIndex(0);
+            list.removeFirst();
+            dictionary.removeObjectForKey(QString::number(index));
+            map.remove(QString::number(index));
+        }
+        EXPECT_EQ(WBJsonValue(array).toVariant(), list) << size;
+        EXPECT_EQ(WBJsonValue(dictionary).toVariant(), map) << size;
+        EXPECT_EQ(arraySnapshot.count(), size_t(size));
+        EXPECT_EQ(dictionarySnapshot.count(), size_t(size));
+        if (size > 0) {
+            EXPECT_EQ(arraySnapshot.objectAtIndex(size - 1).string(), text(size - 1));
+            EXPECT_EQ(dictionarySnapshot.objectForKey("0")->string(), text(0));
+        }
+    }
+}
+
 TEST(JsonValue, CopiesAreIndependent) {
     const WBJsonArray parsed = *objectFromJSONString("[1]")->array();
     EXPECT_EQ(&parsed.copy().objectAtIndex(0), &parsed.objectAtIndex(0));
