@@ -160,10 +160,9 @@ std::optional<bool> printsShortest(double value, quint64 digits, qint64 lastExpo
     return 2 * distance < unit;
 }
 
-/// The value of a number with a fraction and no exponent, such as coordinates and prices, when its
-/// 17 digits or fewer make it a double, read without splitting it first. Nothing where the long
-/// way has to decide.
-std::optional<double> shortFraction(QStringView text) {
+} // namespace
+
+std::optional<double> fractionAsDouble(QStringView text) {
     constexpr qsizetype kMaxLength = 24;
     if (text.size() > kMaxLength)
         return std::nullopt;
@@ -220,10 +219,8 @@ std::optional<double> shortFraction(QStringView text) {
     return text[0] == '-' ? -value : value;
 }
 
-} // namespace
-
 std::optional<QVariant> decimalNumber(QStringView text) {
-    if (const auto value = shortFraction(text))
+    if (const auto value = fractionAsDouble(text))
         return QVariant(*value);
     const Scientific number = split(text);
     if (number.digits.empty())

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 namespace codec {
@@ -39,11 +40,25 @@ quint16 leadingByte(const char16_t *position) {
     return quint16(qint8(character.toUtf8().at(0)));
 }
 
+/// Makes `value` anew where it is. Moving a variant that was just made costs more than making it,
+/// since its parts are written apart and read as one.
+template <typename... Arguments>
+void remake(QVariant &value, Arguments &&...arguments) {
+    std::destroy_at(&value);
+    std::construct_at(&value, std::forward<Arguments>(arguments)...);
+}
+
 /// `value`, made to hold a `T` in its own storage, so that no copy of the `T` is made for it.
 template <typename T>
 T &holding(QVariant &value) {
-    value = QVariant(QMetaType::fromType<T>());
+    remake(value, QMetaType::fromType<T>());
     return *static_cast<T *>(value.data());
+}
+
+/// Whether the value at `position` is an array or an object, whose scan adds to the parser's
+/// scratch room, and may move what is there.
+bool opensCollection(const char16_t *position) {
+    return *position == '[' || *position == '{';
 }
 
 /// The string in `recent` that has the characters of `run`, which becomes it if there is none.
@@ -110,13 +125,13 @@ bool JsonParser::scanValue(QVariant &value) {
 
     switch (*m_position) {
     case 't':
-        value = true;
+        remake(value, true);
         return scanWord(u"true");
     case 'f':
-        value = false;
+        remake(value, false);
         return scanWord(u"false");
     case 'n':
-        value = QVariant::fromValue(nullptr);
+        remake(value, QMetaType::fromType<std::nullptr_t>());
         return scanWord(u"null");
     case '+':
         return addError(JsonError::BadNumber, "Leading + disallowed in number");
@@ -151,11 +166,17 @@ bool JsonParser::scanRestOfArray(QVariant &value) {
             m_elements.erase(begin, m_elements.end());
             return true;
         }
-        // Scanned aside, since a nested array may move the elements.
-        QVariant element;
-        if (!scanValue(element))
+        skipWhitespace();
+        bool scanned = false;
+        if (opensCollection(m_position)) {
+            QVariant element;
+            scanned = scanValue(element);
+            m_elements.push_back(std::move(element));
+        } else {
+            scanned = scanValue(m_elements.emplace_back());
+        }
+        if (!scanned)
             return addError(JsonError::Syntax, "Expected value while parsing array");
-        m_elements.push_back(std::move(element));
         if (commaTrails(']'))
             return addError(JsonError::TrailingComma, "Trailing comma disallowed in array");
     }
@@ -175,15 +196,26 @@ bool JsonParser::scanRestOfDictionary(QVariant &value) {
             holding<QVariantMap>(value) = QVariantMap(std::move(members));
             return true;
         }
-        Member member;
-        if (!skip('"') || !scanRestOfString(member.key, &m_recentKeys))
+        const size_t index = m_members.size();
+        QString &key = m_members.emplace_back().key;
+        if (!skip('"') || !scanRestOfString(key, &m_recentKeys))
             return addError(JsonError::Syntax, "Object key string expected");
         skipWhitespace();
         if (!skip(':'))
             return addError(JsonError::Syntax, "Expected ':' separating key and value");
-        if (!scanValue(member.value))
-            return addError(JsonError::Syntax, "Object value expected for key: " + member.key);
-        m_members.push_back(std::move(member));
+        skipWhitespace();
+        bool scanned = false;
+        if (opensCollection(m_position)) {
+            QVariant member;
+            scanned = scanValue(member);
+            m_members[index].value = std::move(member);
+        } else {
+            scanned = scanValue(m_members[index].value);
+        }
+        if (!scanned) {
+            return addError(JsonError::Syntax,
+                            "Object value expected for key: " + m_members[index].key);
+        }
         if (commaTrails('}'))
             return addError(JsonError::TrailingComma, "Trailing comma disallowed in object");
     }
@@ -296,9 +328,11 @@ bool JsonParser::scanNumber(QVariant &value) {
         return addError(JsonError::BadNumber, "No digits after initial minus");
     const std::u16string_view digits(firstDigit, m_position);
 
-    if (skip('.') && !skipDigits())
+    const bool fraction = skip('.');
+    if (fraction && !skipDigits())
         return addError(JsonError::BadNumber, "No digits after decimal point");
-    if (skip('e') || skip('E')) {
+    const bool exponent = skip('e') || skip('E');
+    if (exponent) {
         if (!skip('+'))
             skip('-');
         if (!skipDigits())
@@ -311,10 +345,17 @@ bool JsonParser::scanNumber(QVariant &value) {
         qint64 whole = 0;
         for (const char16_t digit : digits)
             whole = whole * 10 + (digit - '0');
-        value = negative ? -whole : whole;
+        remake(value, negative ? -whole : whole);
         return true;
     }
-    auto number = decimalNumber({start, m_position});
+    const QStringView text(start, m_position);
+    if (fraction && !exponent) {
+        if (const auto real = fractionAsDouble(text)) {
+            remake(value, *real);
+            return true;
+        }
+    }
+    auto number = decimalNumber(text);
     if (!number)
         return addError(JsonError::BadNumber, "Failed creating decimal instance");
     value = std::move(*number);
