@@ -55,12 +55,6 @@ T &holding(QVariant &value) {
     return *static_cast<T *>(value.data());
 }
 
-/// Whether the value at `position` is an array or an object, whose scan adds to the parser's
-/// scratch room, and may move what is there.
-bool opensCollection(const char16_t *position) {
-    return *position == '[' || *position == '{';
-}
-
 /// The string in `recent` that has the characters of `run`, which becomes it if there is none.
 template <size_t size>
 QString shared(std::array<QString, size> &recent, QStringView run) {
@@ -142,6 +136,19 @@ bool JsonParser::scanValue(QVariant &value) {
     }
 }
 
+template <typename Slot>
+bool JsonParser::scanValueInto(Slot slot) {
+    skipWhitespace();
+    if (*m_position != '[' && *m_position != '{')
+        return scanValue(slot());
+    // An array or an object gathers its own elements or members after those of its parent, which
+    // may move them, and so is scanned aside.
+    QVariant collection;
+    const bool scanned = scanValue(collection);
+    slot() = std::move(collection);
+    return scanned;
+}
+
 bool JsonParser::scanWord(std::u16string_view word) {
     for (const char16_t character : word) {
         if (!skip(character)) {
@@ -166,16 +173,7 @@ bool JsonParser::scanRestOfArray(QVariant &value) {
             m_elements.erase(begin, m_elements.end());
             return true;
         }
-        skipWhitespace();
-        bool scanned = false;
-        if (opensCollection(m_position)) {
-            QVariant element;
-            scanned = scanValue(element);
-            m_elements.push_back(std::move(element));
-        } else {
-            scanned = scanValue(m_elements.emplace_back());
-        }
-        if (!scanned)
+        if (!scanValueInto([this]() -> QVariant & { return m_elements.emplace_back(); }))
             return addError(JsonError::Syntax, "Expected value while parsing array");
         if (commaTrails(']'))
             return addError(JsonError::TrailingComma, "Trailing comma disallowed in array");
@@ -203,16 +201,7 @@ bool JsonParser::scanRestOfDictionary(QVariant &value) {
         skipWhitespace();
         if (!skip(':'))
             return addError(JsonError::Syntax, "Expected ':' separating key and value");
-        skipWhitespace();
-        bool scanned = false;
-        if (opensCollection(m_position)) {
-            QVariant member;
-            scanned = scanValue(member);
-            m_members[index].value = std::move(member);
-        } else {
-            scanned = scanValue(m_members[index].value);
-        }
-        if (!scanned) {
+        if (!scanValueInto([&]() -> QVariant & { return m_members[index].value; })) {
             return addError(JsonError::Syntax,
                             "Object value expected for key: " + m_members[index].key);
         }

@@ -23,6 +23,9 @@ public:
 
 private:
     bool scanValue(QVariant &value);
+    /// Scans a value into `slot()`, the place in the scratch room that it is to have.
+    template <typename Slot>
+    bool scanValueInto(Slot slot);
     bool scanWord(std::u16string_view word);
     bool scanRestOfArray(QVariant &value);
     bool scanRestOfDictionary(QVariant &value);
