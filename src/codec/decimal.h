@@ -20,6 +20,11 @@ struct Decimal {
 /// stands beyond 10^127 or below 10^-128.
 std::optional<QVariant> decimalNumber(QStringView text);
 
+/// What `decimalNumber` makes of a number with a fraction and no exponent, such as a coordinate or
+/// a price, when that is a double; found without the general way, and so nothing where that has to
+/// decide.
+std::optional<double> fractionAsDouble(QStringView text);
+
 } // namespace codec
 
 Q_DECLARE_METATYPE(codec::Decimal)

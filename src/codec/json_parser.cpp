@@ -3,9 +3,12 @@
 #include "codec/decimal.h"
 #include "platform/log.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
-#include <map>
+#include <memory>
+#include <numeric>
 
 namespace codec {
 namespace {
@@ -37,6 +40,36 @@ quint16 leadingByte(const char16_t *position) {
     return quint16(qint8(character.toUtf8().at(0)));
 }
 
+/// Makes `value` anew where it is. Moving a variant that was just made costs more than making it,
+/// since its parts are written apart and read as one.
+template <typename... Arguments>
+void remake(QVariant &value, Arguments &&...arguments) {
+    std::destroy_at(&value);
+    std::construct_at(&value, std::forward<Arguments>(arguments)...);
+}
+
+/// `value`, made to hold a `T` in its own storage, so that no copy of the `T` is made for it.
+template <typename T>
+T &holding(QVariant &value) {
+    remake(value, QMetaType::fromType<T>());
+    return *static_cast<T *>(value.data());
+}
+
+/// The string in `recent` that has the characters of `run`, which becomes it if there is none.
+template <size_t size>
+QString shared(std::array<QString, size> &recent, QStringView run) {
+    size_t hash = 0;
+    for (const QChar character : run)
+        hash = hash * 31 + character.unicode();
+    QString &slot = recent[hash % size];
+    // Most are found, so this is compared here rather than through QString's general equality.
+    if (slot.size() != run.size() ||
+        std::memcmp(slot.constData(), run.data(), run.size() * sizeof(QChar)) != 0) {
+        slot = run.toString();
+    }
+    return slot;
+}
+
 } // namespace
 
 std::optional<QVariant> JsonParser::objectWithString(const std::optional<QString> &text) {
@@ -58,7 +91,11 @@ std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QStri
     // utf16() ends in a NUL, which no scanner moves past.
     m_position = reinterpret_cast<const char16_t *>(text->utf16());
     QVariant value;
-    if (!scanValue(value))
+    const bool scanned = scanValue(value);
+    // What a failed scan left open is of no use to the next one.
+    m_elements.clear();
+    m_members.clear();
+    if (!scanned)
         return std::nullopt;
     skipWhitespace();
     if (*m_position) {
@@ -71,8 +108,7 @@ std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QStri
 bool JsonParser::scanValue(QVariant &value) {
     skipWhitespace();
     if (skip('"')) {
-        value = QVariant(QMetaType::fromType<QString>());
-        return scanRestOfString(*static_cast<QString *>(value.data()));
+        return scanRestOfString(holding<QString>(value), &m_recentValues);
     }
     if (skip('{'))
         return scanRestOfDictionary(value);
@@ -83,13 +119,13 @@ bool JsonParser::scanValue(QVariant &value) {
 
     switch (*m_position) {
     case 't':
-        value = true;
+        remake(value, true);
         return scanWord(u"true");
     case 'f':
-        value = false;
+        remake(value, false);
         return scanWord(u"false");
     case 'n':
-        value = QVariant::fromValue(nullptr);
+        remake(value, QMetaType::fromType<std::nullptr_t>());
         return scanWord(u"null");
     case '+':
         return addError(JsonError::BadNumber, "Leading + disallowed in number");
@@ -98,6 +134,19 @@ bool JsonParser::scanValue(QVariant &value) {
     default:
         return addError(JsonError::Syntax, "Unrecognised leading character");
     }
+}
+
+template <typename Slot>
+bool JsonParser::scanValueInto(Slot slot) {
+    skipWhitespace();
+    if (*m_position != '[' && *m_position != '{')
+        return scanValue(slot());
+    // An array or an object gathers its own elements or members after those of its parent, which
+    // may move them, and so is scanned aside.
+    QVariant collection;
+    const bool scanned = scanValue(collection);
+    slot() = std::move(collection);
+    return scanned;
 }
 
 bool JsonParser::scanWord(std::u16string_view word) {
@@ -113,17 +162,18 @@ bool JsonParser::scanWord(std::u16string_view word) {
 bool JsonParser::scanRestOfArray(QVariant &value) {
     if (!descend())
         return false;
-    QVariantList elements;
+    const size_t first = m_elements.size();
     while (*m_position) {
         skipWhitespace();
         if (skip(']')) {
             ascend();
-            value = elements;
+            const auto begin = m_elements.begin() + qsizetype(first);
+            holding<QVariantList>(value) = QVariantList(std::make_move_iterator(begin),
+                                                        std::make_move_iterator(m_elements.end()));
+            m_elements.erase(begin, m_elements.end());
             return true;
         }
-        if (elements.isEmpty())
-            elements.reserve(4);
-        if (!scanValue(elements.emplaceBack()))
+        if (!scanValueInto([this]() -> QVariant & { return m_elements.emplace_back(); }))
             return addError(JsonError::Syntax, "Expected value while parsing array");
         if (commaTrails(']'))
             return addError(JsonError::TrailingComma, "Trailing comma disallowed in array");
@@ -134,55 +184,65 @@ bool JsonParser::scanRestOfArray(QVariant &value) {
 bool JsonParser::scanRestOfDictionary(QVariant &value) {
     if (!descend())
         return false;
-    std::map<QString, QVariant> members;
+    const size_t first = m_members.size();
     while (*m_position) {
         skipWhitespace();
         if (skip('}')) {
             ascend();
-            value = QVariantMap(std::move(members));
+            std::map<QString, QVariant> members;
+            takeMembers(first, members);
+            holding<QVariantMap>(value) = QVariantMap(std::move(members));
             return true;
         }
-        QString key;
-        if (!skip('"') || !scanKey(key))
+        const size_t index = m_members.size();
+        QString &key = m_members.emplace_back().key;
+        if (!skip('"') || !scanRestOfString(key, &m_recentKeys))
             return addError(JsonError::Syntax, "Object key string expected");
         skipWhitespace();
         if (!skip(':'))
             return addError(JsonError::Syntax, "Expected ':' separating key and value");
-        const auto member = members.try_emplace(members.end(), std::move(key));
-        if (!scanValue(member->second))
-            return addError(JsonError::Syntax, "Object value expected for key: " + member->first);
+        if (!scanValueInto([&]() -> QVariant & { return m_members[index].value; })) {
+            return addError(JsonError::Syntax,
+                            "Object value expected for key: " + m_members[index].key);
+        }
         if (commaTrails('}'))
             return addError(JsonError::TrailingComma, "Trailing comma disallowed in object");
     }
     return addError(JsonError::EndOfInput, "End of input while parsing object");
 }
 
-bool JsonParser::scanKey(QString &key) {
-    const QStringView run = plainRun(m_position);
-    if (m_position[run.size()] != '"')
-        return scanRestOfString(key);
-
-    size_t hash = 0;
-    for (const QChar character : run)
-        hash = hash * 31 + character.unicode();
-    QString &recent = m_recentKeys[hash % m_recentKeys.size()];
-    // Most keys are found, so this is compared here rather than through QString's general equality.
-    if (recent.size() != run.size() ||
-        std::memcmp(recent.constData(), run.data(), run.size() * sizeof(QChar)) != 0) {
-        recent = run.toString();
+void JsonParser::takeMembers(size_t first, std::map<QString, QVariant> &members) {
+    const auto keyOf = [&](quint32 index) {
+        const QString &key = m_members[first + index].key;
+        return std::u16string_view(reinterpret_cast<const char16_t *>(key.constData()),
+                                   size_t(key.size()));
+    };
+    // Sorted first, the members go in at the end of the map, where each insertion costs one
+    // comparison. The order of UTF-16 units is QString's. Equal keys stay in the order of the text.
+    m_order.resize(m_members.size() - first);
+    std::iota(m_order.begin(), m_order.end(), 0);
+    std::sort(m_order.begin(), m_order.end(), [&](quint32 left, quint32 right) {
+        const int order = keyOf(left).compare(keyOf(right));
+        return order != 0 ? order < 0 : left < right;
+    });
+    for (size_t index = 0; index < m_order.size(); ++index) {
+        // A repeated key keeps its last value.
+        if (index + 1 < m_order.size() && keyOf(m_order[index]) == keyOf(m_order[index + 1]))
+            continue;
+        Member &member = m_members[first + m_order[index]];
+        members.emplace_hint(members.end(), std::move(member.key), std::move(member.value));
     }
-    key = recent;
-    m_position += run.size() + 1;
-    return true;
+    m_members.erase(m_members.begin() + qsizetype(first), m_members.end());
 }
 
-bool JsonParser::scanRestOfString(QString &text) {
+bool JsonParser::scanRestOfString(QString &text, RecentStrings *recent) {
     m_unescaped.clear();
     for (;;) {
         const QStringView run = plainRun(m_position);
         m_position += run.size();
         if (m_unescaped.empty() && skip('"')) {
-            text = run.toString();
+            text = recent && run.size() <= recent->longest ? shared(recent->slots, run)
+                                                           : run.toString();
             return true;
         }
         m_unescaped.append(run.utf16(), run.size());
@@ -257,9 +317,11 @@ bool JsonParser::scanNumber(QVariant &value) {
         return addError(JsonError::BadNumber, "No digits after initial minus");
     const std::u16string_view digits(firstDigit, m_position);
 
-    if (skip('.') && !skipDigits())
+    const bool fraction = skip('.');
+    if (fraction && !skipDigits())
         return addError(JsonError::BadNumber, "No digits after decimal point");
-    if (skip('e') || skip('E')) {
+    const bool exponent = skip('e') || skip('E');
+    if (exponent) {
         if (!skip('+'))
             skip('-');
         if (!skipDigits())
@@ -272,10 +334,17 @@ bool JsonParser::scanNumber(QVariant &value) {
         qint64 whole = 0;
         for (const char16_t digit : digits)
             whole = whole * 10 + (digit - '0');
-        value = negative ? -whole : whole;
+        remake(value, negative ? -whole : whole);
         return true;
     }
-    auto number = decimalNumber({start, m_position});
+    const QStringView text(start, m_position);
+    if (fraction && !exponent) {
+        if (const auto real = fractionAsDouble(text)) {
+            remake(value, *real);
+            return true;
+        }
+    }
+    auto number = decimalNumber(text);
     if (!number)
         return addError(JsonError::BadNumber, "Failed creating decimal instance");
     value = std::move(*number);

@@ -3,8 +3,11 @@
 #include "codec/json_base.h"
 
 #include <array>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace codec {
 
@@ -20,11 +23,21 @@ public:
 
 private:
     bool scanValue(QVariant &value);
+    /// Scans a value into `slot()`, the place in the scratch room that it is to have.
+    template <typename Slot>
+    bool scanValueInto(Slot slot);
     bool scanWord(std::u16string_view word);
     bool scanRestOfArray(QVariant &value);
     bool scanRestOfDictionary(QVariant &value);
-    bool scanKey(QString &key);
-    bool scanRestOfString(QString &text);
+    /// Strings that were read lately, by a hash of their characters.
+    struct RecentStrings {
+        /// Longer strings are seldom repeated, and are not worth the look-up.
+        qsizetype longest;
+        std::array<QString, 64> slots;
+    };
+
+    /// A string without escapes is shared with an equal one in `recent`, or else put there.
+    bool scanRestOfString(QString &text, RecentStrings *recent = nullptr);
     bool scanEscape();
     bool scanUnicodeChar();
     bool scanHexQuad(char16_t &unit);
@@ -45,11 +58,27 @@ private:
     /// Skips the comma after an element, if there is one; whether `closer` comes right after it.
     bool commaTrails(char16_t closer);
 
+    /// Makes `members` from `m_members` past `first`, and takes them off.
+    void takeMembers(size_t first, std::map<QString, QVariant> &members);
+
+    struct Member {
+        QString key;
+        QVariant value;
+    };
+
     const char16_t *m_position = nullptr;
     /// A string with escapes grows here, so that its own copy is allocated once.
     std::u16string m_unescaped;
     /// The objects of an array mostly repeat their keys, which can then share one copy.
-    std::array<QString, 64> m_recentKeys;
+    RecentStrings m_recentKeys{std::numeric_limits<qsizetype>::max(), {}};
+    /// And many of their values, such as kinds, colours and places.
+    RecentStrings m_recentValues{32, {}};
+    // The elements and members of the open arrays and objects, innermost last. Each collection is
+    // allocated once, at its full size, when it closes, and these keep their room from one
+    // collection to the next.
+    std::vector<QVariant> m_elements;
+    std::vector<Member> m_members;
+    std::vector<quint32> m_order;
 };
 
 /// `objectWithString` of a new parser. A failure is logged with its trace.
