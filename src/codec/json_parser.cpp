@@ -62,8 +62,9 @@ QString shared(std::array<QString, size> &recent, QStringView run) {
     for (const QChar character : run)
         hash = hash * 31 + character.unicode();
     QString &slot = recent[hash % size];
-    // Most are found, so this is compared here rather than through QString's general equality.
-    if (slot.size() != run.size() ||
+    // Most are found, so this is compared here rather than through QString's general equality. A
+    // slot not yet filled is null, which an empty string read from the text must not become.
+    if (slot.isNull() || slot.size() != run.size() ||
         std::memcmp(slot.constData(), run.data(), run.size() * sizeof(QChar)) != 0) {
         slot = run.toString();
     }

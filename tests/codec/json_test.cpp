@@ -51,6 +51,36 @@ TEST(JsonParser, RepliesOfEveryShapeReadAsQtReadsThem) {
               QVariant(QVariantMap{{"aa", 2}, {"a!", 4}, {"k", "last"}}));
 }
 
+TEST(JsonParser, EmptyStringsAreEmptyRatherThanNull) {
+    // A caller may tell the two apart, and a fresh parser has not read an empty string before.
+    const QVariantList list = JsonParser().objectWithString(R"(["", {"": ""}])")->toList();
+    EXPECT_FALSE(list[0].toString().isNull());
+    const QVariantMap object = list[1].toMap();
+    EXPECT_FALSE(object.firstKey().isNull());
+    EXPECT_FALSE(object.first().toString().isNull());
+}
+
+TEST(JsonParser, AFailedParseLeavesNothingForTheNext) {
+    const QString text =
+        R"({"a":[1,{"b":[2,"s",{"c":"x","c":"y"}],"d":{}},[[]]],"e":{"f":[null]}})";
+    const QVariant expected = JsonParser().objectWithString(text).value();
+    JsonParser parser;
+    // Cut at every point, so that the failure leaves arrays and objects open at every depth.
+    for (qsizetype cut = 0; cut < text.size(); ++cut) {
+        EXPECT_FALSE(parser.objectWithString(text.left(cut) + ']'));
+        EXPECT_EQ(parser.objectWithString(text), expected) << cut;
+    }
+}
+
+TEST(JsonParser, ParsedStringsChangeAloneThoughTheyShareTheirText) {
+    JsonParser parser;
+    QVariantList list = parser.objectWithString(R"(["kind", {"kind": "kind"}])")->toList();
+    static_cast<QString *>(list[0].data())->append('!');
+    EXPECT_EQ(list[0].toString(), "kind!");
+    EXPECT_EQ(list[1], QVariant(QVariantMap{{"kind", "kind"}}));
+    EXPECT_EQ(parser.objectWithString(R"(["kind"])"), QVariant(QVariantList{"kind"}));
+}
+
 TEST(JsonParser, NumbersLoseNoDigits) {
     const struct {
         const char *text;
