@@ -28,16 +28,16 @@ void requireMutable(Mutability mutability, const char *method) {
                                                std::to_string(bound) + ")"));
 }
 
-/// Lends the room that a container's own block carries to the container's first buffer of elements,
-/// so that a container made at its final size, as a parsed one is, costs a single allocation. A
-/// larger buffer comes from the heap.
+/// Lends the room that a container's own block carries to the container's first buffer of elements.
+/// A larger buffer comes from the heap.
 class InlineBuffer final : public std::pmr::memory_resource {
 public:
     InlineBuffer(void *room, size_t size) : m_room(room), m_size(size) {}
 
 private:
     void *do_allocate(size_t size, size_t alignment) override {
-        if (!m_lent && size != 0 && size <= m_size && alignment <= alignof(std::max_align_t)) {
+        // The room follows the contents, whose size is a multiple of a pointer's.
+        if (!m_lent && size != 0 && size <= m_size && alignment <= alignof(void *)) {
             m_lent = true;
             return m_room;
         }
@@ -60,24 +60,21 @@ private:
     bool m_lent = false;
 };
 
-/// The contents of a container of `count` items, with room for them in the same block up to a
-/// point: in steps of powers of two, so that no more than half of it is left unused.
-template <typename Contents, template <size_t> typename Sized>
-std::shared_ptr<Contents> makeContents(size_t count, Mutability mutability) {
-    switch (count == 0 ? 0 : std::bit_ceil(count)) {
-    case 1:
-        return std::make_shared<Sized<1>>(mutability);
-    case 2:
-        return std::make_shared<Sized<2>>(mutability);
-    case 4:
-        return std::make_shared<Sized<4>>(mutability);
-    case 8:
-        return std::make_shared<Sized<8>>(mutability);
-    case 16:
-        return std::make_shared<Sized<16>>(mutability);
-    default:
-        return std::make_shared<Contents>(mutability, nullptr, 0);
-    }
+/// A container's contents with room for `count` items behind them, in the same block: a
+/// container made at its final size, as a parsed one is, costs a single allocation.
+template <typename Contents>
+WBJsonShared<Contents> makeContents(size_t count, Mutability mutability) {
+    static_assert(sizeof(Contents) % alignof(typename Contents::Item) == 0);
+    const size_t room = count * sizeof(typename Contents::Item);
+    void *block = ::operator new(sizeof(Contents) + room);
+    return WBJsonShared<Contents>(
+        new (block) Contents(mutability, static_cast<std::byte *>(block) + sizeof(Contents), room));
+}
+
+template <typename Contents>
+void destroyContents(Contents *contents) {
+    contents->~Contents();
+    ::operator delete(contents);
 }
 
 } // namespace
@@ -86,11 +83,16 @@ struct WBJsonArray::Contents {
     Contents(Mutability mutability, void *room, size_t size)
         : buffer(room, size), mutability(mutability) {}
 
-    static std::shared_ptr<Contents> make(size_t count, Mutability mutability) {
-        auto contents = makeContents<Contents, SizedContents>(count, mutability);
+    using Item = WBJsonValue;
+
+    static WBJsonShared<Contents> make(size_t count, Mutability mutability) {
+        auto contents = makeContents<Contents>(count, mutability);
         contents->objects.reserve(count);
         return contents;
     }
+    static void destroy(Contents *contents) { destroyContents(contents); }
+
+    std::atomic<size_t> references{1};
 
     InlineBuffer buffer;
     std::pmr::vector<WBJsonValue> objects{&buffer};
@@ -107,15 +109,15 @@ struct WBJsonArray::Contents {
     }
 };
 
-template <size_t count>
-struct WBJsonArray::SizedContents : Contents {
-    explicit SizedContents(Mutability mutability) : Contents(mutability, room, sizeof room) {}
-    alignas(std::max_align_t) std::byte room[count * sizeof(WBJsonValue)];
-};
-
 WBJsonArray::WBJsonArray() : WBJsonArray(std::vector<WBJsonValue>()) {}
 
-WBJsonArray::WBJsonArray(std::shared_ptr<Contents> contents) : m_contents(std::move(contents)) {}
+WBJsonArray::WBJsonArray(const WBJsonArray &other) = default;
+WBJsonArray::WBJsonArray(WBJsonArray &&other) noexcept = default;
+WBJsonArray &WBJsonArray::operator=(const WBJsonArray &other) = default;
+WBJsonArray &WBJsonArray::operator=(WBJsonArray &&other) noexcept = default;
+WBJsonArray::~WBJsonArray() = default;
+
+WBJsonArray::WBJsonArray(WBJsonShared<Contents> contents) : m_contents(std::move(contents)) {}
 
 WBJsonArray::WBJsonArray(std::vector<WBJsonValue> objects, Mutability mutability)
     : WBJsonArray(takeObjects(objects, mutability)) {}
@@ -193,11 +195,16 @@ struct WBJsonDictionary::Contents {
     Contents(Mutability mutability, void *room, size_t size)
         : buffer(room, size), mutability(mutability) {}
 
-    static std::shared_ptr<Contents> make(size_t count, Mutability mutability) {
-        auto contents = makeContents<Contents, SizedContents>(count, mutability);
+    using Item = WBJsonMember;
+
+    static WBJsonShared<Contents> make(size_t count, Mutability mutability) {
+        auto contents = makeContents<Contents>(count, mutability);
         contents->members.reserve(count);
         return contents;
     }
+    static void destroy(Contents *contents) { destroyContents(contents); }
+
+    std::atomic<size_t> references{1};
 
     InlineBuffer buffer;
     std::pmr::vector<WBJsonMember> members{&buffer};
@@ -280,15 +287,15 @@ struct WBJsonDictionary::Contents {
     }
 };
 
-template <size_t count>
-struct WBJsonDictionary::SizedContents : Contents {
-    explicit SizedContents(Mutability mutability) : Contents(mutability, room, sizeof room) {}
-    alignas(std::max_align_t) std::byte room[count * sizeof(WBJsonMember)];
-};
-
 WBJsonDictionary::WBJsonDictionary() : WBJsonDictionary(std::vector<WBJsonMember>()) {}
 
-WBJsonDictionary::WBJsonDictionary(std::shared_ptr<Contents> contents)
+WBJsonDictionary::WBJsonDictionary(const WBJsonDictionary &other) = default;
+WBJsonDictionary::WBJsonDictionary(WBJsonDictionary &&other) noexcept = default;
+WBJsonDictionary &WBJsonDictionary::operator=(const WBJsonDictionary &other) = default;
+WBJsonDictionary &WBJsonDictionary::operator=(WBJsonDictionary &&other) noexcept = default;
+WBJsonDictionary::~WBJsonDictionary() = default;
+
+WBJsonDictionary::WBJsonDictionary(WBJsonShared<Contents> contents)
     : m_contents(std::move(contents)) {}
 
 WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members, Mutability mutability)
@@ -340,11 +347,11 @@ WBJsonIterator<WBJsonMember> WBJsonDictionary::begin() const {
 void WBJsonDictionary::setObject(WBJsonValue object, const QString &key) {
     requireMutable(m_contents->mutability, "WBJsonDictionary setObject:forKey:");
     ++m_contents->mutations;
-    std::string utf8 = key.toStdString();
+    const std::string utf8 = key.toStdString();
     if (const size_t position = m_contents->find(utf8); position != Contents::kNone)
         m_contents->members[position].value = std::move(object);
     else
-        m_contents->append({std::move(utf8), std::move(object)});
+        m_contents->append({WBJsonString(utf8), std::move(object)});
 }
 
 void WBJsonDictionary::removeObjectForKey(const QString &key) {

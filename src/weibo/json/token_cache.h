@@ -22,7 +22,7 @@ public:
 
     struct Item {
         /// Null while the slot is empty: null itself is never cached. A string's object is also
-        /// the slot's copy of its bytes, so that filling a slot makes one string and no more.
+        /// the slot's copy of its bytes, and the trees that hold the string share that copy.
         WBJsonValue object;
         quint64 hash = 0;
         /// `WBJsonDictionary::keyHash` of a string, 0 until a dictionary first asks for it.
@@ -54,7 +54,7 @@ public:
     template <typename Make>
     Item &lookup(quint64 hash, std::string_view text, WBJsonValueType type, Make make) {
         const auto same = [text](const Item &item) {
-            return std::memcmp(item.object.as<std::string>()->data(), text.data(), text.size()) ==
+            return std::memcmp(item.object.as<WBJsonString>()->data(), text.data(), text.size()) ==
                    0;
         };
         const auto [item, found] = find(hash, text.size(), type, same);
