@@ -111,11 +111,13 @@ struct WBJsonArray::Contents {
 
 WBJsonArray::WBJsonArray() : WBJsonArray(std::vector<WBJsonValue>()) {}
 
-WBJsonArray::WBJsonArray(const WBJsonArray &other) = default;
-WBJsonArray::WBJsonArray(WBJsonArray &&other) noexcept = default;
-WBJsonArray &WBJsonArray::operator=(const WBJsonArray &other) = default;
-WBJsonArray &WBJsonArray::operator=(WBJsonArray &&other) noexcept = default;
-WBJsonArray::~WBJsonArray() = default;
+void retainShared(WBJsonArray::Contents *contents) noexcept {
+    retainCount(contents);
+}
+
+void releaseShared(WBJsonArray::Contents *contents) noexcept {
+    releaseCount(contents);
+}
 
 WBJsonArray::WBJsonArray(WBJsonShared<Contents> contents) : m_contents(std::move(contents)) {}
 
@@ -289,11 +291,13 @@ struct WBJsonDictionary::Contents {
 
 WBJsonDictionary::WBJsonDictionary() : WBJsonDictionary(std::vector<WBJsonMember>()) {}
 
-WBJsonDictionary::WBJsonDictionary(const WBJsonDictionary &other) = default;
-WBJsonDictionary::WBJsonDictionary(WBJsonDictionary &&other) noexcept = default;
-WBJsonDictionary &WBJsonDictionary::operator=(const WBJsonDictionary &other) = default;
-WBJsonDictionary &WBJsonDictionary::operator=(WBJsonDictionary &&other) noexcept = default;
-WBJsonDictionary::~WBJsonDictionary() = default;
+void retainShared(WBJsonDictionary::Contents *contents) noexcept {
+    retainCount(contents);
+}
+
+void releaseShared(WBJsonDictionary::Contents *contents) noexcept {
+    releaseCount(contents);
+}
 
 WBJsonDictionary::WBJsonDictionary(WBJsonShared<Contents> contents)
     : m_contents(std::move(contents)) {}

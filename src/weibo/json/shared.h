@@ -14,17 +14,34 @@
 /// several threads at once.
 namespace weibo {
 
-/// A pointer that holds one count of a `T`, which has a `references` member, starts at 1, and is
-/// given back by `T::destroy` when the last count goes.
+/// The count of a block that has a `references` member, starts at 1, and is given back by
+/// `Block::destroy` when the last count goes. A block's type makes these its own, where
+/// `WBJsonShared` finds them, by declaring them as friends.
+template <typename Block>
+void retainCount(Block *block) noexcept {
+    block->references.fetch_add(1, std::memory_order_relaxed);
+}
+template <typename Block>
+void releaseCount(Block *block) noexcept {
+    // The last holder sees every write that the others made before they let go.
+    if (block->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        Block::destroy(block);
+}
+
+/// A pointer that holds one count of a `T`, through `retainShared` and `releaseShared`, which are
+/// looked up beside `T`: so that `T` may be known only where those are defined.
 template <typename T>
 class WBJsonShared {
 public:
     WBJsonShared() = default;
     /// Takes over the count that a new block starts with.
     explicit WBJsonShared(T *adopted) : m_block(adopted) {}
-    WBJsonShared(const WBJsonShared &other) noexcept : m_block(other.m_block) { retain(); }
+    WBJsonShared(const WBJsonShared &other) noexcept : m_block(other.m_block) {
+        if (m_block)
+            retainShared(m_block);
+    }
     WBJsonShared(WBJsonShared &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
-    WBJsonShared &operator=(const WBJsonShared &other) {
+    WBJsonShared &operator=(const WBJsonShared &other) noexcept {
         WBJsonShared(other).swap(*this);
         return *this;
     }
@@ -33,9 +50,8 @@ public:
         return *this;
     }
     ~WBJsonShared() {
-        // The last holder sees every write that the others made before they let go.
-        if (m_block && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            T::destroy(m_block);
+        if (m_block)
+            releaseShared(m_block);
     }
 
     void swap(WBJsonShared &other) noexcept { std::swap(m_block, other.m_block); }
@@ -47,11 +63,6 @@ public:
     bool operator==(const WBJsonShared &other) const { return m_block == other.m_block; }
 
 private:
-    void retain() const {
-        if (m_block)
-            m_block->references.fetch_add(1, std::memory_order_relaxed);
-    }
-
     T *m_block = nullptr;
 };
 
@@ -94,6 +105,8 @@ private:
         char *bytes() { return reinterpret_cast<char *>(this + 1); }
         static void destroy(Block *block);
     };
+    friend void retainShared(Block *block) noexcept { retainCount(block); }
+    friend void releaseShared(Block *block) noexcept { releaseCount(block); }
 
     WBJsonShared<Block> m_block;
 };

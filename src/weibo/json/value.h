@@ -55,13 +55,6 @@ private:
 
 class WBJsonArray {
 public:
-    // Out of line, where the contents are known.
-    WBJsonArray(const WBJsonArray &other);
-    WBJsonArray(WBJsonArray &&other) noexcept;
-    WBJsonArray &operator=(const WBJsonArray &other);
-    WBJsonArray &operator=(WBJsonArray &&other) noexcept;
-    ~WBJsonArray();
-
     /// Empty and mutable.
     WBJsonArray();
     explicit WBJsonArray(std::vector<WBJsonValue> objects,
@@ -90,6 +83,9 @@ public:
 
 private:
     struct Contents;
+    // Defined where the contents are known.
+    friend void retainShared(Contents *contents) noexcept;
+    friend void releaseShared(Contents *contents) noexcept;
     explicit WBJsonArray(WBJsonShared<Contents> contents);
     WBJsonShared<Contents> m_contents;
 };
@@ -97,13 +93,6 @@ private:
 /// Keeps its keys in the order in which they first came.
 class WBJsonDictionary {
 public:
-    // Out of line, where the contents are known.
-    WBJsonDictionary(const WBJsonDictionary &other);
-    WBJsonDictionary(WBJsonDictionary &&other) noexcept;
-    WBJsonDictionary &operator=(const WBJsonDictionary &other);
-    WBJsonDictionary &operator=(WBJsonDictionary &&other) noexcept;
-    ~WBJsonDictionary();
-
     /// Empty and mutable.
     WBJsonDictionary();
     /// Of members with the same key, the last one's value holds.
@@ -138,6 +127,9 @@ public:
 
 private:
     struct Contents;
+    // Defined where the contents are known.
+    friend void retainShared(Contents *contents) noexcept;
+    friend void releaseShared(Contents *contents) noexcept;
     explicit WBJsonDictionary(WBJsonShared<Contents> contents);
     WBJsonShared<Contents> m_contents;
 };
@@ -165,6 +157,8 @@ private:
 
         static void destroy(Block *block) { delete block; }
     };
+    friend void retainShared(Block *block) noexcept { retainCount(block); }
+    friend void releaseShared(Block *block) noexcept { releaseCount(block); }
 
     WBJsonShared<Block> m_block;
 };
