@@ -28,47 +28,14 @@ void requireMutable(Mutability mutability, const char *method) {
                                                std::to_string(bound) + ")"));
 }
 
-/// Lends the room that a container's own block carries to the container's first buffer of elements.
-/// A larger buffer comes from the heap.
-class InlineBuffer final : public std::pmr::memory_resource {
-public:
-    InlineBuffer(void *room, size_t size) : m_room(room), m_size(size) {}
-
-private:
-    void *do_allocate(size_t size, size_t alignment) override {
-        // The room follows the contents, whose size is a multiple of a pointer's.
-        if (!m_lent && size != 0 && size <= m_size && alignment <= alignof(void *)) {
-            m_lent = true;
-            return m_room;
-        }
-        return std::pmr::new_delete_resource()->allocate(size, alignment);
-    }
-
-    void do_deallocate(void *buffer, size_t size, size_t alignment) override {
-        if (buffer == m_room)
-            m_lent = false;
-        else
-            std::pmr::new_delete_resource()->deallocate(buffer, size, alignment);
-    }
-
-    bool do_is_equal(const memory_resource &other) const noexcept override {
-        return this == &other;
-    }
-
-    void *const m_room;
-    const size_t m_size;
-    bool m_lent = false;
-};
-
 /// A container's contents with room for `count` items behind them, in the same block: a
 /// container made at its final size, as a parsed one is, costs a single allocation.
 template <typename Contents>
 WBJsonShared<Contents> makeContents(size_t count, Mutability mutability) {
     static_assert(sizeof(Contents) % alignof(typename Contents::Item) == 0);
-    const size_t room = count * sizeof(typename Contents::Item);
-    void *block = ::operator new(sizeof(Contents) + room);
-    return WBJsonShared<Contents>(
-        new (block) Contents(mutability, static_cast<std::byte *>(block) + sizeof(Contents), room));
+    void *block = ::operator new(sizeof(Contents) + count * sizeof(typename Contents::Item));
+    return WBJsonShared<Contents>(new (block) Contents(
+        mutability, static_cast<std::byte *>(block) + sizeof(Contents), count));
 }
 
 template <typename Contents>
@@ -80,32 +47,29 @@ void destroyContents(Contents *contents) {
 } // namespace
 
 struct WBJsonArray::Contents {
-    Contents(Mutability mutability, void *room, size_t size)
-        : buffer(room, size), mutability(mutability) {}
+    Contents(Mutability mutability, void *room, size_t capacity)
+        : objects(room, capacity), mutability(mutability) {}
 
     using Item = WBJsonValue;
 
     static WBJsonShared<Contents> make(size_t count, Mutability mutability) {
-        auto contents = makeContents<Contents>(count, mutability);
-        contents->objects.reserve(count);
-        return contents;
+        return makeContents<Contents>(count, mutability);
     }
     static void destroy(Contents *contents) { destroyContents(contents); }
 
     std::atomic<size_t> references{1};
 
-    InlineBuffer buffer;
-    std::pmr::vector<WBJsonValue> objects{&buffer};
+    WBJsonItems<WBJsonValue> objects;
     Mutability mutability;
     quint64 mutations = 0;
 
     /// Where a change that is allowed takes place.
-    auto changeAt(size_t index, size_t bound, const char *method) {
+    size_t changeAt(size_t index, size_t bound, const char *method) {
         requireMutable(mutability, method);
         if (index >= bound)
             throwBeyondBounds(method, index, bound);
         ++mutations;
-        return objects.begin() + index;
+        return index;
     }
 };
 
@@ -126,8 +90,7 @@ WBJsonArray::WBJsonArray(std::vector<WBJsonValue> objects, Mutability mutability
 
 WBJsonArray WBJsonArray::takeObjects(std::span<WBJsonValue> objects, Mutability mutability) {
     auto contents = Contents::make(objects.size(), mutability);
-    contents->objects.assign(std::move_iterator(objects.begin()),
-                             std::move_iterator(objects.end()));
+    contents->objects.append(objects);
     return WBJsonArray(std::move(contents));
 }
 
@@ -142,7 +105,7 @@ bool WBJsonArray::isMutable() const {
 std::span<const WBJsonValue> WBJsonArray::getObjects(size_t location, size_t length) const {
     if (location > count() || length > count() - location)
         throwBeyondBounds("WBJsonArray getObjects:range:", location + length, count());
-    return std::span(m_contents->objects).subspan(location, length);
+    return std::span<const WBJsonValue>(m_contents->objects).subspan(location, length);
 }
 
 const WBJsonValue &WBJsonArray::objectAtIndex(size_t index) const {
@@ -171,8 +134,8 @@ void WBJsonArray::removeObjectAtIndex(size_t index) {
 }
 
 void WBJsonArray::replaceObjectAtIndex(size_t index, WBJsonValue object) {
-    *m_contents->changeAt(index, count(), "WBJsonArray replaceObjectAtIndex:withObject:") =
-        std::move(object);
+    m_contents->objects[m_contents->changeAt(
+        index, count(), "WBJsonArray replaceObjectAtIndex:withObject:")] = std::move(object);
 }
 
 WBJsonArray WBJsonArray::copy() const {
@@ -188,28 +151,26 @@ WBJsonArray WBJsonArray::mutableCopy() const {
 }
 
 bool WBJsonArray::operator==(const WBJsonArray &other) const {
-    return m_contents == other.m_contents || m_contents->objects == other.m_contents->objects;
+    return m_contents == other.m_contents ||
+           std::ranges::equal(m_contents->objects, other.m_contents->objects);
 }
 
 struct WBJsonDictionary::Contents {
     static constexpr size_t kNone = size_t(-1);
 
-    Contents(Mutability mutability, void *room, size_t size)
-        : buffer(room, size), mutability(mutability) {}
+    Contents(Mutability mutability, void *room, size_t capacity)
+        : members(room, capacity), mutability(mutability) {}
 
     using Item = WBJsonMember;
 
     static WBJsonShared<Contents> make(size_t count, Mutability mutability) {
-        auto contents = makeContents<Contents>(count, mutability);
-        contents->members.reserve(count);
-        return contents;
+        return makeContents<Contents>(count, mutability);
     }
     static void destroy(Contents *contents) { destroyContents(contents); }
 
     std::atomic<size_t> references{1};
 
-    InlineBuffer buffer;
-    std::pmr::vector<WBJsonMember> members{&buffer};
+    WBJsonItems<WBJsonMember> members;
     Mutability mutability;
     quint64 mutations = 0;
     /// Positions in `members`, by open addressing; empty while there are few.
@@ -277,7 +238,7 @@ struct WBJsonDictionary::Contents {
                 members[kept] = std::move(member);
             ++kept;
         }
-        members.resize(kept);
+        members.truncate(kept);
     }
 
     void append(WBJsonMember member) {
@@ -304,8 +265,7 @@ WBJsonDictionary::WBJsonDictionary(WBJsonShared<Contents> contents)
 
 WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members, Mutability mutability)
     : m_contents(Contents::make(members.size(), mutability)) {
-    m_contents->members.assign(std::move_iterator(members.begin()),
-                               std::move_iterator(members.end()));
+    m_contents->members.append(members);
     m_contents->reindex();
 }
 
@@ -314,8 +274,7 @@ WBJsonDictionary WBJsonDictionary::takeMembers(std::span<WBJsonMember> members,
                                                Mutability mutability) {
     Q_ASSERT(keyHashes.size() == members.size());
     auto contents = Contents::make(members.size(), mutability);
-    contents->members.assign(std::move_iterator(members.begin()),
-                             std::move_iterator(members.end()));
+    contents->members.append(members);
     contents->reindex(keyHashes.data());
     return WBJsonDictionary(std::move(contents));
 }
@@ -364,7 +323,7 @@ void WBJsonDictionary::removeObjectForKey(const QString &key) {
     if (position == Contents::kNone)
         return;
     ++m_contents->mutations;
-    m_contents->members.erase(m_contents->members.begin() + position);
+    m_contents->members.erase(position);
     m_contents->reindex();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "weibo/json/items.h"
 #include "weibo/json/shared.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 
 #include <concepts>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -34,10 +34,14 @@ enum class Mutability { Immutable, Mutable };
 template <typename Item>
 class WBJsonIterator {
 public:
-    WBJsonIterator(const std::pmr::vector<Item> &items, const quint64 &mutations)
+    WBJsonIterator(const WBJsonItems<Item> &items, const quint64 &mutations)
         : m_items(&items), m_mutations(&mutations), m_expected(mutations) {}
 
-    const Item &operator*() const { return m_items->at(m_index); }
+    const Item &operator*() const {
+        if (m_index >= m_items->size())
+            throw std::out_of_range("The collection was mutated while being enumerated.");
+        return (*m_items)[m_index];
+    }
     WBJsonIterator &operator++() {
         if (*m_mutations != m_expected)
             throw std::logic_error("The collection was mutated while being enumerated.");
@@ -47,7 +51,7 @@ public:
     bool operator==(std::default_sentinel_t) const { return m_index >= m_items->size(); }
 
 private:
-    const std::pmr::vector<Item> *m_items;
+    const WBJsonItems<Item> *m_items;
     const quint64 *m_mutations;
     quint64 m_expected;
     size_t m_index = 0;
