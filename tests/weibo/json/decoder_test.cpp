@@ -251,6 +251,27 @@ TEST(JsonTokenCache, SharesEqualValuesAndEvictsTheFirstOfFourProbes) {
     EXPECT_EQ(made, 7);
 }
 
+TEST(JsonTokenCache, TellsApartStringsOfOneHashThatDifferInAnyByte) {
+    WBJsonTokenCache cache;
+    for (size_t size = 1; size <= 18; ++size) {
+        const std::string text(size, 'a');
+        for (size_t place = 0; place < size; ++place) {
+            std::string other = text;
+            other[place] = 'b';
+            bool made = false;
+            cache.clear();
+            cache.lookup(1, text, WBJsonValueType::String, [&] { return WBJsonValue(text); });
+            const WBJsonTokenCache::Item &item =
+                cache.lookup(1, other, WBJsonValueType::String, [&] {
+                    made = true;
+                    return WBJsonValue(other);
+                });
+            EXPECT_TRUE(made) << size << ", " << place;
+            EXPECT_EQ(*item.object.as<WBJsonString>(), other);
+        }
+    }
+}
+
 TEST(JsonTokenCache, AStringIsHashedAsItsDecodedBytes) {
     // Folded while the text is read, in runs around escapes and multi-byte characters.
     const std::pair<std::string_view, std::string_view> cases[] = {
