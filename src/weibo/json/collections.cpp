@@ -28,102 +28,69 @@ void requireMutable(Mutability mutability, const char *method) {
                                                std::to_string(bound) + ")"));
 }
 
-/// Lends the room that a container's own block carries to the container's first buffer of elements,
-/// so that a container made at its final size, as a parsed one is, costs a single allocation. A
-/// larger buffer comes from the heap.
-class InlineBuffer final : public std::pmr::memory_resource {
-public:
-    InlineBuffer(void *room, size_t size) : m_room(room), m_size(size) {}
+/// A container's contents with room for `count` items behind them, in the same block: a
+/// container made at its final size, as a parsed one is, costs a single allocation.
+template <typename Contents>
+WBJsonShared<Contents> makeContents(size_t count, Mutability mutability) {
+    static_assert(sizeof(Contents) % alignof(typename Contents::Item) == 0);
+    void *block = ::operator new(sizeof(Contents) + count * sizeof(typename Contents::Item));
+    return WBJsonShared<Contents>(new (block) Contents(
+        mutability, static_cast<std::byte *>(block) + sizeof(Contents), count));
+}
 
-private:
-    void *do_allocate(size_t size, size_t alignment) override {
-        if (!m_lent && size != 0 && size <= m_size && alignment <= alignof(std::max_align_t)) {
-            m_lent = true;
-            return m_room;
-        }
-        return std::pmr::new_delete_resource()->allocate(size, alignment);
-    }
-
-    void do_deallocate(void *buffer, size_t size, size_t alignment) override {
-        if (buffer == m_room)
-            m_lent = false;
-        else
-            std::pmr::new_delete_resource()->deallocate(buffer, size, alignment);
-    }
-
-    bool do_is_equal(const memory_resource &other) const noexcept override {
-        return this == &other;
-    }
-
-    void *const m_room;
-    const size_t m_size;
-    bool m_lent = false;
-};
-
-/// The contents of a container of `count` items, with room for them in the same block up to a
-/// point: in steps of powers of two, so that no more than half of it is left unused.
-template <typename Contents, template <size_t> typename Sized>
-std::shared_ptr<Contents> makeContents(size_t count, Mutability mutability) {
-    switch (count == 0 ? 0 : std::bit_ceil(count)) {
-    case 1:
-        return std::make_shared<Sized<1>>(mutability);
-    case 2:
-        return std::make_shared<Sized<2>>(mutability);
-    case 4:
-        return std::make_shared<Sized<4>>(mutability);
-    case 8:
-        return std::make_shared<Sized<8>>(mutability);
-    case 16:
-        return std::make_shared<Sized<16>>(mutability);
-    default:
-        return std::make_shared<Contents>(mutability, nullptr, 0);
-    }
+template <typename Contents>
+void destroyContents(Contents *contents) {
+    contents->~Contents();
+    ::operator delete(contents);
 }
 
 } // namespace
 
 struct WBJsonArray::Contents {
-    Contents(Mutability mutability, void *room, size_t size)
-        : buffer(room, size), mutability(mutability) {}
+    Contents(Mutability mutability, void *room, size_t capacity)
+        : objects(room, capacity), mutability(mutability) {}
 
-    static std::shared_ptr<Contents> make(size_t count, Mutability mutability) {
-        auto contents = makeContents<Contents, SizedContents>(count, mutability);
-        contents->objects.reserve(count);
-        return contents;
+    using Item = WBJsonValue;
+
+    static WBJsonShared<Contents> make(size_t count, Mutability mutability) {
+        return makeContents<Contents>(count, mutability);
     }
+    static void destroy(Contents *contents) { destroyContents(contents); }
 
-    InlineBuffer buffer;
-    std::pmr::vector<WBJsonValue> objects{&buffer};
+    std::atomic<size_t> references{1};
+
+    WBJsonItems<WBJsonValue> objects;
     Mutability mutability;
     quint64 mutations = 0;
 
     /// Where a change that is allowed takes place.
-    auto changeAt(size_t index, size_t bound, const char *method) {
+    size_t changeAt(size_t index, size_t bound, const char *method) {
         requireMutable(mutability, method);
         if (index >= bound)
             throwBeyondBounds(method, index, bound);
         ++mutations;
-        return objects.begin() + index;
+        return index;
     }
-};
-
-template <size_t count>
-struct WBJsonArray::SizedContents : Contents {
-    explicit SizedContents(Mutability mutability) : Contents(mutability, room, sizeof room) {}
-    alignas(std::max_align_t) std::byte room[count * sizeof(WBJsonValue)];
 };
 
 WBJsonArray::WBJsonArray() : WBJsonArray(std::vector<WBJsonValue>()) {}
 
-WBJsonArray::WBJsonArray(std::shared_ptr<Contents> contents) : m_contents(std::move(contents)) {}
+void retainShared(WBJsonArray::Contents *contents) noexcept {
+    retainCount(contents);
+}
+
+void releaseShared(WBJsonArray::Contents *contents) noexcept {
+    releaseCount(contents);
+}
+
+WBJsonArray::WBJsonArray(WBJsonShared<Contents> contents) : m_contents(std::move(contents)) {}
 
 WBJsonArray::WBJsonArray(std::vector<WBJsonValue> objects, Mutability mutability)
     : WBJsonArray(takeObjects(objects, mutability)) {}
 
 WBJsonArray WBJsonArray::takeObjects(std::span<WBJsonValue> objects, Mutability mutability) {
     auto contents = Contents::make(objects.size(), mutability);
-    contents->objects.assign(std::move_iterator(objects.begin()),
-                             std::move_iterator(objects.end()));
+    contents->objects.append(objects);
     return WBJsonArray(std::move(contents));
 }
 
@@ -138,7 +105,7 @@ bool WBJsonArray::isMutable() const {
 std::span<const WBJsonValue> WBJsonArray::getObjects(size_t location, size_t length) const {
     if (location > count() || length > count() - location)
         throwBeyondBounds("WBJsonArray getObjects:range:", location + length, count());
-    return std::span(m_contents->objects).subspan(location, length);
+    return std::span<const WBJsonValue>(m_contents->objects).subspan(location, length);
 }
 
 const WBJsonValue &WBJsonArray::objectAtIndex(size_t index) const {
@@ -167,8 +134,8 @@ void WBJsonArray::removeObjectAtIndex(size_t index) {
 }
 
 void WBJsonArray::replaceObjectAtIndex(size_t index, WBJsonValue object) {
-    *m_contents->changeAt(index, count(), "WBJsonArray replaceObjectAtIndex:withObject:") =
-        std::move(object);
+    m_contents->objects[m_contents->changeAt(
+        index, count(), "WBJsonArray replaceObjectAtIndex:withObject:")] = std::move(object);
 }
 
 WBJsonArray WBJsonArray::copy() const {
@@ -184,23 +151,26 @@ WBJsonArray WBJsonArray::mutableCopy() const {
 }
 
 bool WBJsonArray::operator==(const WBJsonArray &other) const {
-    return m_contents == other.m_contents || m_contents->objects == other.m_contents->objects;
+    return m_contents == other.m_contents ||
+           std::ranges::equal(m_contents->objects, other.m_contents->objects);
 }
 
 struct WBJsonDictionary::Contents {
     static constexpr size_t kNone = size_t(-1);
 
-    Contents(Mutability mutability, void *room, size_t size)
-        : buffer(room, size), mutability(mutability) {}
+    Contents(Mutability mutability, void *room, size_t capacity)
+        : members(room, capacity), mutability(mutability) {}
 
-    static std::shared_ptr<Contents> make(size_t count, Mutability mutability) {
-        auto contents = makeContents<Contents, SizedContents>(count, mutability);
-        contents->members.reserve(count);
-        return contents;
+    using Item = WBJsonMember;
+
+    static WBJsonShared<Contents> make(size_t count, Mutability mutability) {
+        return makeContents<Contents>(count, mutability);
     }
+    static void destroy(Contents *contents) { destroyContents(contents); }
 
-    InlineBuffer buffer;
-    std::pmr::vector<WBJsonMember> members{&buffer};
+    std::atomic<size_t> references{1};
+
+    WBJsonItems<WBJsonMember> members;
     Mutability mutability;
     quint64 mutations = 0;
     /// Positions in `members`, by open addressing; empty while there are few.
@@ -268,7 +238,7 @@ struct WBJsonDictionary::Contents {
                 members[kept] = std::move(member);
             ++kept;
         }
-        members.resize(kept);
+        members.truncate(kept);
     }
 
     void append(WBJsonMember member) {
@@ -280,21 +250,22 @@ struct WBJsonDictionary::Contents {
     }
 };
 
-template <size_t count>
-struct WBJsonDictionary::SizedContents : Contents {
-    explicit SizedContents(Mutability mutability) : Contents(mutability, room, sizeof room) {}
-    alignas(std::max_align_t) std::byte room[count * sizeof(WBJsonMember)];
-};
-
 WBJsonDictionary::WBJsonDictionary() : WBJsonDictionary(std::vector<WBJsonMember>()) {}
 
-WBJsonDictionary::WBJsonDictionary(std::shared_ptr<Contents> contents)
+void retainShared(WBJsonDictionary::Contents *contents) noexcept {
+    retainCount(contents);
+}
+
+void releaseShared(WBJsonDictionary::Contents *contents) noexcept {
+    releaseCount(contents);
+}
+
+WBJsonDictionary::WBJsonDictionary(WBJsonShared<Contents> contents)
     : m_contents(std::move(contents)) {}
 
 WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members, Mutability mutability)
     : m_contents(Contents::make(members.size(), mutability)) {
-    m_contents->members.assign(std::move_iterator(members.begin()),
-                               std::move_iterator(members.end()));
+    m_contents->members.append(members);
     m_contents->reindex();
 }
 
@@ -303,8 +274,7 @@ WBJsonDictionary WBJsonDictionary::takeMembers(std::span<WBJsonMember> members,
                                                Mutability mutability) {
     Q_ASSERT(keyHashes.size() == members.size());
     auto contents = Contents::make(members.size(), mutability);
-    contents->members.assign(std::move_iterator(members.begin()),
-                             std::move_iterator(members.end()));
+    contents->members.append(members);
     contents->reindex(keyHashes.data());
     return WBJsonDictionary(std::move(contents));
 }
@@ -340,11 +310,11 @@ WBJsonIterator<WBJsonMember> WBJsonDictionary::begin() const {
 void WBJsonDictionary::setObject(WBJsonValue object, const QString &key) {
     requireMutable(m_contents->mutability, "WBJsonDictionary setObject:forKey:");
     ++m_contents->mutations;
-    std::string utf8 = key.toStdString();
+    const std::string utf8 = key.toStdString();
     if (const size_t position = m_contents->find(utf8); position != Contents::kNone)
         m_contents->members[position].value = std::move(object);
     else
-        m_contents->append({std::move(utf8), std::move(object)});
+        m_contents->append({WBJsonString(utf8), std::move(object)});
 }
 
 void WBJsonDictionary::removeObjectForKey(const QString &key) {
@@ -353,7 +323,7 @@ void WBJsonDictionary::removeObjectForKey(const QString &key) {
     if (position == Contents::kNone)
         return;
     ++m_contents->mutations;
-    m_contents->members.erase(m_contents->members.begin() + position);
+    m_contents->members.erase(position);
     m_contents->reindex();
 }
 

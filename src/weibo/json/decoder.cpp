@@ -207,7 +207,7 @@ private:
     bool pushMember(Expecting expecting, int depth) {
         // Taken from the slot at once: parsing the value may give the slot to another.
         WBJsonTokenCache::Item *cached = cachedString();
-        std::string key = cached ? *cached->object.as<std::string>() : std::string();
+        WBJsonString key = cached ? *cached->object.as<WBJsonString>() : WBJsonString();
         size_t keyHash = cached ? cached->keyHash : 0;
         if (!keyHash) {
             keyHash = WBJsonDictionary::keyHash(key);

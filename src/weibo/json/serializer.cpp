@@ -15,7 +15,7 @@ using Option = WBJsonSerializeOption;
 QString className(const WBJsonValue &value) {
     if (const auto *unsupported = value.as<QVariant>())
         return unsupported->typeName();
-    if (value.as<std::string>())
+    if (value.as<WBJsonString>())
         return "NSString";
     if (value.as<WBJsonArray>())
         return "WBJsonArray";
@@ -67,7 +67,7 @@ public:
         : m_options(options), m_formatter(formatter) {}
 
     platform::Result<QByteArray> run(const WBJsonValue &value, bool trimQuotes) {
-        const auto *text = value.as<std::string>();
+        const auto *text = value.as<WBJsonString>();
         if (!(text && trimQuotes ? writeEscaped(*text) : writeValue(value)))
             return platform::failure(kJsonErrorDomain, -1, m_failure);
         return m_output.take();
@@ -107,7 +107,7 @@ private:
         return writeNumber(number, std::chars_format::general, 17);
     }
 
-    bool write(const std::string &text) {
+    bool write(const WBJsonString &text) {
         return writeText("\"") && writeEscaped(text) && writeText("\"");
     }
 
@@ -205,7 +205,8 @@ private:
         }
     }
 
-    bool write(const QVariant &unsupported) {
+    bool write(const WBJsonUnsupported &kept) {
+        const QVariant &unsupported = kept.variant();
         if (hasNoUtf8Form(unsupported))
             return fail(kUnconvertibleText);
         const auto replacement = m_formatter ? m_formatter(unsupported) : std::nullopt;
@@ -242,7 +243,7 @@ platform::Result<QByteArray> WBJsonSerializer::serializeObject(const WBJsonValue
         !object.as<WBJsonDictionary>())
         return expected("NSArray or NSDictionary");
     const auto *unconvertible = object.as<QVariant>();
-    const bool isText = object.as<std::string>() ||
+    const bool isText = object.as<WBJsonString>() ||
                         (unconvertible && unconvertible->typeId() == QMetaType::QString);
     if (encodeOptions.testFlag(WBJsonEncodeOption::StringObj) && !isText)
         return expected("NSString");

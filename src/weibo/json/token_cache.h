@@ -22,7 +22,7 @@ public:
 
     struct Item {
         /// Null while the slot is empty: null itself is never cached. A string's object is also
-        /// the slot's copy of its bytes, so that filling a slot makes one string and no more.
+        /// the slot's copy of its bytes, and the trees that hold the string share that copy.
         WBJsonValue object;
         quint64 hash = 0;
         /// `WBJsonDictionary::keyHash` of a string, 0 until a dictionary first asks for it.
@@ -54,8 +54,7 @@ public:
     template <typename Make>
     Item &lookup(quint64 hash, std::string_view text, WBJsonValueType type, Make make) {
         const auto same = [text](const Item &item) {
-            return std::memcmp(item.object.as<std::string>()->data(), text.data(), text.size()) ==
-                   0;
+            return sameBytes(item.object.as<WBJsonString>()->data(), text.data(), text.size());
         };
         const auto [item, found] = find(hash, text.size(), type, same);
         if (!found)
@@ -88,6 +87,22 @@ public:
     quint32 prngLfsr() const { return m_prngLfsr; }
 
 private:
+    /// Most keys are short, and a call to `memcmp` costs more than comparing them here: as two
+    /// words that may overlap.
+    static bool sameBytes(const char *one, const char *other, size_t size) {
+        if (size >= 8 && size <= 16)
+            return sameEnds<quint64>(one, other, size);
+        if (size >= 4 && size < 8)
+            return sameEnds<quint32>(one, other, size);
+        return std::memcmp(one, other, size) == 0;
+    }
+    template <typename Word>
+    static bool sameEnds(const char *one, const char *other, size_t size) {
+        const size_t last = size - sizeof(Word);
+        return ((qFromUnaligned<Word>(one) ^ qFromUnaligned<Word>(other)) |
+                (qFromUnaligned<Word>(one + last) ^ qFromUnaligned<Word>(other + last))) == 0;
+    }
+
     static quint64 foldByte(quint64 hash, uchar byte) {
         return ((hash * 33 + byte) - 29) ^ (hash >> 19);
     }

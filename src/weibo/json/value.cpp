@@ -23,13 +23,17 @@ std::optional<WBJsonDictionary> dictionaryFrom(const QVariantMap &map) {
     std::vector<WBJsonMember> members;
     members.reserve(map.size());
     for (auto entry = map.begin(); entry != map.end(); ++entry)
-        members.push_back({entry.key().toStdString(), WBJsonValue::fromVariant(entry.value())});
+        members.push_back(
+            {WBJsonString(entry.key().toStdString()), WBJsonValue::fromVariant(entry.value())});
     return WBJsonDictionary(std::move(members));
 }
 
 struct VariantMaker {
     QVariant operator()(const auto &scalar) const { return QVariant::fromValue(scalar); }
-    QVariant operator()(const std::string &text) const { return stringFromUtf8(text); }
+    QVariant operator()(const WBJsonString &text) const { return stringFromUtf8(text); }
+    QVariant operator()(const WBJsonUnsupported &unsupported) const {
+        return unsupported.variant();
+    }
     QVariant operator()(const WBJsonArray &array) const {
         QVariantList list;
         list.reserve(array.count());
@@ -52,11 +56,14 @@ std::optional<T> optionalOf(const T *value) {
 
 } // namespace
 
+WBJsonUnsupported::WBJsonUnsupported(QVariant variant)
+    : m_block(new Block{.variant = std::move(variant)}) {}
+
 WBJsonValue::WBJsonValue(const QString &text) {
     if (hasLoneSurrogate(text))
-        m_storage.emplace<QVariant>(text);
+        m_storage.emplace<WBJsonUnsupported>(text);
     else
-        m_storage.emplace<std::string>(text.toStdString());
+        m_storage.emplace<WBJsonString>(text.toStdString());
 }
 
 WBJsonValue WBJsonValue::fromVariant(const QVariant &variant) {
@@ -96,7 +103,7 @@ WBJsonValue WBJsonValue::fromVariant(const QVariant &variant) {
         [[fallthrough]];
     default:
         WBJsonValue unsupported;
-        unsupported.m_storage.emplace<QVariant>(variant);
+        unsupported.m_storage.emplace<WBJsonUnsupported>(variant);
         return unsupported;
     }
 }
@@ -106,7 +113,7 @@ QVariant WBJsonValue::toVariant() const {
 }
 
 std::optional<QString> WBJsonValue::string() const {
-    const auto *text = as<std::string>();
+    const auto *text = as<WBJsonString>();
     return text ? std::optional(stringFromUtf8(*text)) : std::nullopt;
 }
 

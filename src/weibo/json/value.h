@@ -1,11 +1,13 @@
 #pragma once
 
+#include "weibo/json/items.h"
+#include "weibo/json/shared.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <concepts>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -16,9 +18,11 @@
 /// The trees that the JSON codec reads and writes.
 ///
 /// An array or a dictionary is a handle: copying one in C++ shares its contents, so a mutable tree
-/// can be edited at any depth. Immutable ones may be read from several threads. Changing an
-/// immutable container, or any container during a loop over it, throws `std::logic_error`; an index
-/// beyond the end throws `std::out_of_range`.
+/// can be edited at any depth. Every handle, and so every value, is a single pointer beside the
+/// value's kind, so that a parsed tree takes little room and little time to make and to destroy.
+/// Immutable ones may be read from several threads. Changing an immutable container, or any
+/// container during a loop over it, throws `std::logic_error`; an index beyond the end throws
+/// `std::out_of_range`.
 namespace weibo {
 
 class WBJsonValue;
@@ -30,10 +34,14 @@ enum class Mutability { Immutable, Mutable };
 template <typename Item>
 class WBJsonIterator {
 public:
-    WBJsonIterator(const std::pmr::vector<Item> &items, const quint64 &mutations)
+    WBJsonIterator(const WBJsonItems<Item> &items, const quint64 &mutations)
         : m_items(&items), m_mutations(&mutations), m_expected(mutations) {}
 
-    const Item &operator*() const { return m_items->at(m_index); }
+    const Item &operator*() const {
+        if (m_index >= m_items->size())
+            throw std::out_of_range("The collection was mutated while being enumerated.");
+        return (*m_items)[m_index];
+    }
     WBJsonIterator &operator++() {
         if (*m_mutations != m_expected)
             throw std::logic_error("The collection was mutated while being enumerated.");
@@ -43,7 +51,7 @@ public:
     bool operator==(std::default_sentinel_t) const { return m_index >= m_items->size(); }
 
 private:
-    const std::pmr::vector<Item> *m_items;
+    const WBJsonItems<Item> *m_items;
     const quint64 *m_mutations;
     quint64 m_expected;
     size_t m_index = 0;
@@ -79,10 +87,11 @@ public:
 
 private:
     struct Contents;
-    template <size_t>
-    struct SizedContents;
-    explicit WBJsonArray(std::shared_ptr<Contents> contents);
-    std::shared_ptr<Contents> m_contents;
+    // Defined where the contents are known.
+    friend void retainShared(Contents *contents) noexcept;
+    friend void releaseShared(Contents *contents) noexcept;
+    explicit WBJsonArray(WBJsonShared<Contents> contents);
+    WBJsonShared<Contents> m_contents;
 };
 
 /// Keeps its keys in the order in which they first came.
@@ -122,18 +131,47 @@ public:
 
 private:
     struct Contents;
-    template <size_t>
-    struct SizedContents;
-    explicit WBJsonDictionary(std::shared_ptr<Contents> contents);
-    std::shared_ptr<Contents> m_contents;
+    // Defined where the contents are known.
+    friend void retainShared(Contents *contents) noexcept;
+    friend void releaseShared(Contents *contents) noexcept;
+    explicit WBJsonDictionary(WBJsonShared<Contents> contents);
+    WBJsonShared<Contents> m_contents;
+};
+
+/// A value that JSON has no form for, such as a date: the encoder asks its formatter about it.
+/// Kept behind a pointer, since a variant is twice the size of every other kind of value.
+class WBJsonUnsupported {
+public:
+    explicit WBJsonUnsupported(QVariant variant);
+    // Copying shares the block, and cannot fail; it also serves for moving, so that nothing is
+    // ever left without its variant.
+    WBJsonUnsupported(const WBJsonUnsupported &other) noexcept = default;
+    WBJsonUnsupported &operator=(const WBJsonUnsupported &other) noexcept = default;
+
+    const QVariant &variant() const { return m_block->variant; }
+
+    bool operator==(const WBJsonUnsupported &other) const {
+        return m_block == other.m_block || variant() == other.variant();
+    }
+
+private:
+    struct Block {
+        std::atomic<size_t> references{1};
+        QVariant variant;
+
+        static void destroy(Block *block) { delete block; }
+    };
+    friend void retainShared(Block *block) noexcept { retainCount(block); }
+    friend void releaseShared(Block *block) noexcept { releaseCount(block); }
+
+    WBJsonShared<Block> m_block;
 };
 
 class WBJsonValue {
 public:
-    /// Text is UTF-8. `quint64` is only for what `qint64` cannot hold. `QVariant` is a value that
-    /// JSON has no form for, such as a date: the encoder asks its formatter about it.
-    using Storage = std::variant<std::nullptr_t, bool, qint64, quint64, double, std::string,
-                                 WBJsonArray, WBJsonDictionary, QVariant>;
+    /// `quint64` is only for what `qint64` cannot hold.
+    using Storage = std::variant<std::nullptr_t, bool, qint64, quint64, double, WBJsonString,
+                                 WBJsonArray, WBJsonDictionary, WBJsonUnsupported>;
 
     /// JSON's null.
     WBJsonValue() = default;
@@ -153,7 +191,8 @@ public:
     WBJsonValue(const QString &text);
     WBJsonValue(const char *utf8) : WBJsonValue(std::string_view(utf8)) {}
     explicit WBJsonValue(std::string_view utf8)
-        : m_storage(std::in_place_type<std::string>, utf8) {}
+        : m_storage(std::in_place_type<WBJsonString>, utf8) {}
+    WBJsonValue(WBJsonString utf8) : m_storage(std::move(utf8)) {}
     WBJsonValue(WBJsonArray array) : m_storage(std::move(array)) {}
     WBJsonValue(WBJsonDictionary dictionary) : m_storage(std::move(dictionary)) {}
 
@@ -164,10 +203,16 @@ public:
     /// variant that holds `nullptr`.
     QVariant toVariant() const;
 
-    /// Null unless the value is exactly a `T`, one of the types of `Storage`.
+    /// Null unless the value is exactly a `T`, one of the types of `Storage`, or a `QVariant` for
+    /// an unsupported value.
     template <typename T>
     const T *as() const {
-        return std::get_if<T>(&m_storage);
+        if constexpr (std::same_as<T, QVariant>) {
+            const auto *unsupported = std::get_if<WBJsonUnsupported>(&m_storage);
+            return unsupported ? &unsupported->variant() : nullptr;
+        } else {
+            return std::get_if<T>(&m_storage);
+        }
     }
     bool isNull() const { return as<std::nullptr_t>(); }
     /// Each is nothing for a value of another kind.
@@ -184,9 +229,12 @@ private:
 };
 
 struct WBJsonMember {
-    /// UTF-8.
-    std::string key;
+    WBJsonString key;
     WBJsonValue value;
 };
+
+static_assert(sizeof(WBJsonValue) == 16 && sizeof(WBJsonMember) == 24);
+static_assert(std::is_nothrow_move_constructible_v<WBJsonValue>,
+              "else a growing stack of values would copy them");
 
 } // namespace weibo

@@ -240,7 +240,7 @@ TEST(JsonTokenCache, SharesEqualValuesAndEvictsTheFirstOfFourProbes) {
         EXPECT_EQ(&lookup(7, "k" + std::to_string(step)) - first, step * (2 + 5 + 3)) << step;
     lookup(7, "k4");
     EXPECT_EQ(made, 5);
-    EXPECT_EQ(*first->object.as<std::string>(), "k4");
+    EXPECT_EQ(*first->object.as<WBJsonString>(), "k4");
     EXPECT_EQ(first->keyHash, 0u);
     lookup(7, "k1");
     EXPECT_EQ(made, 5);
@@ -249,6 +249,27 @@ TEST(JsonTokenCache, SharesEqualValuesAndEvictsTheFirstOfFourProbes) {
     cache.clear();
     lookup(7, "k1");
     EXPECT_EQ(made, 7);
+}
+
+TEST(JsonTokenCache, TellsApartStringsOfOneHashThatDifferInAnyByte) {
+    WBJsonTokenCache cache;
+    for (size_t size = 1; size <= 18; ++size) {
+        const std::string text(size, 'a');
+        for (size_t place = 0; place < size; ++place) {
+            std::string other = text;
+            other[place] = 'b';
+            bool made = false;
+            cache.clear();
+            cache.lookup(1, text, WBJsonValueType::String, [&] { return WBJsonValue(text); });
+            const WBJsonTokenCache::Item &item =
+                cache.lookup(1, other, WBJsonValueType::String, [&] {
+                    made = true;
+                    return WBJsonValue(other);
+                });
+            EXPECT_TRUE(made) << size << ", " << place;
+            EXPECT_EQ(*item.object.as<WBJsonString>(), other);
+        }
+    }
 }
 
 TEST(JsonTokenCache, AStringIsHashedAsItsDecodedBytes) {
@@ -320,6 +341,32 @@ TEST(JsonDecoder, OneDecoderGivesEveryDocumentWhatAFreshOneWould) {
     EXPECT_FALSE(std::signbit(values[2].toDouble()));
     decoder.clearCache();
     EXPECT_EQ(*decoder.objectWithData(wide), *WBJSONDecoder().objectWithData(wide));
+}
+
+TEST(JsonDecoder, OneDecoderSharesEachKeyAndTextAcrossDocumentsAndAFreshOneDoesNot) {
+    const QByteArray text = R"([{"Road":"name","long key of a road":1},"Road"])";
+    const auto partsOf = [](const WBJsonValue &tree) {
+        const WBJsonArray array = *tree.array();
+        auto member = array.objectAtIndex(0).dictionary()->begin();
+        const WBJsonString name = (*member).key;
+        const WBJsonString value = *array.objectAtIndex(1).as<WBJsonString>();
+        const WBJsonString longKey = (*++member).key;
+        return std::tuple(name, value, longKey);
+    };
+    WBJSONDecoder decoder;
+    const auto [name, value, longKey] = partsOf(*decoder.objectWithData(text));
+    // The key and the text are one string of the cache, which the tree holds on to.
+    EXPECT_TRUE(name.isSameCopy(value));
+    decoder.clearCache();
+    const auto [againName, againValue, againLongKey] = partsOf(*decoder.objectWithData(text));
+    EXPECT_FALSE(againName.isSameCopy(name));
+    EXPECT_EQ(againName, name);
+    EXPECT_TRUE(std::get<2>(partsOf(*decoder.objectWithData(text))).isSameCopy(againLongKey));
+
+    const auto [onceName, onceValue, onceLongKey] = partsOf(*objectFromJSONData(text).value());
+    EXPECT_TRUE(onceName.isSameCopy(onceValue));
+    EXPECT_FALSE(std::get<2>(partsOf(*objectFromJSONData(text).value())).isSameCopy(onceLongKey));
+    EXPECT_EQ(onceLongKey, "long key of a road");
 }
 
 TEST(JsonDecoder, OneDecoderGivesRandomDocumentsWhatFreshOnesWould) {
