@@ -18,6 +18,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <vector>
 
@@ -689,10 +690,17 @@ QuietPictureReading::~QuietPictureReading() {
 
 void quietenPictureReaders() {
     // The TIFF library prints what it finds wrong itself, unless it is given functions for that,
-    // and Qt's reader gives it none.
+    // and Qt's reader gives it none. It is reached by name, as the library of Qt's plugin is:
+    // linked, it would be loaded with the libraries behind it at every start, for a format seldom
+    // met.
     static const bool tiffQuiet = [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
+        if (void *tiff = dlopen(QUORBELA_TIFF_SONAME, RTLD_LAZY | RTLD_LOCAL)) {
+            using Setter = TIFFErrorHandler (*)(TIFFErrorHandler);
+            for (const char *name : {"TIFFSetErrorHandler", "TIFFSetWarningHandler"}) {
+                if (const auto set = reinterpret_cast<Setter>(dlsym(tiff, name)))
+                    set(nullptr);
+            }
+        }
         return true;
     }();
     Q_UNUSED(tiffQuiet);
