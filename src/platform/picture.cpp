@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QtEndian>
 
@@ -525,12 +524,21 @@ QByteArray encode(const QImage &image, const char *format, int quality) {
 Picture::Picture(QImage image) : m_image(std::move(image)) {}
 
 Picture Picture::named(const QString &name) {
-    static const QRegularExpression suffix("(@[23]x)?(\\.(png|jpe?g))?$",
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QString bare = name.left(suffix.match(name).capturedStart());
+    // Without the extension of a raster file and the density mark before it, such as "@2x.png".
+    QStringView bare(name);
+    for (const QStringView extension : {u".png", u".jpg", u".jpeg"}) {
+        if (bare.endsWith(extension, Qt::CaseInsensitive)) {
+            bare.chop(extension.size());
+            break;
+        }
+    }
+    if (bare.size() >= 3 && bare[bare.size() - 3] == u'@' &&
+        (bare[bare.size() - 2] == u'2' || bare[bare.size() - 2] == u'3') &&
+        bare.last().toLower() == u'x')
+        bare.chop(3);
     Picture picture;
-    if (QFile::exists(drawingPath(bare)))
-        picture.m_name = bare;
+    if (QFile::exists(drawingPath(bare.toString())))
+        picture.m_name = bare.toString();
     return picture;
 }
 

@@ -52,10 +52,10 @@ QString AnalyticsUtility::exchangeIdentityPath() {
 }
 
 QFileInfoList AnalyticsUtility::filesEndingWith(const QString &suffix) {
+    // Filtered here rather than by a name filter, which Qt would compile to a pattern each time.
     QFileInfoList files =
-        QDir(rudorDirectory())
-            .entryInfoList({'*' + suffix}, QDir::Files | QDir::Readable | QDir::CaseSensitive,
-                           QDir::Name);
+        QDir(rudorDirectory()).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    files.removeIf([&](const QFileInfo &file) { return !file.fileName().endsWith(suffix); });
     // These files never change, so that is when they were made.
     std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
         return a.lastModified().toSecsSinceEpoch() < b.lastModified().toSecsSinceEpoch();
