@@ -17,6 +17,11 @@ add_compile_definitions(QT_NO_KEYWORDS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_compile_options($<$<CONFIG:Release>:-Wno-maybe-uninitialized> $<$<CONFIG:Release>:-Wno-restrict>)
 endif()
+# The clients carry much that a given run never calls. In a release build each function is a
+# section of its own, and the linker drops those that nothing reaches: less of the program is
+# mapped, and what start-up touches lies closer together.
+add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
+add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
 if(QUORBELA_WERROR)
     add_compile_options(-Werror)
 endif()
@@ -40,4 +45,9 @@ endif()
 find_program(MOLD mold)
 if(MOLD)
     add_link_options(-fuse-ld=mold)
+    # The static initialisers of every file run at start, and the code that GCC marks as cold
+    # seldom runs at all. GNU ld gathers each kind in one place by default; mold does so only when
+    # asked, and would otherwise leave them among the rest, where each start-up call would bring
+    # in the pages around it.
+    add_link_options(LINKER:-z,keep-text-section-prefix)
 endif()

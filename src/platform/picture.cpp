@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QtEndian>
 
@@ -18,6 +17,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <vector>
 
@@ -524,12 +524,21 @@ QByteArray encode(const QImage &image, const char *format, int quality) {
 Picture::Picture(QImage image) : m_image(std::move(image)) {}
 
 Picture Picture::named(const QString &name) {
-    static const QRegularExpression suffix("(@[23]x)?(\\.(png|jpe?g))?$",
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QString bare = name.left(suffix.match(name).capturedStart());
+    // Without the extension of a raster file and the density mark before it, such as "@2x.png".
+    QStringView bare(name);
+    for (const QStringView extension : {u".png", u".jpg", u".jpeg"}) {
+        if (bare.endsWith(extension, Qt::CaseInsensitive)) {
+            bare.chop(extension.size());
+            break;
+        }
+    }
+    if (bare.size() >= 3 && bare[bare.size() - 3] == u'@' &&
+        (bare[bare.size() - 2] == u'2' || bare[bare.size() - 2] == u'3') &&
+        bare.last().toLower() == u'x')
+        bare.chop(3);
     Picture picture;
-    if (QFile::exists(drawingPath(bare)))
-        picture.m_name = bare;
+    if (QFile::exists(drawingPath(bare.toString())))
+        picture.m_name = bare.toString();
     return picture;
 }
 
@@ -689,10 +698,17 @@ QuietPictureReading::~QuietPictureReading() {
 
 void quietenPictureReaders() {
     // The TIFF library prints what it finds wrong itself, unless it is given functions for that,
-    // and Qt's reader gives it none.
+    // and Qt's reader gives it none. It is reached by name, as the library of Qt's plugin is:
+    // linked, it would be loaded with the libraries behind it at every start, for a format seldom
+    // met.
     static const bool tiffQuiet = [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
+        if (void *tiff = dlopen(QUORBELA_TIFF_SONAME, RTLD_LAZY | RTLD_LOCAL)) {
+            using Setter = TIFFErrorHandler (*)(TIFFErrorHandler);
+            for (const char *name : {"TIFFSetErrorHandler", "TIFFSetWarningHandler"}) {
+                if (const auto set = reinterpret_cast<Setter>(dlsym(tiff, name)))
+                    set(nullptr);
+            }
+        }
         return true;
     }();
     Q_UNUSED(tiffQuiet);

@@ -99,11 +99,18 @@ QString setting(const QString &key) {
 }
 
 QString serviceAddress(const QString &key, const QString &path) {
-    static const QRegularExpression defaultPort(
-        "^(?:(http://[^/]+):80|(https://[^/]+):443)(?=/|$)");
     QString base = setting(key);
-    if (const auto match = defaultPort.match(base); match.hasMatch())
-        base = match.captured(1) + match.captured(2) + base.mid(match.capturedEnd());
+    // Without the port that the scheme implies.
+    using Default = std::pair<QStringView, QStringView>;
+    for (const auto &[scheme, port] :
+         {Default(u"http://", u":80"), Default(u"https://", u":443")}) {
+        if (!base.startsWith(scheme))
+            continue;
+        const qsizetype end = base.indexOf(u'/', scheme.size());
+        const QStringView server = QStringView(base).first(end < 0 ? base.size() : end);
+        if (server.endsWith(port) && server.size() > scheme.size() + port.size())
+            base.remove(server.size() - port.size(), port.size());
+    }
     if (path.isEmpty())
         return base;
     if (base.endsWith('/'))

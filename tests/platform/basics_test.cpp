@@ -44,6 +44,14 @@ TEST(Settings, LaterSourcesWinAndEachRefusalNamesItsKey) {
     EXPECT_EQ(setting("device/idiom"), "phone");
     EXPECT_EQ(serviceAddress("app/site", "/x"), "http://h:8080/x");
     EXPECT_EQ(serviceAddress("app/forum", "/x"), "http://forum.quorbela.invalid/x");
+    // The port that the scheme implies is left out, and no other.
+    for (const auto &[base, address] : {std::pair("http://h:80/", "http://h/x"),
+                                        {"https://u@h:443", "https://u@h/x"},
+                                        {"https://h:80/", "https://h:80/x"},
+                                        {"http://h:8080/a:80", "http://h:8080/a:80/x"}}) {
+        ASSERT_TRUE(changeSetting("app/site", base));
+        EXPECT_EQ(serviceAddress("app/site", "/x"), address) << base;
+    }
 
     for (const QString bad : {"no/such=1", "device/screen=wide", "device/network=fast",
                               "device/battery=nan", "app/site=ftp://h", "app/key"}) {
@@ -79,6 +87,10 @@ TEST(Pictures, EveryDrawingRenders) {
     }
     EXPECT_GT(count, 0);
     EXPECT_TRUE(decodeImage(*resourceData("pictures/menu.svg")).isNull());
+    for (const char *name : {"menu", "menu.PNG", "menu@3X.jpeg", "menu@2x", "menu.jpg"})
+        EXPECT_FALSE(Picture::named(name).isNull()) << name;
+    for (const char *name : {"menu.png@2x", "menu@4x.png", "menu.gif", "menu@2x@2x.png"})
+        EXPECT_TRUE(Picture::named(name).isNull()) << name;
 }
 
 TEST(Pictures, TheQuickTestAgreesWithDecoding) {
@@ -339,10 +351,51 @@ TEST(RawUrl, SplitsWithoutChangingAnything) {
     EXPECT_EQ(RawUrl("a://b").query(), std::nullopt);
 }
 
+TEST(RawUrl, FindsEachPartWhereTheGrammarPutsIt) {
+    const struct {
+        const char *text, *scheme, *host;
+        std::optional<int> port;
+        const char *path;
+        std::optional<QString> query, fragment;
+    } cases[] = {
+        {"a_b+c.d-e:rest", "a_b+c.d-e", "", {}, "rest", {}, {}},
+        {"1a:b", "", "", {}, "1a:b", {}, {}},
+        {"//h:/p", "", "h", {}, "/p", {}, {}},
+        {"x://u@v@h:12", "x", "h", 12, "", {}, {}},
+        {"x://[::1]:8080/p", "x", "[::1]", 8080, "/p", {}, {}},
+        {"x://h:1a/p", "x", "h:1a", {}, "/p", {}, {}},
+        {"x:/p?q#f", "x", "", {}, "/p", "q", "f"},
+        {"x://h#f?g", "x", "h", {}, "", {}, "f?g"},
+        {"x://h:99999999999", "x", "h", {}, "", {}, {}},
+    };
+    for (const auto &expected : cases) {
+        const RawUrl url(expected.text);
+        EXPECT_EQ(url.scheme(), expected.scheme) << expected.text;
+        EXPECT_EQ(url.host(), expected.host) << expected.text;
+        EXPECT_EQ(url.port(), expected.port) << expected.text;
+        EXPECT_EQ(url.path(), expected.path) << expected.text;
+        EXPECT_EQ(url.query(), expected.query) << expected.text;
+        EXPECT_EQ(url.fragment(), expected.fragment) << expected.text;
+    }
+    EXPECT_EQ(RawUrl("x://u:p@h:1/p?q").withoutSecrets(), "x://h:1/p");
+    EXPECT_EQ(RawUrl("x:/p").withoutSecrets(), "x:/p");
+}
+
 TEST(Text, ReadsPrefixesAndCutsOnWholeCharacters) {
     EXPECT_EQ(integerValue(" -12abc"), -12);
     EXPECT_EQ(integerValue("99999999999999999999"), std::numeric_limits<qint64>::max());
     EXPECT_EQ(doubleValue("9.3.1"), 9.3);
+    for (const auto &[text, value] : {std::pair(" \t-1.5e3x", -1500.0),
+                                      {".5", 0.5},
+                                      {"5.", 5.0},
+                                      {"1e", 1.0},
+                                      {"1e+", 1.0},
+                                      {"2E-1", 0.2},
+                                      {"+.e1", 0.0},
+                                      {"-", 0.0},
+                                      {"abc", 0.0},
+                                      {"\u00A01", 0.0}})
+        EXPECT_EQ(doubleValue(text), value) << text;
     EXPECT_EQ(integerOf(1e300), std::numeric_limits<qint64>::max());
     EXPECT_EQ(utf8Prefix("a咖啡", 6), "a咖");
     EXPECT_EQ(utf16Prefix("a😀", 2), "a");

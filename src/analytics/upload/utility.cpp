@@ -1,13 +1,12 @@
 #include "analytics/upload/utility.h"
 
 #include "analytics/util.h"
+#include "platform/ciphers.h"
 #include "platform/clock.h"
 #include "platform/data/compression.h"
 #include "platform/storage/files.h"
 
 #include <QDir>
-
-#include <openssl/evp.h>
 
 namespace analytics {
 namespace {
@@ -19,32 +18,12 @@ QString hiddenFile(const char *suffix) {
     return platform::cachesDirectory() + "/." + AnalyticsUtil::appPackageNameString() + suffix;
 }
 
-enum class Direction { Decrypt = 0, Encrypt = 1 };
-
-std::optional<QByteArray> aes128(Direction direction, const QByteArray &data,
-                                 const QByteArray &key) {
+std::optional<QByteArray> aes128(bool encrypt, const QByteArray &data, const QByteArray &key) {
     if (key.size() != kAesBlockBytes)
         return std::nullopt;
     const QByteArray vector = QByteArray::fromHex("3f7a0c52e9146bd8a05c271e94f36b0d");
-    const auto raw = [](const QByteArray &bytes) {
-        return reinterpret_cast<const uchar *>(bytes.constData());
-    };
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
-        EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-
-    QByteArray result(data.size() + kAesBlockBytes, '\0');
-    auto *const out = reinterpret_cast<uchar *>(result.data());
-    int body = 0;
-    int tail = 0;
-    if (!context ||
-        !EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, raw(key), raw(vector),
-                           int(direction)) ||
-        !EVP_CipherUpdate(context.get(), out, &body, raw(data), int(data.size())) ||
-        !EVP_CipherFinal_ex(context.get(), out + body, &tail)) {
-        return std::nullopt;
-    }
-    result.truncate(body + tail);
-    return result;
+    const crypto::Ciphers *const ciphers = platform::ciphers();
+    return ciphers ? ciphers->aes128Cbc(encrypt, data, key, vector) : std::nullopt;
 }
 
 } // namespace
@@ -73,10 +52,10 @@ QString AnalyticsUtility::exchangeIdentityPath() {
 }
 
 QFileInfoList AnalyticsUtility::filesEndingWith(const QString &suffix) {
+    // Filtered here rather than by a name filter, which Qt would compile to a pattern each time.
     QFileInfoList files =
-        QDir(rudorDirectory())
-            .entryInfoList({'*' + suffix}, QDir::Files | QDir::Readable | QDir::CaseSensitive,
-                           QDir::Name);
+        QDir(rudorDirectory()).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    files.removeIf([&](const QFileInfo &file) { return !file.fileName().endsWith(suffix); });
     // These files never change, so that is when they were made.
     std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
         return a.lastModified().toSecsSinceEpoch() < b.lastModified().toSecsSinceEpoch();
@@ -111,12 +90,12 @@ platform::Result<void> AnalyticsUtility::saveEnvelope(const QByteArray &envelope
 
 std::optional<QByteArray> AnalyticsUtility::AES128EncryptData(const QByteArray &data,
                                                               const QByteArray &key) {
-    return aes128(Direction::Encrypt, data, key);
+    return aes128(true, data, key);
 }
 
 std::optional<QByteArray> AnalyticsUtility::AES128DecryptData(const QByteArray &data,
                                                               const QByteArray &key) {
-    return aes128(Direction::Decrypt, data, key);
+    return aes128(false, data, key);
 }
 
 QByteArray AnalyticsDeflated::deflatedData(const QByteArray &source) {

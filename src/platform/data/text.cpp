@@ -1,6 +1,5 @@
 #include "platform/data/text.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -47,8 +46,38 @@ qint64 integerValue(const QString &text) {
 }
 
 double doubleValue(const QString &text) {
-    static const QRegularExpression number("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?");
-    return number.match(text).captured().toDouble();
+    // The longest start of the text that reads as a decimal number, after white space.
+    const auto isDigit = [&](qsizetype at) {
+        return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+    };
+    const auto skipDigits = [&](qsizetype at) {
+        while (isDigit(at))
+            ++at;
+        return at;
+    };
+    qsizetype at = 0;
+    while (at < text.size() && QStringView(u" \t\n\v\f\r").contains(text[at]))
+        ++at;
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+        ++at;
+    qsizetype end = -1;
+    if (isDigit(at)) {
+        end = skipDigits(at);
+        if (end < text.size() && text[end] == u'.')
+            end = skipDigits(end + 1);
+    } else if (at < text.size() && text[at] == u'.' && isDigit(at + 1)) {
+        end = skipDigits(at + 1);
+    }
+    if (end < 0)
+        return 0;
+    if (end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
+        qsizetype exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == u'-' || text[exponent] == u'+'))
+            ++exponent;
+        if (isDigit(exponent))
+            end = skipDigits(exponent);
+    }
+    return QStringView(text).first(end).toDouble();
 }
 
 bool isNumber(const QVariant &value) {

@@ -6,8 +6,6 @@
 #include "platform/storage/pasteboard.h"
 #include "platform/storage/property_list.h"
 
-#include <QRegularExpression>
-
 #include <limits>
 
 namespace wechat {
@@ -27,11 +25,20 @@ namespace {
 
 // Some values enter a command unescaped. One with a blank or a broken escape must not go out.
 Url urlFromText(const QString &text) {
-    static const QRegularExpression illegal(
-        R"([^A-Za-z0-9\-._~!*'();/?:@&=+$,#\[\]%]|%(?![0-9A-Fa-f]{2}))");
-    const bool isAscii = std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; });
-    if (!isAscii || text.contains(illegal))
-        return std::nullopt;
+    // The characters of RFC 3986, and "%" only before two hexadecimal digits.
+    const auto isAlphanumeric = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    const auto isHex = [&](qsizetype at) {
+        return at < text.size() && QStringView(u"0123456789ABCDEFabcdef").contains(text[at]);
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (!isAlphanumeric(c) && !QStringView(u"-._~!*'();/?:@&=+$,#[]%").contains(c))
+            return std::nullopt;
+        if (c == u'%' && !(isHex(at + 1) && isHex(at + 2)))
+            return std::nullopt;
+    }
     return platform::RawUrl(text);
 }
 

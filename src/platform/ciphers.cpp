@@ -1,0 +1,16 @@
+#include "platform/ciphers.h"
+
+#include "platform/module.h"
+
+namespace platform {
+
+const crypto::Ciphers *ciphers() {
+    static const crypto::Ciphers *const loaded = [] {
+        const auto create = reinterpret_cast<crypto::CiphersFactory>(
+            loadModule(crypto::kModuleName, crypto::kFactoryName));
+        return create ? create() : nullptr;
+    }();
+    return loaded;
+}
+
+} // namespace platform
