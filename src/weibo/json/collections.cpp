@@ -28,6 +28,11 @@ void requireMutable(Mutability mutability, const char *method) {
                                                std::to_string(bound) + ")"));
 }
 
+/// A handle that was moved from has no contents until it is given a container again.
+[[noreturn]] void throwMovedFrom(const char *type) {
+    throw std::logic_error(misuse(type, "used after it was moved from"));
+}
+
 /// A container's contents with room for `count` items behind them, in the same block: a
 /// container made at its final size, as a parsed one is, costs a single allocation.
 template <typename Contents>
@@ -85,6 +90,12 @@ void releaseShared(WBJsonArray::Contents *contents) noexcept {
 
 WBJsonArray::WBJsonArray(WBJsonShared<Contents> contents) : m_contents(std::move(contents)) {}
 
+WBJsonArray::Contents &WBJsonArray::contents() const {
+    if (!m_contents)
+        throwMovedFrom("WBJsonArray");
+    return *m_contents;
+}
+
 WBJsonArray::WBJsonArray(std::vector<WBJsonValue> objects, Mutability mutability)
     : WBJsonArray(takeObjects(objects, mutability)) {}
 
@@ -95,27 +106,28 @@ WBJsonArray WBJsonArray::takeObjects(std::span<WBJsonValue> objects, Mutability 
 }
 
 size_t WBJsonArray::count() const {
-    return m_contents->objects.size();
+    return contents().objects.size();
 }
 
 bool WBJsonArray::isMutable() const {
-    return m_contents->mutability == Mutability::Mutable;
+    return contents().mutability == Mutability::Mutable;
 }
 
 std::span<const WBJsonValue> WBJsonArray::getObjects(size_t location, size_t length) const {
     if (location > count() || length > count() - location)
         throwBeyondBounds("WBJsonArray getObjects:range:", location + length, count());
-    return std::span<const WBJsonValue>(m_contents->objects).subspan(location, length);
+    return std::span<const WBJsonValue>(contents().objects).subspan(location, length);
 }
 
 const WBJsonValue &WBJsonArray::objectAtIndex(size_t index) const {
     if (index >= count())
         throwBeyondBounds("WBJsonArray objectAtIndex:", index, count());
-    return m_contents->objects[index];
+    return contents().objects[index];
 }
 
 WBJsonIterator<WBJsonValue> WBJsonArray::begin() const {
-    return {m_contents->objects, m_contents->mutations};
+    const Contents &mine = contents();
+    return {mine.objects, mine.mutations};
 }
 
 void WBJsonArray::addObject(WBJsonValue object) {
@@ -123,36 +135,39 @@ void WBJsonArray::addObject(WBJsonValue object) {
 }
 
 void WBJsonArray::insertObject(WBJsonValue object, size_t index) {
-    const auto place =
-        m_contents->changeAt(index, count() + 1, "WBJsonArray insertObject:atIndex:");
-    m_contents->objects.insert(place, std::move(object));
+    Contents &mine = contents();
+    const auto place = mine.changeAt(index, count() + 1, "WBJsonArray insertObject:atIndex:");
+    mine.objects.insert(place, std::move(object));
 }
 
 void WBJsonArray::removeObjectAtIndex(size_t index) {
-    m_contents->objects.erase(
-        m_contents->changeAt(index, count(), "WBJsonArray removeObjectAtIndex:"));
+    Contents &mine = contents();
+    mine.objects.erase(mine.changeAt(index, count(), "WBJsonArray removeObjectAtIndex:"));
 }
 
 void WBJsonArray::replaceObjectAtIndex(size_t index, WBJsonValue object) {
-    m_contents->objects[m_contents->changeAt(
-        index, count(), "WBJsonArray replaceObjectAtIndex:withObject:")] = std::move(object);
+    Contents &mine = contents();
+    mine.objects[mine.changeAt(index, count(), "WBJsonArray replaceObjectAtIndex:withObject:")] =
+        std::move(object);
 }
 
 WBJsonArray WBJsonArray::copy() const {
     if (!isMutable())
         return *this;
-    std::vector<WBJsonValue> objects(m_contents->objects.begin(), m_contents->objects.end());
+    const Contents &mine = contents();
+    std::vector<WBJsonValue> objects(mine.objects.begin(), mine.objects.end());
     return WBJsonArray(std::move(objects), Mutability::Immutable);
 }
 
 WBJsonArray WBJsonArray::mutableCopy() const {
-    return WBJsonArray(
-        std::vector<WBJsonValue>(m_contents->objects.begin(), m_contents->objects.end()));
+    const Contents &mine = contents();
+    return WBJsonArray(std::vector<WBJsonValue>(mine.objects.begin(), mine.objects.end()));
 }
 
 bool WBJsonArray::operator==(const WBJsonArray &other) const {
-    return m_contents == other.m_contents ||
-           std::ranges::equal(m_contents->objects, other.m_contents->objects);
+    const Contents &mine = contents();
+    const Contents &theirs = other.contents();
+    return &mine == &theirs || std::ranges::equal(mine.objects, theirs.objects);
 }
 
 struct WBJsonDictionary::Contents {
@@ -263,6 +278,12 @@ void releaseShared(WBJsonDictionary::Contents *contents) noexcept {
 WBJsonDictionary::WBJsonDictionary(WBJsonShared<Contents> contents)
     : m_contents(std::move(contents)) {}
 
+WBJsonDictionary::Contents &WBJsonDictionary::contents() const {
+    if (!m_contents)
+        throwMovedFrom("WBJsonDictionary");
+    return *m_contents;
+}
+
 WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members, Mutability mutability)
     : m_contents(Contents::make(members.size(), mutability)) {
     m_contents->members.append(members);
@@ -284,69 +305,75 @@ size_t WBJsonDictionary::keyHash(std::string_view key) {
 }
 
 size_t WBJsonDictionary::count() const {
-    return m_contents->members.size();
+    return contents().members.size();
 }
 
 bool WBJsonDictionary::isMutable() const {
-    return m_contents->mutability == Mutability::Mutable;
+    return contents().mutability == Mutability::Mutable;
 }
 
 const WBJsonValue *WBJsonDictionary::objectForKey(const QString &key) const {
-    const size_t position = m_contents->find(key.toStdString());
-    return position == Contents::kNone ? nullptr : &m_contents->members[position].value;
+    const Contents &mine = contents();
+    const size_t position = mine.find(key.toStdString());
+    return position == Contents::kNone ? nullptr : &mine.members[position].value;
 }
 
 QStringList WBJsonDictionary::allKeys() const {
     QStringList keys;
-    for (const WBJsonMember &member : m_contents->members)
+    for (const WBJsonMember &member : contents().members)
         keys.append(stringFromUtf8(member.key));
     return keys;
 }
 
 WBJsonIterator<WBJsonMember> WBJsonDictionary::begin() const {
-    return {m_contents->members, m_contents->mutations};
+    const Contents &mine = contents();
+    return {mine.members, mine.mutations};
 }
 
 void WBJsonDictionary::setObject(WBJsonValue object, const QString &key) {
-    requireMutable(m_contents->mutability, "WBJsonDictionary setObject:forKey:");
-    ++m_contents->mutations;
+    Contents &mine = contents();
+    requireMutable(mine.mutability, "WBJsonDictionary setObject:forKey:");
+    ++mine.mutations;
     const std::string utf8 = key.toStdString();
-    if (const size_t position = m_contents->find(utf8); position != Contents::kNone)
-        m_contents->members[position].value = std::move(object);
+    if (const size_t position = mine.find(utf8); position != Contents::kNone)
+        mine.members[position].value = std::move(object);
     else
-        m_contents->append({WBJsonString(utf8), std::move(object)});
+        mine.append({WBJsonString(utf8), std::move(object)});
 }
 
 void WBJsonDictionary::removeObjectForKey(const QString &key) {
-    requireMutable(m_contents->mutability, "WBJsonDictionary removeObjectForKey:");
-    const size_t position = m_contents->find(key.toStdString());
+    Contents &mine = contents();
+    requireMutable(mine.mutability, "WBJsonDictionary removeObjectForKey:");
+    const size_t position = mine.find(key.toStdString());
     if (position == Contents::kNone)
         return;
-    ++m_contents->mutations;
-    m_contents->members.erase(position);
-    m_contents->reindex();
+    ++mine.mutations;
+    mine.members.erase(position);
+    mine.reindex();
 }
 
 WBJsonDictionary WBJsonDictionary::copy() const {
     if (!isMutable())
         return *this;
-    std::vector<WBJsonMember> members(m_contents->members.begin(), m_contents->members.end());
+    const Contents &mine = contents();
+    std::vector<WBJsonMember> members(mine.members.begin(), mine.members.end());
     return WBJsonDictionary(std::move(members), Mutability::Immutable);
 }
 
 WBJsonDictionary WBJsonDictionary::mutableCopy() const {
-    return WBJsonDictionary(
-        std::vector<WBJsonMember>(m_contents->members.begin(), m_contents->members.end()));
+    const Contents &mine = contents();
+    return WBJsonDictionary(std::vector<WBJsonMember>(mine.members.begin(), mine.members.end()));
 }
 
 bool WBJsonDictionary::operator==(const WBJsonDictionary &other) const {
-    const Contents &theirs = *other.m_contents;
+    const Contents &mine = contents();
+    const Contents &theirs = other.contents();
     const auto isInOther = [&](const WBJsonMember &member) {
         const size_t position = theirs.find(member.key);
         return position != Contents::kNone && theirs.members[position].value == member.value;
     };
-    return m_contents == other.m_contents ||
-           (count() == other.count() && std::ranges::all_of(m_contents->members, isInOther));
+    return &mine == &theirs || (mine.members.size() == theirs.members.size() &&
+                                std::ranges::all_of(mine.members, isInOther));
 }
 
 } // namespace weibo

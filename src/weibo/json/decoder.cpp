@@ -284,15 +284,23 @@ WBJSONDecoder::decodeOnce(QByteArrayView data, WBJsonParseOptions options, Mutab
 }
 
 platform::Result<WBJsonValue> WBJSONDecoder::objectWithData(QByteArrayView data) {
-    return Parser(data, m_options, Mutability::Immutable, *m_cache).parse();
+    return Parser(data, m_options, Mutability::Immutable, cache()).parse();
 }
 
 platform::Result<WBJsonValue> WBJSONDecoder::mutableObjectWithData(QByteArrayView data) {
-    return Parser(data, m_options, Mutability::Mutable, *m_cache).parse();
+    return Parser(data, m_options, Mutability::Mutable, cache()).parse();
 }
 
 void WBJSONDecoder::clearCache() {
-    m_cache->clear();
+    if (m_cache)
+        m_cache->clear();
+}
+
+WBJsonTokenCache &WBJSONDecoder::cache() {
+    // A decoder that was moved from has given its state away.
+    if (!m_cache)
+        throw std::logic_error("parseState is NULL.");
+    return *m_cache;
 }
 
 } // namespace weibo

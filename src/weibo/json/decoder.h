@@ -32,6 +32,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(WBJsonParseOptions)
 ///
 /// Between documents a decoder keeps only its options and its cache of strings and numbers, so
 /// that one decoder used for several documents shares their keys and values. One thread at a time.
+/// A decoder that was moved from throws `std::logic_error` when asked to decode.
 class WBJSONDecoder {
 public:
     /// Throws `std::invalid_argument` for a bit that is no option.
@@ -52,6 +53,8 @@ public:
     void clearCache();
 
 private:
+    WBJsonTokenCache &cache();
+
     WBJsonParseOptions m_options;
     std::unique_ptr<WBJsonTokenCache> m_cache = std::make_unique<WBJsonTokenCache>();
 };

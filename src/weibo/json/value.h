@@ -21,8 +21,8 @@
 /// can be edited at any depth. Every handle, and so every value, is a single pointer beside the
 /// value's kind, so that a parsed tree takes little room and little time to make and to destroy.
 /// Immutable ones may be read from several threads. Changing an immutable container, or any
-/// container during a loop over it, throws `std::logic_error`; an index beyond the end throws
-/// `std::out_of_range`.
+/// container during a loop over it, throws `std::logic_error`, and so does any use of a handle that
+/// was moved from, until it is assigned again; an index beyond the end throws `std::out_of_range`.
 namespace weibo {
 
 class WBJsonValue;
@@ -91,6 +91,8 @@ private:
     friend void retainShared(Contents *contents) noexcept;
     friend void releaseShared(Contents *contents) noexcept;
     explicit WBJsonArray(WBJsonShared<Contents> contents);
+    /// Throws `std::logic_error` for a handle that was moved from.
+    Contents &contents() const;
     WBJsonShared<Contents> m_contents;
 };
 
@@ -135,6 +137,8 @@ private:
     friend void retainShared(Contents *contents) noexcept;
     friend void releaseShared(Contents *contents) noexcept;
     explicit WBJsonDictionary(WBJsonShared<Contents> contents);
+    /// Throws `std::logic_error` for a handle that was moved from.
+    Contents &contents() const;
     WBJsonShared<Contents> m_contents;
 };
 

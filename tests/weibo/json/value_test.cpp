@@ -125,6 +125,32 @@ TEST(JsonValue, CopiesAreIndependent) {
     EXPECT_EQ(reordered.copy(), dictionary);
 }
 
+TEST(JsonValue, AHandleThatWasMovedFromRefusesUseButTakesANewValue) {
+    WBJsonArray array({1});
+    WBJsonDictionary dictionary({{WBJsonString("a"), 1}});
+    WBJsonValue value(WBJsonArray({2}));
+    const WBJsonArray arrayTaker = std::move(array);
+    const WBJsonDictionary dictionaryTaker = std::move(dictionary);
+    const WBJsonValue valueTaker = std::move(value);
+    EXPECT_THROW(array.count(), std::logic_error);
+    EXPECT_THROW(array.addObject(1), std::logic_error);
+    EXPECT_THROW(std::ignore = (array == arrayTaker), std::logic_error);
+    EXPECT_THROW(dictionary.objectForKey("a"), std::logic_error);
+    EXPECT_THROW(dictionary.setObject(1, "b"), std::logic_error);
+    EXPECT_THROW(value.toVariant(), std::logic_error);
+    EXPECT_THROW(std::ignore = JSONData(value), std::logic_error);
+
+    WBJSONDecoder decoder;
+    const WBJSONDecoder decoderTaker = std::move(decoder);
+    EXPECT_EQ(thrownBy([&] { std::ignore = decoder.objectWithData("[]"); }), "parseState is NULL.");
+    EXPECT_THROW(std::ignore = decoder.mutableObjectWithData("[]"), std::logic_error);
+    decoder.clearCache();
+
+    array = arrayTaker;
+    dictionary = dictionaryTaker;
+    EXPECT_EQ(array.count() + dictionary.count(), 2u);
+}
+
 TEST(JsonValue, AChangeDuringALoopIsNoticed) {
     WBJsonArray array({1, 2});
     EXPECT_THROW(for (const WBJsonValue &object : array) array.addObject(object), std::logic_error);
