@@ -23,6 +23,12 @@ namespace {
 
 using namespace support;
 
+/// Whether this process has a file mapped whose path contains `name`, such as a library.
+bool isMapped(const QByteArray &name) {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 /// A bus that starts no services by itself, named in the environment variable `variable`.
 class PrivateBus : public Daemon {
 public:
@@ -144,7 +150,10 @@ TEST(Desktop, AUrlReachesItsHandlerUnchangedAndOurOwnComesBack) {
     const DesktopCompanion peer("peer", {"mqqOpensdkSSoLogin"});
     const RawUrl url("mqqOpensdkSSoLogin://SSoLogin=Host-/%7e?a=$(touch x);'\"+/%2f");
     EXPECT_FALSE(canOpenUrl(RawUrl("weixin://")));
-    ASSERT_TRUE(canOpenUrl(url) && openUrl(url));
+    ASSERT_TRUE(canOpenUrl(url));
+    // Asking loads nothing of what launching needs.
+    EXPECT_FALSE(isMapped("/desktop_module"));
+    ASSERT_TRUE(openUrl(url));
     ASSERT_TRUE(waitUntil([&] { return !peer.opened().isEmpty(); }));
     EXPECT_EQ(peer.opened(), QStringList(url.text()));
 
