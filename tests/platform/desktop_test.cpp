@@ -15,7 +15,6 @@
 #include <QDBusMessage>
 #include <QFile>
 
-#include <glib-object.h>
 #include <gmock/gmock.h>
 
 namespace platform {
@@ -142,8 +141,9 @@ TEST(Desktop, WithoutASecretServiceTheKeychainKeepsToItsFileAndLeavesGiosBusAlon
     ASSERT_TRUE(writeSecret("service", "account", secret));
     EXPECT_EQ(readSecret("service", "account", WhenLocked::Fail).value(), secret);
     EXPECT_TRUE(QFile::exists(dataDirectory() + "/keychain.plist"));
-    // GIO's bus connection, which libsecret would have tried only to find no service.
-    EXPECT_EQ(g_type_from_name("GDBusConnection"), 0u);
+    // libsecret and GIO's bus machinery, which would have been loaded only to find no service.
+    EXPECT_FALSE(isMapped("/libgio-"));
+    EXPECT_FALSE(isMapped("/libsecret-"));
 }
 
 TEST(Desktop, AUrlReachesItsHandlerUnchangedAndOurOwnComesBack) {
