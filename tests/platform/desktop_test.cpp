@@ -15,13 +15,18 @@
 #include <QDBusMessage>
 #include <QFile>
 
-#include <glib-object.h>
 #include <gmock/gmock.h>
 
 namespace platform {
 namespace {
 
 using namespace support;
+
+/// Whether this process has a file mapped whose path contains `name`, such as a library.
+bool isMapped(const QByteArray &name) {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
 
 /// A bus that starts no services by itself, named in the environment variable `variable`.
 class PrivateBus : public Daemon {
@@ -136,15 +141,19 @@ TEST(Desktop, WithoutASecretServiceTheKeychainKeepsToItsFileAndLeavesGiosBusAlon
     ASSERT_TRUE(writeSecret("service", "account", secret));
     EXPECT_EQ(readSecret("service", "account", WhenLocked::Fail).value(), secret);
     EXPECT_TRUE(QFile::exists(dataDirectory() + "/keychain.plist"));
-    // GIO's bus connection, which libsecret would have tried only to find no service.
-    EXPECT_EQ(g_type_from_name("GDBusConnection"), 0u);
+    // libsecret and GIO's bus machinery, which would have been loaded only to find no service.
+    EXPECT_FALSE(isMapped("/libgio-"));
+    EXPECT_FALSE(isMapped("/libsecret-"));
 }
 
 TEST(Desktop, AUrlReachesItsHandlerUnchangedAndOurOwnComesBack) {
     const DesktopCompanion peer("peer", {"mqqOpensdkSSoLogin"});
     const RawUrl url("mqqOpensdkSSoLogin://SSoLogin=Host-/%7e?a=$(touch x);'\"+/%2f");
     EXPECT_FALSE(canOpenUrl(RawUrl("weixin://")));
-    ASSERT_TRUE(canOpenUrl(url) && openUrl(url));
+    ASSERT_TRUE(canOpenUrl(url));
+    // Asking loads nothing of what launching needs.
+    EXPECT_FALSE(isMapped("/desktop_module"));
+    ASSERT_TRUE(openUrl(url));
     ASSERT_TRUE(waitUntil([&] { return !peer.opened().isEmpty(); }));
     EXPECT_EQ(peer.opened(), QStringList(url.text()));
 

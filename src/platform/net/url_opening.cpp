@@ -1,38 +1,40 @@
 #include "platform/net/url_opening.h"
 
 #include "platform/bundle.h"
+#include "platform/desktop/launcher.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
-
-#include <gio/gio.h>
-
-#include <memory>
+#include "platform/module.h"
+#include "platform/net/scheme_handlers.h"
 
 namespace platform {
 namespace {
 
-/// GIO is used because it passes a URL on as it is, which `QDesktopServices` cannot.
+/// The desktop's own records answer whether a scheme has an application; the launch goes through
+/// GIO, loaded then, because it passes a URL on as it is, which `QDesktopServices` cannot.
 class Desktop : public UrlLauncher {
 public:
-    bool handles(const QString &scheme) override { return handler(scheme) != nullptr; }
+    bool handles(const QString &scheme) override { return m_handlers.handler(scheme).has_value(); }
 
     bool launch(const RawUrl &url) override {
-        const Handler application = handler(url.scheme());
-        if (!application) {
+        static const auto launchUrl = reinterpret_cast<desktop::LaunchUrl>(
+            loadModule(desktop::kModuleName, desktop::kLaunchName));
+        if (!launchUrl)
+            return false;
+        switch (launchUrl(qUtf8Printable(url.scheme()), url.text().toUtf8().constData())) {
+        case desktop::Launch::Started:
+            return true;
+        case desktop::Launch::NoApplication:
             log("quorbela: no application opens " + url.scheme() + ": addresses");
             return false;
+        case desktop::Launch::Failed:
+            return false;
         }
-        QByteArray text = url.text().toUtf8();
-        GList urls = {.data = text.data()};
-        return g_app_info_launch_uris(application.get(), &urls, nullptr, nullptr);
+        return false;
     }
 
 private:
-    using Handler = std::unique_ptr<GAppInfo, decltype(&g_object_unref)>;
-
-    static Handler handler(const QString &scheme) {
-        return {g_app_info_get_default_for_uri_scheme(qUtf8Printable(scheme)), g_object_unref};
-    }
+    SchemeHandlers m_handlers;
 };
 
 UrlLauncher *g_launcher = nullptr;

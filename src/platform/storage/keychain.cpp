@@ -2,6 +2,8 @@
 
 #include "platform/data/text.h"
 #include "platform/log.h"
+#include "platform/module.h"
+#include "platform/secrets/secret_service.h"
 #include "platform/storage/files.h"
 #include "platform/storage/property_list.h"
 
@@ -9,8 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QScopeGuard>
 
-#include <libsecret/secret.h>
-
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -33,84 +34,44 @@ public:
 /// Secrets are stored in Base64, because the service's passwords are text.
 class SecretServiceStore : public Store {
 public:
-    explicit SecretServiceStore(SecretService *service) : m_service(service) {}
+    explicit SecretServiceStore(std::unique_ptr<secrets::Service> service)
+        : m_service(std::move(service)) {}
 
-    // A keyring that does not exist yet counts too: making it asks for a password.
-    bool isLocked() const override {
-        SecretCollection *keyring = secret_collection_for_alias_sync(
-            m_service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, nullptr);
-        if (!keyring)
-            return true;
-        const bool locked = secret_collection_get_locked(keyring);
-        g_object_unref(keyring);
-        return locked;
-    }
+    bool isLocked() const override { return m_service->isLocked(); }
 
     Result<std::optional<QByteArray>> read(const QString &service,
                                            const QString &account) override {
-        GError *error = nullptr;
-        gchar *text = secret_password_lookup_sync(&kSchema, nullptr, &error, "service",
-                                                  qUtf8Printable(service), "account",
-                                                  qUtf8Printable(account), nullptr);
-        if (error)
-            return taken(error);
-        const auto secret = text ? decodeBase64(QString::fromUtf8(text)) : std::nullopt;
-        secret_password_free(text);
-        return secret;
+        auto [text, problem] = m_service->read(service, account);
+        if (problem)
+            return failed(*problem);
+        return text ? decodeBase64(QString::fromUtf8(*text)) : std::nullopt;
     }
 
     Result<void> write(const QString &service, const QString &account,
                        const std::optional<QByteArray> &secret) override {
-        GError *error = nullptr;
-        if (secret) {
-            secret_password_store_sync(
-                &kSchema, SECRET_COLLECTION_DEFAULT, qUtf8Printable("Quorbela: " + service),
-                secret->toBase64().constData(), nullptr, &error, "service", qUtf8Printable(service),
-                "account", qUtf8Printable(account), nullptr);
-        } else {
-            secret_password_clear_sync(&kSchema, nullptr, &error, "service",
-                                       qUtf8Printable(service), "account", qUtf8Printable(account),
-                                       nullptr);
-        }
-        if (error)
-            return taken(error);
+        const std::optional<QByteArray> text =
+            secret ? std::optional(secret->toBase64()) : std::nullopt;
+        if (const auto problem = m_service->write(service, account, "Quorbela: " + service, text))
+            return failed(*problem);
         return {};
     }
 
     Result<QList<SecretName>> names() override {
-        GError *error = nullptr;
-        GList *items =
-            secret_password_search_sync(&kSchema, SECRET_SEARCH_ALL, nullptr, &error, nullptr);
-        if (error)
-            return taken(error);
+        const auto [pairs, problem] = m_service->names();
+        if (problem)
+            return failed(*problem);
         QList<SecretName> names;
-        for (GList *item = items; item; item = item->next) {
-            GHashTable *attributes =
-                secret_retrievable_get_attributes(SECRET_RETRIEVABLE(item->data));
-            const auto value = [&](const char *key) {
-                return QString::fromUtf8(
-                    static_cast<const char *>(g_hash_table_lookup(attributes, key)));
-            };
-            names.append({value("service"), value("account")});
-            g_hash_table_unref(attributes);
-        }
-        g_list_free_full(items, g_object_unref);
+        for (const auto &[service, account] : pairs)
+            names.append({service, account});
         return names;
     }
 
 private:
-    static constexpr SecretSchema kSchema = {
-        "org.quorbela.Secret",
-        SECRET_SCHEMA_NONE,
-        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}}};
-
-    static tl::unexpected<Error> taken(GError *error) {
-        const auto result = failure(kDomain, error->code, error->message);
-        g_error_free(error);
-        return result;
+    static tl::unexpected<Error> failed(const secrets::Failure &problem) {
+        return failure(kDomain, problem.code, problem.message);
     }
 
-    SecretService *const m_service;
+    const std::unique_ptr<secrets::Service> m_service;
 };
 
 /// A property list from service to account to secret.
@@ -161,8 +122,9 @@ private:
 };
 
 /// Whether the session bus has a Secret Service or can start one. Asked through Qt's bus library,
-/// which the windowing has loaded anyway: libsecret would bring up GIO's bus machinery, a megabyte
-/// that stays for the rest of the process, only to find that there is none.
+/// which the windowing has loaded anyway: the module with libsecret would bring GIO and its bus
+/// machinery, a megabyte and more that stays for the rest of the process, only to find that there
+/// is none.
 bool mayHaveSecretService() {
     const QString connection = "quorbela-keychain";
     const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(connection); });
@@ -180,8 +142,10 @@ Store &store() {
     static Store *store = []() -> Store * {
         if (!mayHaveSecretService())
             return new FileStore;
-        if (auto *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr))
-            return new SecretServiceStore(service);
+        const auto open = reinterpret_cast<secrets::ServiceFactory>(
+            loadModule(secrets::kModuleName, secrets::kFactoryName));
+        if (secrets::Service *service = open ? open() : nullptr)
+            return new SecretServiceStore(std::unique_ptr<secrets::Service>(service));
         return new FileStore;
     }();
     return *store;
@@ -189,7 +153,7 @@ Store &store() {
 
 Result<Store *> usableStore(WhenLocked whenLocked) {
     if (whenLocked == WhenLocked::Fail && store().isLocked())
-        return failure(kDomain, SECRET_ERROR_IS_LOCKED, "The keyring is locked.");
+        return failure(kDomain, secrets::kLockedCode, "The keyring is locked.");
     return &store();
 }
 

@@ -1,0 +1,149 @@
+// Whether the desktop has an application for a scheme, read from the files of a temporary home:
+// "config" and "data" are the user's folders, "system" stands for the installed ones.
+
+#include "platform/net/raw_url.h"
+#include "platform/net/url_opening.h"
+#include "platform/storage/files.h"
+#include "support/environment.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+namespace platform {
+namespace {
+
+using namespace support;
+
+const QByteArray kUsable = "[Desktop Entry]\nType=Application\nName=A\nExec=true %u\n";
+
+struct Case {
+    const char *name;
+    std::vector<std::pair<QString, QByteArray>> files;
+    const char *url;
+    bool handled;
+};
+
+TEST(SchemeHandlers, OnlyAUsableRecordedApplicationCounts) {
+    // The first desktop has a list of its own, the second none.
+    qputenv("XDG_CURRENT_DESKTOP", "Test:Other");
+    const QByteArray defaultA = "[Default Applications]\nx-scheme-handler/alpha=a.desktop\n";
+    const QByteArray cachedA = "[MIME Cache]\nx-scheme-handler/alpha=a.desktop;\n";
+    const QByteArray removedA = "[Removed Associations]\nx-scheme-handler/alpha=a.desktop\n";
+    const QByteArray addedA = "[Added Associations]\nx-scheme-handler/alpha=a.desktop;\n";
+    const std::vector<Case> cases = {
+        {"default",
+         {{"config/mimeapps.list", defaultA}, {"data/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"default of the installed folders",
+         {{"system/mimeapps.list", defaultA}, {"system/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"no record", {{"data/applications/a.desktop", kUsable}}, "alpha://x", false},
+        {"only in the cache",
+         {{"system/applications/mimeinfo.cache", cachedA},
+          {"system/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"added",
+         {{"data/applications/mimeapps.list", addedA}, {"system/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"removed from the cache",
+         {{"config/mimeapps.list", removedA},
+          {"system/applications/mimeinfo.cache", cachedA},
+          {"system/applications/a.desktop", kUsable}},
+         "alpha://x",
+         false},
+        {"removed below what adds it",
+         {{"config/mimeapps.list", addedA},
+          {"system/mimeapps.list", removedA},
+          {"system/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"default without its entry", {{"config/mimeapps.list", defaultA}}, "alpha://x", false},
+        {"an unusable default gives way to an association",
+         {{"config/mimeapps.list",
+           "[Default Applications]\nx-scheme-handler/alpha=gone.desktop;a.desktop\n"},
+          {"data/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"hidden",
+         {{"config/mimeapps.list", defaultA},
+          {"data/applications/a.desktop", kUsable + "Hidden=true\n"}},
+         "alpha://x",
+         false},
+        {"the user's hidden copy hides the installed one",
+         {{"system/applications/mimeinfo.cache", cachedA},
+          {"system/applications/a.desktop", kUsable},
+          {"data/applications/a.desktop", kUsable + "Hidden=true\n"}},
+         "alpha://x",
+         false},
+        {"not an application",
+         {{"config/mimeapps.list", defaultA},
+          {"data/applications/a.desktop", "[Desktop Entry]\nType=Link\nExec=true\n"}},
+         "alpha://x",
+         false},
+        {"no command",
+         {{"config/mimeapps.list", defaultA},
+          {"data/applications/a.desktop", "[Desktop Entry]\nType=Application\nName=A\n"}},
+         "alpha://x",
+         false},
+        {"a command in another group",
+         {{"config/mimeapps.list", defaultA},
+          {"data/applications/a.desktop",
+           "[Desktop Entry]\nType=Application\n[Desktop Action new]\nExec=true\n"}},
+         "alpha://x",
+         false},
+        {"missing program",
+         {{"config/mimeapps.list", defaultA},
+          {"data/applications/a.desktop", kUsable + "TryExec=/nonexistent/program\n"}},
+         "alpha://x",
+         false},
+        {"program on the search path",
+         {{"config/mimeapps.list", defaultA},
+          {"data/applications/a.desktop", kUsable + "TryExec=sh\n"}},
+         "alpha://x",
+         true},
+        {"in a subfolder",
+         {{"config/mimeapps.list",
+           "[Default Applications]\nx-scheme-handler/alpha=vendor-a.desktop\n"},
+          {"system/applications/vendor/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"the desktop's own list",
+         {{"config/test-mimeapps.list", defaultA}, {"data/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"another desktop's list",
+         {{"config/unused-mimeapps.list", defaultA}, {"data/applications/a.desktop", kUsable}},
+         "alpha://x",
+         false},
+        {"the desktop's own list comes first",
+         {{"config/test-mimeapps.list", removedA},
+          {"config/mimeapps.list", addedA},
+          {"data/applications/a.desktop", kUsable}},
+         "alpha://x",
+         false},
+        {"case of the scheme",
+         {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/AlPha=a.desktop\n"},
+          {"data/applications/a.desktop", kUsable}},
+         "ALPHA://x",
+         true},
+    };
+    // One process for all, so each case also shows that a change to the files is seen.
+    for (const Case &c : cases) {
+        for (const char *folder : {"config", "data", "system"}) {
+            QDir(homePath(folder)).removeRecursively();
+            QDir().mkpath(homePath(folder));
+        }
+        for (const auto &[path, text] : c.files)
+            ASSERT_TRUE(writeFile(homePath(path), text, Durability::Cached));
+        EXPECT_EQ(canOpenUrl(RawUrl(c.url)), c.handled) << c.name;
+        EXPECT_EQ(canOpenUrl(RawUrl(c.url)), c.handled) << c.name << ", asked again";
+    }
+}
+
+} // namespace
+} // namespace platform
