@@ -7,6 +7,10 @@
 #include "support/environment.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 
@@ -126,6 +130,35 @@ TEST(SchemeHandlers, OnlyAUsableRecordedApplicationCounts) {
           {"data/applications/a.desktop", kUsable}},
          "alpha://x",
          false},
+        {"removed in the list that adds it",
+         {{"config/mimeapps.list", addedA + removedA}, {"data/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"empty items and comments",
+         {{"config/mimeapps.list", "# x-scheme-handler/alpha=b.desktop\n\n[Added Associations]\n"
+                                   "x-scheme-handler/alpha=;gone.desktop;;a.desktop;\n"},
+          {"data/applications/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"in nested subfolders",
+         {{"config/mimeapps.list",
+           "[Default Applications]\nx-scheme-handler/alpha=org-vendor-a.desktop\n"},
+          {"system/applications/org/vendor/a.desktop", kUsable}},
+         "alpha://x",
+         true},
+        {"the user's hidden copy in a subfolder",
+         {{"system/applications/mimeinfo.cache",
+           "[MIME Cache]\nx-scheme-handler/alpha=vendor-a.desktop;\n"},
+          {"system/applications/vendor-a.desktop", kUsable},
+          {"data/applications/vendor/a.desktop", kUsable + "Hidden=true\n"}},
+         "alpha://x",
+         false},
+        {"started over the bus, without a command",
+         {{"config/mimeapps.list", defaultA},
+          {"data/applications/a.desktop",
+           "[Desktop Entry]\nType=Application\nName=A\nDBusActivatable=true\n"}},
+         "alpha://x",
+         true},
         {"case of the scheme",
          {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/AlPha=a.desktop\n"},
           {"data/applications/a.desktop", kUsable}},
@@ -143,6 +176,25 @@ TEST(SchemeHandlers, OnlyAUsableRecordedApplicationCounts) {
         EXPECT_EQ(canOpenUrl(RawUrl(c.url)), c.handled) << c.name;
         EXPECT_EQ(canOpenUrl(RawUrl(c.url)), c.handled) << c.name << ", asked again";
     }
+}
+
+TEST(SchemeHandlers, AnEditInPlaceThatKeepsTheSizeAndTheTimeIsSeen) {
+    // As `cp -p` or a restore from a backup leaves it: the same file, bytes and modification
+    // time, but another default.
+    const QString list = homePath("config/mimeapps.list");
+    ASSERT_TRUE(writeFile(homePath("data/applications/a.desktop"), kUsable, Durability::Cached));
+    ASSERT_TRUE(writeFile(list, "[Default Applications]\nx-scheme-handler/alpha=a.desktop\n",
+                          Durability::Cached));
+    ASSERT_TRUE(canOpenUrl(RawUrl("alpha://x")));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &before), 0);
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Default Applications]\nx-scheme-handler/alpha=b.desktop\n");
+    file.close();
+    const timespec times[] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(list).constData(), times, 0), 0);
+    EXPECT_FALSE(canOpenUrl(RawUrl("alpha://x")));
 }
 
 } // namespace

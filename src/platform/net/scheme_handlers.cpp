@@ -94,11 +94,12 @@ bool programExists(const QString &program) {
     return false;
 }
 
-/// An entry that can be started: an application with a command, not hidden, and whose `TryExec`
-/// program, if it names one, is there.
+/// An entry that can be started: an application with a command or started over the session bus,
+/// not hidden, and whose `TryExec` program, if it names one, is there.
 bool isUsableEntry(const QByteArray &text) {
     bool application = false;
     bool command = false;
+    bool activatable = false;
     bool hidden = false;
     QString tryExec;
     forEachEntry(text, [&](QByteArrayView group, QByteArrayView key, QByteArrayView value) {
@@ -108,12 +109,15 @@ bool isUsableEntry(const QByteArray &text) {
             application = value == "Application";
         else if (key == "Exec")
             command = !value.isEmpty();
+        else if (key == "DBusActivatable")
+            activatable = value == "true";
         else if (key == "Hidden")
             hidden = value == "true";
         else if (key == "TryExec")
             tryExec = QString::fromUtf8(value);
     });
-    return application && command && !hidden && (tryExec.isEmpty() || programExists(tryExec));
+    return application && (command || activatable) && !hidden &&
+           (tryExec.isEmpty() || programExists(tryExec));
 }
 
 bool isDirectory(const QString &path) {
@@ -138,10 +142,13 @@ void SchemeHandlers::refresh() {
         const Stamp &was = m_watched[i];
         struct stat status {};
         const bool exists = ::stat(was.path.constData(), &status) == 0;
+        const auto differs = [](const timespec &a, const timespec &b) {
+            return a.tv_sec != b.tv_sec || a.tv_nsec != b.tv_nsec;
+        };
         changed = exists != was.exists ||
-                  (exists && (status.st_mtim.tv_sec != was.modified.tv_sec ||
-                              status.st_mtim.tv_nsec != was.modified.tv_nsec ||
-                              status.st_size != was.size || status.st_ino != was.inode));
+                  (exists &&
+                   (differs(status.st_mtim, was.modified) || differs(status.st_ctim, was.changed) ||
+                    status.st_size != was.size || status.st_ino != was.inode));
     }
     if (!changed)
         return;
@@ -159,6 +166,7 @@ void SchemeHandlers::watch(const QString &path) {
     if (::stat(stamp.path.constData(), &status) == 0) {
         stamp.exists = true;
         stamp.modified = status.st_mtim;
+        stamp.changed = status.st_ctim;
         stamp.size = status.st_size;
         stamp.inode = status.st_ino;
     }

@@ -32,6 +32,9 @@ private:
         QByteArray path;
         bool exists = false;
         timespec modified{};
+        // Also the change time, which no tool can set back: `cp -p` and restores keep the bytes'
+        // size and the modification time of what they replace.
+        timespec changed{};
         off_t size = 0;
         ino_t inode = 0;
     };
