@@ -1,3 +1,4 @@
+#include "platform/bundle.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/data/compression.h"
@@ -73,6 +74,14 @@ TEST(Settings, TheExampleIsValidAndPointsNowhere) {
                 << line.toStdString();
         }
     }
+}
+
+TEST(Bundle, TheSchemesFollowTheIdsInTheSettings) {
+    EXPECT_TRUE(mainBundle().urlSchemes().contains("wb2719046385"));
+    ASSERT_TRUE(changeSetting("app/weibo_key", "12345"));
+    ASSERT_TRUE(changeSetting("app/qq_id", "255"));
+    EXPECT_THAT(mainBundle().urlSchemes(),
+                ElementsAre("wx6d0c2f91b4e87a35", "wb12345", "tencent255", "QQ000000FF"));
 }
 
 TEST(Pictures, EveryDrawingRenders) {
