@@ -6,13 +6,44 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+
 namespace {
 
 constexpr int kRounds = 15;
 
+/// A copy of `value` made node by node, as the parser makes its tree but without reading any text:
+/// maps in key order, lists at their full size, short strings shared and long ones copied.
+QVariant remade(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        std::map<QString, QVariant> members;
+        for (const auto &[key, member] : value.toMap().asKeyValueRange())
+            members.emplace_hint(members.end(), key, remade(member));
+        return QVariantMap(std::move(members));
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList elements = value.toList();
+        QVariantList copy;
+        copy.reserve(elements.size());
+        for (const QVariant &element : elements)
+            copy.append(remade(element));
+        return copy;
+    }
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        return text.size() > 32 ? QVariant(QString(text.constData(), text.size())) : value;
+    }
+    default:
+        return value;
+    }
+}
+
 /// Both start from the UTF-8 bytes, as a reply arrives, and end with a tree.
 void compare(const bench::JsonShape &shape) {
-    if (!codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)))
+    const auto tree = codec::JsonParser().objectWithString(QString::fromUtf8(shape.text));
+    if (!tree)
         qFatal("%s: the parser refuses it", qUtf8Printable(shape.name));
     const double ours = bench::seconds(
         [&] {
@@ -20,8 +51,18 @@ void compare(const bench::JsonShape &shape) {
                 codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)));
         },
         kRounds);
+    // What the tree itself costs, whatever reads the text: the same tree made from its values and
+    // freed, after the same conversion of the text that the parser's callers make.
+    const double making = bench::seconds(
+        [&] {
+            benchmark::DoNotOptimize(QString::fromUtf8(shape.text));
+            benchmark::DoNotOptimize(remade(*tree));
+        },
+        kRounds);
     const double document = bench::seconds(
         [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); }, kRounds);
+    std::printf("%s: making its tree alone, with no text to read: %.2fx QJsonDocument\n",
+                qUtf8Printable(shape.name), document / making);
     bench::reportAtLeast(shape.name + ": JSON parser's speed against QJsonDocument",
                          document / ours, 1);
 }
