@@ -78,10 +78,14 @@ TEST(Settings, TheExampleIsValidAndPointsNowhere) {
 
 TEST(Bundle, TheSchemesFollowTheIdsInTheSettings) {
     EXPECT_TRUE(mainBundle().urlSchemes().contains("wb2719046385"));
+    // One at a time, with a look between, so that a change of any one of them is seen.
     ASSERT_TRUE(changeSetting("app/weibo_key", "12345"));
+    EXPECT_TRUE(mainBundle().urlSchemes().contains("wb12345"));
     ASSERT_TRUE(changeSetting("app/qq_id", "255"));
+    EXPECT_TRUE(mainBundle().urlSchemes().contains("QQ000000FF"));
+    ASSERT_TRUE(changeSetting("app/wechat_id", "wx1"));
     EXPECT_THAT(mainBundle().urlSchemes(),
-                ElementsAre("wx6d0c2f91b4e87a35", "wb12345", "tencent255", "QQ000000FF"));
+                ElementsAre("wx1", "wb12345", "tencent255", "QQ000000FF"));
 }
 
 TEST(Pictures, EveryDrawingRenders) {
