@@ -13,8 +13,10 @@ namespace {
 
 constexpr int kRounds = 15;
 
-/// A copy of `value` made node by node, as the parser makes its tree but without reading any text:
-/// maps in key order, lists at their full size, short strings shared and long ones copied.
+/// A copy of `value` made node by node with no more work than any parser of the text must do: each
+/// map filled in key order at its end, each list at its full size, every short string and every
+/// long number shared with `value`, only long strings made anew. So what it costs is a floor for
+/// making this tree, whoever reads the text.
 QVariant remade(const QVariant &value) {
     switch (value.typeId()) {
     case QMetaType::QVariantMap: {
@@ -51,8 +53,8 @@ void compare(const bench::JsonShape &shape) {
                 codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)));
         },
         kRounds);
-    // What the tree itself costs, whatever reads the text: the same tree made from its values and
-    // freed, after the same conversion of the text that the parser's callers make.
+    // The floor under the parser's figure: the conversion of the text that its callers make, and
+    // the same tree made from its values and freed.
     const double making = bench::seconds(
         [&] {
             benchmark::DoNotOptimize(QString::fromUtf8(shape.text));
@@ -61,7 +63,8 @@ void compare(const bench::JsonShape &shape) {
         kRounds);
     const double document = bench::seconds(
         [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); }, kRounds);
-    std::printf("%s: making its tree alone, with no text to read: %.2fx QJsonDocument\n",
+    std::printf("%s: converting the text and making the same tree from ready values, with no "
+                "parsing: %.2fx the speed of QJsonDocument\n",
                 qUtf8Printable(shape.name), document / making);
     bench::reportAtLeast(shape.name + ": JSON parser's speed against QJsonDocument",
                          document / ours, 1);
