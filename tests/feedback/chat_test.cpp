@@ -275,6 +275,57 @@ TEST_F(Chat, AnEntryWithoutTextShowsNone) {
     EXPECT_FALSE(cell->thumbImageView->isVisible());
 }
 
+/// Where `widget` draws, in the coordinates of `ancestor`; empty if it draws nothing.
+QRect inkIn(QWidget *widget, const QWidget *ancestor) {
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.translated(widget->mapTo(ancestor, QPoint()));
+}
+
+/// Whether `widget` draws anything inside `area`, given in the coordinates of `ancestor`.
+bool drawsInside(QWidget *widget, const QWidget *ancestor, const QRect &area) {
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    const QRect local = area.translated(-widget->mapTo(ancestor, QPoint())) & image.rect();
+    for (int y = local.top(); y <= local.bottom(); ++y) {
+        for (int x = local.left(); x <= local.right(); ++x) {
+            if (image.pixel(x, y) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Chat, AFailedMessagesMarkHidesNoTextOfItsRow) {
+    views::View *view = showRoot()->view();
+    for (const int width : {320, 375, 768}) {
+        // Every length up to four lines, so that some last line runs to the right edge.
+        const int perLine =
+            int((width - 35) / QFontMetricsF(views::font(16)).horizontalAdvance("好"));
+        for (int length = 1; length <= 4 * perLine; ++length) {
+            Record failed = record("user_reply", QString("好").repeated(length), 30);
+            failed["is_failed"] = true;
+            const double height = PostTableViewCell::heightFor(failed, width);
+            auto *cell = views::add<PostTableViewCell>(view, QRectF(0, 0, width, height));
+            cell->configCell(failed);
+            const QWidget *row = cell->contentView();
+            const QRect mark = inkIn(cell->failureLabel, row).adjusted(-2, -2, 2, 2);
+            ASSERT_FALSE(mark.isEmpty()) << width << " " << length;
+            EXPECT_FALSE(drawsInside(cell->topLabel, row, mark)) << width << " " << length;
+            EXPECT_FALSE(drawsInside(cell->timeLabel, row, mark)) << width << " " << length;
+            EXPECT_TRUE(QRect(QPoint(), cell->size()).contains(mark)) << width << " " << length;
+            delete cell;
+        }
+    }
+}
+
 TEST_F(Chat, ABubbleHoldsItsTextOnEitherSide) {
     views::View *view = showRoot()->view();
     for (const bool right : {false, true}) {
@@ -308,11 +359,14 @@ TEST_P(ChatOnScreen, OpensAtTheEndWithItsTimesInTheLowerRightAndWhole) {
     Records records;
     for (int i = 0; i < 20; ++i)
         records << record("user_reply", QString("第 %1 条").arg(i), 9000);
-    records << record("user_reply", QString("换了路由器以后，去广告模式就打不开了。").repeated(3),
+    records << record("user_reply",
+                      QString("换了路由器以后，去广告模式就打不开了，怎么办？").repeated(2) +
+                          "谢谢您的回复和帮助！",
                       1500)
             << record("dev_reply", "您好，请在菜单里点“问题修复”，\n再重新安装描述文件。", 59)
             << pictureRecord(photo(400, 300)) << record("user_reply", "Thanks, it works now.");
     records.last()["is_failed"] = true;
+    records[20]["is_failed"] = true;
     client().setTopicAndReplies(records);
     open();
     screenshot(QString("feedback-chat-") + GetParam());

@@ -72,8 +72,7 @@ PostTableViewCell::PostTableViewCell()
       topLabel(new Label({}, messageStyle(), contentView())),
       iconImageView(new views::ImageView({}, views::ContentMode::Stretch, contentView())),
       thumbImageView(new views::ImageView({}, views::ContentMode::AspectFill, contentView())),
-      failureLabel(new Label(localized("Not sent"),
-                             {views::font(12), views::kDestructiveColor, Qt::AlignRight},
+      failureLabel(new Label(localized("Not sent"), {views::font(12), views::kDestructiveColor},
                              contentView())) {
     iconImageView->setBackgroundColor(Qt::red);
     thumbImageView->setBackdrop({.cornerRadius = 4});
@@ -118,8 +117,9 @@ void PostTableViewCell::layoutSubviews() {
     setFrame(lineView, {0, h - 1, w, 1});
     setFrame(topLabel, {30, 0, w - 35, h - 10});
     setFrame(timeLabel, {0.8 * w, 0.6 * h, 0.18 * w, 0.3 * h});
-    // Just left of the time's text, which keeps to the right of its frame.
-    setFrame(failureLabel, {0.98 * w - timeLabel->sizeHint().width() - 108, 0.6 * h, 100, 0.3 * h});
+    // The message's text is centred in its frame and the time stands beside its last line, so the
+    // only room that no text reaches is the strip under the text, on the message's left.
+    setFrame(failureLabel, {30, h - 19, std::min(100.0, 0.8 * w - 40), 17});
 
     const QSizeF room(w / 2, std::min(50.0, h - 20));
     const QSizeF thumb = thumbImageView->picture().size();
