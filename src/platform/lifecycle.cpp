@@ -56,6 +56,7 @@ void awaitHolds() {
     const auto holds = takeHolds();
     for (const auto &hold : holds) {
         // The timed form of processEvents never sleeps, so a timer wakes the wait at the deadline.
+        // The quit has begun, so a tap or a key that is still on its way is left unread.
         bool late = false;
         QTimer deadline;
         deadline.setTimerType(Qt::PreciseTimer);
@@ -64,7 +65,8 @@ void awaitHolds() {
         deadline.start(
             std::chrono::ceil<std::chrono::milliseconds>(hold->deadline.remainingTimeAsDuration()));
         while (!hold->released && !late)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                            QEventLoop::ExcludeUserInputEvents);
         if (!hold->released)
             hold->givenUp();
     }

@@ -6,6 +6,7 @@
 #include "support/companion.h"
 #include "support/environment.h"
 #include "support/loopback_service.h"
+#include "support/share_peers.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>
@@ -78,7 +79,7 @@ int failureMarks(const QImage &screen) {
     bool inMark = false;
     for (int y = 64; y < 620; ++y) {
         bool red = false;
-        for (int x = 100; x < screen.width() && !red; ++x) {
+        for (int x = 28; x < screen.width() && !red; ++x) {
             const QColor colour = screen.pixelColor(x, y);
             red = colour.red() > 200 && colour.green() < 120 && colour.blue() < 120;
         }
@@ -224,6 +225,27 @@ TEST_F(Faults, MessagesThatNoAnswerConfirmedAreFailedAfterAKill) {
         program.waitForScreen([](const QImage &screen) { return failureMarks(screen) == 2; }));
     EXPECT_EQ(service.requests(opening).size(), 1);
     EXPECT_EQ(program.stop(SIGTERM).status, 0);
+}
+
+TEST_F(Faults, OnceTheQuitHasBegunTheWindowIsGoneAndTakesNoTap) {
+    constexpr QPoint kWechatTile(62, 450);
+    const DesktopCompanion wechat("wechat", kWechatSchemes);
+    LoopbackService service;
+    service.answer("*", {.fault = LoopbackService::Fault::Stall});
+    ASSERT_NO_FATAL_FAILURE(
+        program.launch(kAtHome + QStringList{"--set", "wechat/metrics=" + service.url()}));
+    ASSERT_TRUE(service.waitForRequests(1, "/mstat/report"));
+
+    // The quit waits a few seconds for that answer, with nothing left on the screen to tap.
+    program.send(SIGTERM);
+    ASSERT_TRUE(program.waitForScreen(
+        [](const QImage &screen) { return qGray(screen.pixel(187, 250)) == 0; }));
+    EXPECT_TRUE(program.isRunning());
+    program.click(kShareButton);
+    program.click(kWechatTile);
+    EXPECT_TRUE(program.isRunning());
+    EXPECT_EQ(program.stop(SIGTERM).status, 0);
+    EXPECT_THAT(wechat.opened(), testing::IsEmpty());
 }
 
 TEST_F(Faults, WorksOnAFullDiskAndKeepsTheOldFiles) {

@@ -113,6 +113,10 @@ void Program::send(int signal) const {
         kill(pid_t(m_process->processId()), signal);
 }
 
+bool Program::isRunning() const {
+    return !m_process->waitForFinished(0) && m_process->state() == QProcess::Running;
+}
+
 void Program::click(const QPoint &point) const {
     EXPECT_EQ(
         QProcess::execute("env", {m_display, "xdotool", "mousemove", QString::number(point.x()),

@@ -42,6 +42,8 @@ public:
     /// Sends the signal and waits for the end.
     Outcome stop(int signal);
     void send(int signal) const;
+    /// Whether the program has yet to end.
+    [[nodiscard]] bool isRunning() const;
 
     void click(const QPoint &point) const;
     /// Types into what has the keyboard, key by key.
