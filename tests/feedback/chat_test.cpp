@@ -303,7 +303,7 @@ bool drawsInside(QWidget *widget, const QWidget *ancestor, const QRect &area) {
     return false;
 }
 
-TEST_F(Chat, AFailedMessagesMarkHidesNoTextOfItsRow) {
+TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
     views::View *view = showRoot()->view();
     for (const int width : {320, 375, 768}) {
         // Every length up to four lines, so that some last line runs to the right edge.
@@ -320,6 +320,12 @@ TEST_F(Chat, AFailedMessagesMarkHidesNoTextOfItsRow) {
             ASSERT_FALSE(mark.isEmpty()) << width << " " << length;
             EXPECT_FALSE(drawsInside(cell->topLabel, row, mark)) << width << " " << length;
             EXPECT_FALSE(drawsInside(cell->timeLabel, row, mark)) << width << " " << length;
+            const QRect time = inkIn(cell->timeLabel, row).adjusted(-2, -2, 2, 2);
+            ASSERT_FALSE(time.isEmpty()) << width << " " << length;
+            EXPECT_FALSE(drawsInside(cell->topLabel, row, time)) << width << " " << length;
+            // All of the text is drawn: the row has room for the lines that break early.
+            EXPECT_EQ(inkIn(cell->topLabel, row).bottom() < mark.top(), true)
+                << width << " " << length;
             EXPECT_TRUE(QRect(QPoint(), cell->size()).contains(mark)) << width << " " << length;
             delete cell;
         }
@@ -365,8 +371,10 @@ TEST_P(ChatOnScreen, OpensAtTheEndWithItsTimesInTheLowerRightAndWhole) {
                       1500)
             << record("dev_reply", "您好，请在菜单里点“问题修复”，\n再重新安装描述文件。", 59)
             << pictureRecord(photo(400, 300)) << record("user_reply", "Thanks, it works now.");
-    records.last()["is_failed"] = true;
+    records[19]["content"] =
+        "升级到最新版本以后，去广告模式的开关一直是灰色的，点了也没有反应，请问怎么办？";
     records[20]["is_failed"] = true;
+    records.last()["is_failed"] = true;
     client().setTopicAndReplies(records);
     open();
     screenshot(QString("feedback-chat-") + GetParam());

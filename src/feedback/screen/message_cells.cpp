@@ -23,6 +23,16 @@ const TextStyle &messageStyle() {
     return *style;
 }
 
+/// Where the time's line lies over the message, in the message's coordinates, for a row of `w` by
+/// `h`: the time's frame is the right fifth of the row from 0.6 h, its one line in the middle of
+/// that.
+QRectF timeArea(double w, double h) {
+    constexpr double kMessageLeft = 30;
+    constexpr double kGap = 6;
+    const double line = views::textSize("0", {views::font(12)}).height();
+    return {0.8 * w - kMessageLeft - kGap, 0.75 * h - line / 2, w, line};
+}
+
 QString timeOf(const Record &record) {
     return humanableInfoFromDate(
         QDateTime::fromMSecsSinceEpoch(platform::integerOf(record.value(kCreatedAt))));
@@ -83,7 +93,18 @@ double PostTableViewCell::heightFor(const Record &record, double listWidth) {
     const QString text = textAt(record, kContent);
     if (text.isEmpty())
         return record.contains(kPicId) ? 77 : 60;
-    return views::textSize(text, messageStyle(), listWidth - 40).height() + 28;
+    double height = views::textSize(text, messageStyle(), listWidth - 40).height() + 28;
+    // A last line that runs under the time breaks before it, and the row grows to hold the line
+    // that this may add. A taller row moves the time down, so it is measured again.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const QSizeF laid = views::textSize(text, messageStyle(), {listWidth - 35, height - 10},
+                                            timeArea(listWidth, height));
+        if (laid.height() + 28 <= height)
+            break;
+        height = laid.height() + 28;
+    }
+    return height;
 }
 
 void PostTableViewCell::configCell(const Record &record) {
@@ -116,6 +137,7 @@ void PostTableViewCell::layoutSubviews() {
     setFrame(iconImageView, {5, 10, 20, 20});
     setFrame(lineView, {0, h - 1, w, 1});
     setFrame(topLabel, {30, 0, w - 35, h - 10});
+    topLabel->setKeepClear(timeArea(w, h));
     setFrame(timeLabel, {0.8 * w, 0.6 * h, 0.18 * w, 0.3 * h});
     // The message's text is centred in its frame and the time stands beside its last line, so the
     // only room that no text reaches is the strip under the text, on the message's left.

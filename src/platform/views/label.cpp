@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 namespace views {
 namespace {
@@ -12,8 +13,11 @@ double lineHeight(const QFont &font) {
     return std::ceil(QFontInfo(font).pixelSize() * 1.3);
 }
 
-/// Breaks the text into at most `maxLines` lines (0 for any number) and returns their size.
-QSizeF breakLines(QTextLayout &layout, const TextStyle &style, double width, int maxLines) {
+/// Breaks the text into at most `maxLines` lines (0 for any number) and returns their size. The
+/// lines start `top` down the label, and those that cross `clear` end at its left edge; `narrow`
+/// has those of earlier tries as well, and gains those of this one.
+QSizeF breakLines(QTextLayout &layout, const TextStyle &style, double width, int maxLines,
+                  const QRectF &clear = {}, double top = 0, std::vector<bool> *narrow = nullptr) {
     layout.setText(layout.text().replace('\n', QChar::LineSeparator));
     QTextOption option(style.alignment & Qt::AlignHorizontal_Mask);
     option.setWrapMode(maxLines == 1 ? QTextOption::WrapAnywhere
@@ -27,14 +31,50 @@ QSizeF breakLines(QTextLayout &layout, const TextStyle &style, double width, int
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(width);
         if (layout.lineCount() > 1)
             size.rheight() += style.lineSpacing;
+        const double y = top + size.height();
+        bool crosses = !clear.isEmpty() && y < clear.bottom() && y + step > clear.top();
+        if (narrow) {
+            const auto index = size_t(layout.lineCount() - 1);
+            narrow->resize(std::max(narrow->size(), index + 1));
+            crosses = (*narrow)[index] = (*narrow)[index] || crosses;
+        }
+        line.setLineWidth(crosses ? std::clamp(clear.left(), 0.0, width) : width);
         line.setPosition({0, size.height() + (step - line.height()) / 2});
         size = {std::max(size.width(), std::ceil(line.naturalTextWidth())), size.height() + step};
     }
     layout.endLayout();
     return size;
+}
+
+double topOf(const TextStyle &style, double frameHeight, const QSizeF &text) {
+    const double centred = (frameHeight - text.height()) / 2;
+    if (!style.alignment.testAnyFlags(Qt::AlignTop | Qt::AlignBottom))
+        return centred;
+    return style.alignment.testFlag(Qt::AlignTop) ? 0 : 2 * centred;
+}
+
+/// Lays the text out in a frame, where it stands as `topOf` says, and returns its size and top.
+/// Lines that end short of `clear` may add a line, which moves the text, so it is laid out again
+/// until it stays where it was laid out. A line once made short stays short, so that the text only
+/// grows from one try to the next and cannot swing between two layouts.
+std::pair<QSizeF, double> layOut(QTextLayout &layout, const TextStyle &style, const QSizeF &frame,
+                                 int maxLines, const QRectF &clear) {
+    QSizeF size = breakLines(layout, style, frame.width(), maxLines);
+    double top = topOf(style, frame.height(), size);
+    std::vector<bool> narrow;
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds && !clear.isEmpty(); ++round) {
+        size = breakLines(layout, style, frame.width(), maxLines, clear, top, &narrow);
+        const double settled = topOf(style, frame.height(), size);
+        if (settled == top)
+            break;
+        top = settled;
+        if (round + 1 == kRounds)
+            size = breakLines(layout, style, frame.width(), maxLines, clear, top, &narrow);
+    }
+    return {size, top};
 }
 
 } // namespace
@@ -66,6 +106,11 @@ void Label::setSpans(const QList<QTextLayout::FormatRange> &spans) {
     update();
 }
 
+void Label::setKeepClear(const QRectF &area) {
+    m_keepClear = area;
+    update();
+}
+
 QSizeF Label::sizeThatFits(double width) const {
     if (text().isEmpty())
         return {0, 0};
@@ -86,11 +131,10 @@ void Label::paintEvent(QPaintEvent *) {
     const int room = std::max(1, int((height() + gap + 2) / (lineHeight(m_style.font) + gap)));
     QTextLayout layout(text(), m_style.font);
     layout.setFormats(m_spans);
-    const QSizeF size = breakLines(layout, m_style, width(),
-                                   m_style.lines == 0 ? room : std::min(room, m_style.lines));
-    double top = (height() - size.height()) / 2;
-    if (m_style.alignment.testAnyFlags(Qt::AlignTop | Qt::AlignBottom))
-        top = m_style.alignment.testFlag(Qt::AlignTop) ? 0 : 2 * top;
+    const double top =
+        layOut(layout, m_style, size(), m_style.lines == 0 ? room : std::min(room, m_style.lines),
+               m_keepClear)
+            .second;
 
     painter.setPen(m_style.color);
     painter.setFont(m_style.font);
@@ -102,8 +146,8 @@ void Label::paintEvent(QPaintEvent *) {
             continue;
         }
         const QString cut =
-            QFontMetricsF(m_style.font).elidedText(rest.simplified(), Qt::ElideRight, width());
-        painter.drawText(QRectF(0, top + line.y(), width(), line.height()), cut,
+            QFontMetricsF(m_style.font).elidedText(rest.simplified(), Qt::ElideRight, line.width());
+        painter.drawText(QRectF(0, top + line.y(), line.width(), line.height()), cut,
                          layout.textOption());
     }
 }
@@ -113,6 +157,14 @@ QSizeF textSize(const QString &text, const TextStyle &style, double width) {
         return {0, 0};
     QTextLayout layout(text, style.font);
     return breakLines(layout, style, width, style.lines);
+}
+
+QSizeF textSize(const QString &text, const TextStyle &style, const QSizeF &frame,
+                const QRectF &area) {
+    if (text.isEmpty())
+        return {0, 0};
+    QTextLayout layout(text, style.font);
+    return layOut(layout, style, frame, style.lines, area).first;
 }
 
 } // namespace views

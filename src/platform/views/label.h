@@ -35,6 +35,10 @@ public:
     const QList<QTextLayout::FormatRange> &spans() const { return m_spans; }
     void setSpans(const QList<QTextLayout::FormatRange> &spans);
 
+    /// Lines that would cross `area`, given in the label's coordinates, end short of its left edge,
+    /// so that something laid over the label there hides none of the text. Empty for none.
+    void setKeepClear(const QRectF &area);
+
     /// The size that the text takes when it may be `width` wide.
     QSizeF sizeThatFits(double width) const;
     QSize sizeHint() const override;
@@ -46,9 +50,13 @@ private:
     TextStyle m_style;
     Backdrop m_backdrop;
     QList<QTextLayout::FormatRange> m_spans;
+    QRectF m_keepClear;
 };
 
 /// The size that a `Label` of this style needs for `text` within `width`, without making one.
 QSizeF textSize(const QString &text, const TextStyle &style, double width = 1e6);
+/// The same for a label of `frame`'s size whose text keeps clear of `area`, as `setKeepClear` says.
+QSizeF textSize(const QString &text, const TextStyle &style, const QSizeF &frame,
+                const QRectF &area);
 
 } // namespace views
