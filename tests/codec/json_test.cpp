@@ -36,13 +36,33 @@ TEST(JsonParser, ReadsEveryKindOfValueEvenWithoutCommas) {
     EXPECT_EQ(JsonParser().fragmentWithString("\v\"text\"\f"), QVariant("text"));
 }
 
+/// Whether `ours` is the tree that Qt reads as `theirs`, where a number that keeps more digits than
+/// a double is Qt's double once it is converted.
+bool sameAsQt(const QVariant &ours, const QVariant &theirs) {
+    if (ours.typeId() == QMetaType::fromType<Decimal>().id())
+        return std::bit_cast<quint64>(ours.toDouble()) == std::bit_cast<quint64>(theirs.toDouble());
+    if (ours.typeId() == QMetaType::QVariantList && theirs.typeId() == QMetaType::QVariantList) {
+        const QVariantList left = ours.toList();
+        const QVariantList right = theirs.toList();
+        return left.size() == right.size() &&
+               std::equal(left.begin(), left.end(), right.begin(), sameAsQt);
+    }
+    if (ours.typeId() == QMetaType::QVariantMap && theirs.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap left = ours.toMap();
+        const QVariantMap right = theirs.toMap();
+        return left.keys() == right.keys() &&
+               std::equal(left.begin(), left.end(), right.begin(), sameAsQt);
+    }
+    return ours == theirs;
+}
+
 TEST(JsonParser, RepliesOfEveryShapeReadAsQtReadsThem) {
     // One parser for all, so that keys it remembers from one document do not leak into the next.
     JsonParser parser;
     for (const bench::JsonShape &shape : bench::jsonShapes()) {
         const auto value = parser.objectWithString(QString::fromUtf8(shape.text));
         ASSERT_TRUE(value) << shape.name.toStdString();
-        EXPECT_EQ(*value, QJsonDocument::fromJson(shape.text).toVariant())
+        EXPECT_TRUE(sameAsQt(*value, QJsonDocument::fromJson(shape.text).toVariant()))
             << shape.name.toStdString();
     }
     // A repeated key keeps its last value, also where the earlier one is a collection; "aa" and
