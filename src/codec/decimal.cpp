@@ -42,6 +42,12 @@ constexpr quint64 kExactIntegers = quint64(1) << std::numeric_limits<double>::di
 constexpr int kDoubleDigits = std::numeric_limits<double>::max_digits10;
 constexpr int kKeptDigits = std::numeric_limits<double>::digits10;
 
+// Long coordinates are mostly decimals, and a variant that had to allocate for each would cost more
+// than reading them.
+static_assert(sizeof(Decimal) <= 3 * sizeof(void *) && alignof(Decimal) <= alignof(double) &&
+                  QTypeInfo<Decimal>::isRelocatable,
+              "A QVariant holds a Decimal in its own storage");
+
 /// A number's digits as one whole number, and what they stand for.
 struct Parts {
     bool negative = false;
