@@ -14,6 +14,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 namespace codec {
@@ -317,7 +318,7 @@ TEST(JsonParser, NumbersReadAsStrtodReadsThemInTheCLocale) {
         else
             ASSERT_EQ(std::bit_cast<quint64>(number->toDouble()), std::bit_cast<quint64>(expected))
                 << text;
-        // And a number that is not a double keeps every digit that it was given.
+        // And a number that is not a double is its digits, as many as a decimal number keeps.
         if (number->typeId() != QMetaType::Double)
             ASSERT_EQ(number->toString().toStdString(), plainly(negative, kept, keptExponent))
                 << text;
