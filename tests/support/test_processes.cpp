@@ -300,6 +300,9 @@ int runApart(const char *program, const QStringList &tests, const QList<QByteArr
     const bool shuffle = GTEST_FLAG_GET(shuffle);
     // Each process writes a report of its own, which the round's report then joins.
     const QString reportPath = xmlReportPath(program);
+    if (reportPath.isEmpty() && !GTEST_FLAG_GET(output).empty())
+        std::fprintf(stderr,
+                     "Only an XML report can hold tests that run apart; none is written.\n");
     const QTemporaryDir reports;
     int seed = shuffle ? firstSeed() : 0;
     bool allPassed = true;
@@ -325,8 +328,10 @@ int runApart(const char *program, const QStringList &tests, const QList<QByteArr
                 command << "--gtest_shuffle"
                         << "--gtest_random_seed=" + QByteArray::number(seed);
             const QString testReport = reports.filePath(QString::number(ran) + ".xml");
-            if (!reportPath.isEmpty())
-                command << "--gtest_output=xml:" + QFile::encodeName(testReport);
+            // Not GTEST_OUTPUT's file, which each process would write over.
+            command << (reportPath.isEmpty()
+                            ? QByteArray("--gtest_output=")
+                            : "--gtest_output=xml:" + QFile::encodeName(testReport));
             const int status = spawnAndWait(command);
             ++ran;
             if (!reportPath.isEmpty())
