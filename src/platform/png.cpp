@@ -17,6 +17,94 @@ namespace {
 
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
 
+/// The format that Qt's reader picks for the kind of file: callers tell by it whether a picture
+/// has alpha, and Qt keeps palettes, grey and 16 bits as they are.
+QImage::Format wholeFormat(int type, int depth, bool transparent) {
+    const bool grey = type == PNG_COLOR_TYPE_GRAY;
+    if (type == PNG_COLOR_TYPE_PALETTE || (grey && (depth < 8 || (depth == 8 && transparent))))
+        return depth == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
+    if (grey && !transparent)
+        return depth == 16 ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8;
+    const bool alpha = transparent || (type & PNG_COLOR_MASK_ALPHA);
+    if (depth == 16)
+        return alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
+    return alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+QImage::Format wholeFormat(png_structp png, png_infop info) {
+    return wholeFormat(png_get_color_type(png, info), png_get_bit_depth(png, info),
+                       png_get_valid(png, info, PNG_INFO_tRNS));
+}
+
+/// Sets the transformations that turn the rows into the format that `wholeFormat` gives, and
+/// returns it.
+QImage::Format setUpPngRows(png_structp png, png_infop info) {
+    const int depth = png_get_bit_depth(png, info);
+    const QImage::Format format = wholeFormat(png, info);
+    // The file's 16-bit samples are big-endian, and Qt's are the machine's own.
+    if (depth == 16 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        png_set_swap(png);
+    switch (format) {
+    case QImage::Format_Mono:
+        // Qt keeps a picture of black and white with white first.
+        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY)
+            png_set_invert_mono(png);
+        return format;
+    case QImage::Format_Indexed8:
+        png_set_packing(png);
+        return format;
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return format;
+    default:
+        break;
+    }
+
+    const bool alpha = format == QImage::Format_RGBA64 || format == QImage::Format_ARGB32;
+    png_set_tRNS_to_alpha(png);
+    png_set_gray_to_rgb(png);
+    if (depth == 16) {
+        if (!alpha)
+            png_set_filler(png, 0xFFFF, PNG_FILLER_AFTER);
+        return format;
+    }
+    // Format_ARGB32 and Format_RGB32 are words, so a pixel's bytes stand reversed on a
+    // little-endian machine.
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        png_set_bgr(png);
+        if (!alpha)
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+        png_set_swap_alpha(png);
+        if (!alpha)
+            png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    }
+    return format;
+}
+
+/// Whether the header shows a picture too large to decode, before any chunk is walked or any
+/// picture data inflated: the rows of such a picture, all there and valid, would cost seconds to
+/// inflate only to be refused, where Qt's reader refuses it from its header. Taken `asItComes` it
+/// is Format_ARGB32; taken whole, the narrowest format of its kind, which a transparency chunk can
+/// only widen: the whole reader looks again once libpng has read the chunks before the rows.
+bool headerShowsTooLarge(QByteArrayView bytes, bool asItComes) {
+    constexpr qsizetype kHeaderEnd = 8 + 8 + 13;
+    if (bytes.size() < kHeaderEnd || !hasPngSignature(bytes))
+        return false;
+    const char *header = bytes.data() + 8;
+    if (qFromBigEndian<quint32>(header) != 13 || QByteArrayView(header + 4, 4) != "IHDR")
+        return false;
+    // libpng refuses a side of 0 or of 2^31 pixels or more as damaged.
+    const quint32 width = qFromBigEndian<quint32>(header + 8);
+    const quint32 height = qFromBigEndian<quint32>(header + 12);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return false;
+    const QImage::Format format = asItComes
+                                      ? QImage::Format_ARGB32
+                                      : wholeFormat(uchar(header[17]), uchar(header[16]), false);
+    return !fitsAllocationLimit(QSize(int(width), int(height)), format);
+}
+
 /// What a pass of libpng's own reader is after, and what it found. Qt's PNG reader leaves libpng's
 /// errors to libpng, which prints them on standard error, and it cannot stop where the bytes end;
 /// this one has error functions of its own, and takes whatever part of the file has come.
@@ -68,6 +156,9 @@ void onPngInfo(png_structp png, png_infop info) {
         // QImage::fill would make the missing rows opaque.
         std::fill_n(pass.image.bits(), pass.image.sizeInBytes(), 0);
     }
+    // With nowhere to put them, the rows would be inflated for nothing.
+    if (pass.want == PngPass::Want::Pixels && pass.image.isNull())
+        png_process_data_pause(png, 0);
 }
 
 void onPngRow(png_structp png, png_bytep row, png_uint_32 number, int) {
@@ -103,6 +194,11 @@ void checkPng(png_structp png, png_infop info, QByteArrayView &rest, QByteArray 
         return;
     png_set_read_fn(png, &rest, readPngBytes);
     png_read_info(png, info);
+    // Left unended: no reader here takes it.
+    if (!fitsAllocationLimit(
+            QSize(int(png_get_image_width(png, info)), int(png_get_image_height(png, info))),
+            wholeFormat(png, info)))
+        return;
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     row.resize(qsizetype(png_get_rowbytes(png, info)));
@@ -113,59 +209,6 @@ void checkPng(png_structp png, png_infop info, QByteArrayView &rest, QByteArray 
     }
     png_read_end(png, nullptr);
     static_cast<PngPass *>(png_get_error_ptr(png))->ended = true;
-}
-
-bool isPaletted(png_structp png, png_infop info) {
-    const int depth = png_get_bit_depth(png, info);
-    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS);
-    return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE ||
-           (png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY &&
-            (depth < 8 || (depth == 8 && transparent)));
-}
-
-/// The format that Qt's reader picks for the kind of file: callers tell by it whether a picture
-/// has alpha, and Qt keeps palettes, grey and 16 bits as they are. Sets the transformations that
-/// turn the rows into it.
-QImage::Format setUpPngRows(png_structp png, png_infop info) {
-    const int depth = png_get_bit_depth(png, info);
-    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS);
-    const bool grey = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY;
-    // The file's 16-bit samples are big-endian, and Qt's are the machine's own.
-    if (depth == 16 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-        png_set_swap(png);
-    if (isPaletted(png, info)) {
-        if (depth == 1) {
-            // Qt keeps a picture of black and white with white first.
-            if (grey)
-                png_set_invert_mono(png);
-            return QImage::Format_Mono;
-        }
-        png_set_packing(png);
-        return QImage::Format_Indexed8;
-    }
-    if (grey && !transparent)
-        return depth == 16 ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8;
-
-    const bool alpha = transparent || (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA);
-    png_set_tRNS_to_alpha(png);
-    png_set_gray_to_rgb(png);
-    if (depth == 16) {
-        if (!alpha)
-            png_set_filler(png, 0xFFFF, PNG_FILLER_AFTER);
-        return alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
-    }
-    // Format_ARGB32 and Format_RGB32 are words, so a pixel's bytes stand reversed on a
-    // little-endian machine.
-    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        png_set_bgr(png);
-        if (!alpha)
-            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    } else {
-        png_set_swap_alpha(png);
-        if (!alpha)
-            png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
-    }
-    return alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
 }
 
 /// The colours of a paletted picture, with the alpha that its transparency chunk gives them; a
@@ -266,7 +309,7 @@ void readWholePng(png_structp png, png_infop info, QByteArrayView &rest,
     pass.image = QImage(size, format);
     if (pass.image.isNull())
         return;
-    if (isPaletted(png, info))
+    if (format == QImage::Format_Mono || format == QImage::Format_Indexed8)
         pass.image.setColorTable(pngColours(png, info));
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -378,15 +421,19 @@ bool fitsAllocationLimit(QSize size, QImage::Format format) {
         return true;
     const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
-    return bytesPerLine * size.height() <= megabytes << 20;
+    return size.height() <= 0 || bytesPerLine <= (megabytes << 20) / size.height();
 }
 
 QImage decodePng(const QByteArray &bytes) {
+    if (headerShowsTooLarge(bytes, false))
+        return {};
     return pngChunksAreDamaged(bytes, false) ? QImage()
                                              : readPng(bytes, PngPass::Want::Whole).image;
 }
 
 bool isDamagedPng(const QByteArray &bytes, bool stillComing) {
+    if (headerShowsTooLarge(bytes, false))
+        return true;
     if (pngChunksAreDamaged(bytes, stillComing))
         return true;
     if (stillComing || !bytes.startsWith(kPngSignature))
@@ -398,6 +445,8 @@ bool isDamagedPng(const QByteArray &bytes, bool stillComing) {
 }
 
 QImage decodePartialPng(const QByteArray &bytes) {
+    if (headerShowsTooLarge(bytes, true))
+        return {};
     if (isDamagedPng(bytes, true))
         return {};
     PngPass pass = readPng(bytes, PngPass::Want::Pixels);
