@@ -53,7 +53,7 @@ private:
 
 /// Decodes PNG, JPEG, GIF, WebP, BMP or TIFF and turns it upright. Null for anything else, for
 /// damaged bytes and for an enormous image. A PNG is read once, quietly, into the format, colour
-/// table, colour space, resolution and texts that Qt's reader would give it. Any thread.
+/// table and colour space that Qt's reader would give it. Any thread.
 QImage decodeImage(const QByteArray &bytes);
 /// Whether `decodeImage` would give a picture, at a fraction of its cost for a JPEG. Any thread.
 bool isDecodableImage(const QByteArray &bytes);

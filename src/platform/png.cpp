@@ -247,50 +247,33 @@ QList<QRgb> pngColours(png_structp png, png_infop info) {
     return colours;
 }
 
-/// What Qt's reader keeps of the chunks around the pixels: the colour space, the resolution and
-/// the texts.
-void describePng(png_structp png, png_infop info, QImage &image) {
-    QColorSpace space;
+/// The colour space that the chunks around the pixels name, as Qt's reader reads them. Nothing
+/// here draws by it, but a picture that is written again, as the image cache and the uploads do,
+/// keeps it, so its colours do not shift. The texts and resolution that Qt's reader keeps too are
+/// left: nothing reads them.
+QColorSpace pngColourSpace(png_structp png, png_infop info) {
     png_charp name = nullptr;
     int compression = 0;
     png_bytep profile = nullptr;
     png_uint_32 profileLength = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength)) {
+        if (const QColorSpace space = QColorSpace::fromIccProfile(QByteArray::fromRawData(
+                reinterpret_cast<const char *>(profile), int(profileLength)));
+            space.isValid())
+            return space;
+    }
+    if (png_get_valid(png, info, PNG_INFO_sRGB))
+        return QColorSpace::SRgb;
     double gamma = 0;
-    if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength))
-        space = QColorSpace::fromIccProfile(
-            QByteArray::fromRawData(reinterpret_cast<const char *>(profile), int(profileLength)));
-    if (!space.isValid() && png_get_valid(png, info, PNG_INFO_sRGB))
-        space = QColorSpace::SRgb;
-    if (!space.isValid() && png_get_gAMA(png, info, &gamma) && gamma > 0) {
-        double white[2], red[2], green[2], blue[2];
-        if (png_get_cHRM(png, info, &white[0], &white[1], &red[0], &red[1], &green[0], &green[1],
-                         &blue[0], &blue[1]))
-            space = QColorSpace({white[0], white[1]}, {red[0], red[1]}, {green[0], green[1]},
-                                {blue[0], blue[1]}, QColorSpace::TransferFunction::Gamma,
-                                float(1 / gamma));
-        else
-            space = QColorSpace(QColorSpace::Primaries::SRgb, float(1 / gamma));
-    }
-    if (space.isValid())
-        image.setColorSpace(space);
-
-    png_uint_32 dotsX = 0, dotsY = 0;
-    int unit = 0;
-    if (png_get_pHYs(png, info, &dotsX, &dotsY, &unit) && unit == PNG_RESOLUTION_METER) {
-        image.setDotsPerMeterX(int(dotsX));
-        image.setDotsPerMeterY(int(dotsY));
-    }
-
-    png_textp texts = nullptr;
-    const int count = png_get_text(png, info, &texts, nullptr);
-    for (int index = 0; index < count; ++index) {
-        const png_text &text = texts[index];
-        const QByteArrayView value(
-            text.text, qsizetype(text.text_length ? text.text_length : text.itxt_length));
-        image.setText(QString::fromLatin1(text.key), text.compression >= PNG_ITXT_COMPRESSION_NONE
-                                                         ? QString::fromUtf8(value)
-                                                         : QString::fromLatin1(value));
-    }
+    if (!png_get_gAMA(png, info, &gamma) || gamma <= 0)
+        return {};
+    double white[2], red[2], green[2], blue[2];
+    if (png_get_cHRM(png, info, &white[0], &white[1], &red[0], &red[1], &green[0], &green[1],
+                     &blue[0], &blue[1]))
+        return QColorSpace({white[0], white[1]}, {red[0], red[1]}, {green[0], green[1]},
+                           {blue[0], blue[1]}, QColorSpace::TransferFunction::Gamma,
+                           float(1 / gamma));
+    return QColorSpace(QColorSpace::Primaries::SRgb, float(1 / gamma));
 }
 
 /// libpng may jump back here from any of its calls, so nothing in this frame has to be destroyed:
@@ -320,7 +303,8 @@ void readWholePng(png_structp png, png_infop info, QByteArrayView &rest,
         rows[size_t(y)] = pass.image.scanLine(y);
     png_read_image(png, rows.data());
     png_read_end(png, info);
-    describePng(png, info, pass.image);
+    if (const QColorSpace space = pngColourSpace(png, info); space.isValid())
+        pass.image.setColorSpace(space);
     pass.ended = true;
 }
 
@@ -485,15 +469,20 @@ std::optional<QByteArray> writePng(const QImage &image) {
     png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // A pixel is a 32-bit word, blue first in memory.
-    png_set_bgr(png);
+    // A pixel is a 32-bit word, 0xAARRGGBB: blue first in memory on a little-endian machine, and
+    // alpha, or the unused byte, first on a big-endian one.
+    constexpr bool kLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+    if constexpr (kLittleEndian)
+        png_set_bgr(png);
+    else if (alpha)
+        png_set_swap_alpha(png);
     if (rows.dotsPerMeterX() > 0 || rows.dotsPerMeterY() > 0) {
         png_set_pHYs(png, info, png_uint_32(rows.dotsPerMeterX()),
                      png_uint_32(rows.dotsPerMeterY()), PNG_RESOLUTION_METER);
     }
     png_write_info(png, info);
     if (!alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_filler(png, 0, kLittleEndian ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
     for (int y = 0; y < rows.height(); ++y)
         png_write_row(png, rows.constScanLine(y));
     png_write_end(png, info);

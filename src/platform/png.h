@@ -16,8 +16,8 @@ bool hasPngSignature(QByteArrayView bytes);
 /// Whether a picture of the size, in the format, stays within Qt's readers' allocation limit.
 bool fitsAllocationLimit(QSize size, QImage::Format format);
 
-/// The whole picture, in the format, colour table, colour space, resolution and texts that Qt's
-/// reader would give it; null for a damaged PNG and for one too large to decode. Quiet.
+/// The whole picture, in the format, colour table and colour space that Qt's reader would give it;
+/// null for a damaged PNG and for one too large to decode. Quiet.
 QImage decodePng(const QByteArray &bytes);
 
 /// Whether the bytes are a PNG that no reader here takes: its chunks do not lead to its end (one
