@@ -76,12 +76,21 @@ void measureHits() {
     cache.dropMemCache();
     for (const auto &[key, format] : {std::pair(kKey, "JPEG"), std::pair(kPngKey, "PNG")}) {
         const QString path = cache.defaultCachePathForKey(key);
-        const double direct =
-            repeated(100, [&] { return QImage::fromData(*platform::readFile(path), format); });
+        const auto hundred = [](auto work) {
+            return [work] {
+                for (int i = 0; i < 100; ++i)
+                    benchmark::DoNotOptimize(work());
+            };
+        };
+        const auto [ours, direct] = bestInTurn(
+            hundred([&, key = key] { return cache.imageFromDiskCacheForKey(key); }),
+            hundred([&] { return QImage::fromData(*platform::readFile(path), format); }));
         bench::reportAtMost(
-            QString("a disk hit, to reading and decoding the file (%1)").arg(format),
-            repeated(100, [&, key = key] { return cache.imageFromDiskCacheForKey(key); }) / direct,
-            1.2);
+            QString("a disk hit, to reading and decoding the file (%1; %2 µs, %3 µs)")
+                .arg(format)
+                .arg(ours * 1e4, 0, 'f', 0)
+                .arg(direct * 1e4, 0, 'f', 0),
+            ours / direct, 1.2);
     }
 }
 
