@@ -1,8 +1,12 @@
 #include "bench/ratio.h"
 #include "platform/picture.h"
+#include "platform/png.h"
 #include "platform/storage/files.h"
 #include "support/environment.h"
 #include "support/loopback_service.h"
+#include "support/png_files.h"
+#include "webimage/image/decoding.h"
+#include "webimage/image/formats.h"
 #include "webimage/manager.h"
 
 #include <QNetworkAccessManager>
@@ -25,6 +29,18 @@ QImage background() {
 
 QByteArray photo() {
     return platform::encodeJpeg(background(), 0.8);
+}
+
+/// The best time of each side, in seconds, over rounds in which the two take turns, so that a slow
+/// spell of the machine falls on both.
+std::pair<double, double> bestInTurn(const std::function<void()> &ours,
+                                     const std::function<void()> &theirs, int rounds = 15) {
+    double best[2] = {1e9, 1e9};
+    for (int round = 0; round < rounds; ++round) {
+        best[0] = std::min(best[0], seconds(ours, 1));
+        best[1] = std::min(best[1], seconds(theirs, 1));
+    }
+    return {best[0], best[1]};
 }
 
 void measureHits() {
@@ -60,12 +76,77 @@ void measureHits() {
     cache.dropMemCache();
     for (const auto &[key, format] : {std::pair(kKey, "JPEG"), std::pair(kPngKey, "PNG")}) {
         const QString path = cache.defaultCachePathForKey(key);
-        const double direct =
-            repeated(100, [&] { return QImage::fromData(*platform::readFile(path), format); });
+        const auto hundred = [](auto work) {
+            return [work] {
+                for (int i = 0; i < 100; ++i)
+                    benchmark::DoNotOptimize(work());
+            };
+        };
+        const auto [ours, direct] = bestInTurn(
+            hundred([&, key = key] { return cache.imageFromDiskCacheForKey(key); }),
+            hundred([&] { return QImage::fromData(*platform::readFile(path), format); }));
         bench::reportAtMost(
-            QString("a disk hit, to reading and decoding the file (%1)").arg(format),
-            repeated(100, [&, key = key] { return cache.imageFromDiskCacheForKey(key); }) / direct,
-            1.2);
+            QString("a disk hit, to reading and decoding the file (%1; %2 µs, %3 µs)")
+                .arg(format)
+                .arg(ours * 1e4, 0, 'f', 0)
+                .arg(direct * 1e4, 0, 'f', 0),
+            ours / direct, 1.2);
+    }
+}
+
+/// A whole, valid PNG too large to decode, at each way in, to Qt's reader refusing the same bytes.
+void measureRefusals() {
+    const QByteArray large = support::pngOfZeros(30000, 30000, support::PngColours::Rgba);
+    const QByteArray half = large.first(large.size() / 2);
+    ImageCache cache("refusals");
+    const QString path = cache.defaultCachePathForKey(kPngKey);
+    std::ignore = platform::writeFile(path, large, platform::Durability::Cached);
+    const platform::QuietPictureReading quiet;
+    const auto times = [](int count, auto work) {
+        return [count, work] {
+            for (int i = 0; i < count; ++i)
+                benchmark::DoNotOptimize(work());
+        };
+    };
+    const auto qts = [](const QByteArray &bytes) { return QImage::fromData(bytes, "PNG"); };
+    const std::pair<const char *, std::function<bool(const QByteArray &)>> ways[] = {
+        {"decoded", [](const QByteArray &bytes) { return platform::decodeImage(bytes).isNull(); }},
+        {"told decodable",
+         [](const QByteArray &bytes) { return !platform::isDecodableImage(bytes); }},
+        {"checked", [](const QByteArray &bytes) { return platform::isDamagedPng(bytes); }},
+        {"taken as an image", [](const QByteArray &bytes) { return !imageWithData(bytes); }},
+        {"asked whether cut short", [](const QByteArray &bytes) { return isCutShort(bytes); }},
+    };
+    for (const auto &[name, refuses] : ways) {
+        const auto [ours, theirs] = bestInTurn(times(1000, [&] { return refuses(large); }),
+                                               times(1000, [&] { return qts(large); }));
+        bench::reportAtMost(
+            QString("a PNG too large to decode, %1, to Qt's reader refusing it (%2 µs, %3 µs)")
+                .arg(name)
+                .arg(ours * 1000, 0, 'g', 2)
+                .arg(theirs * 1000, 0, 'g', 2),
+            ours / theirs, 2);
+    }
+    {
+        const auto [ours, theirs] =
+            bestInTurn(times(1000, [&] { return !partialImageWithData(half); }),
+                       times(1000, [&] { return qts(half); }));
+        bench::reportAtMost(
+            QString("half of it, decoded as it comes, to Qt's reader refusing that (%1 µs, %2 µs)")
+                .arg(ours * 1000, 0, 'g', 2)
+                .arg(theirs * 1000, 0, 'g', 2),
+            ours / theirs, 2);
+    }
+    {
+        const auto [ours, theirs] =
+            bestInTurn(times(20, [&] { return !cache.imageFromDiskCacheForKey(kPngKey); }),
+                       times(20, [&] { return qts(*platform::readFile(path)); }));
+        bench::reportAtMost(
+            QString(
+                "it found on disk, to reading the file and Qt's reader refusing it (%1 µs, %2 µs)")
+                .arg(ours / 20 * 1e6, 0, 'f', 1)
+                .arg(theirs / 20 * 1e6, 0, 'f', 1),
+            ours / theirs, 2);
     }
 }
 
@@ -136,6 +217,7 @@ void measureCleaning() {
 
 void bench::run(const QStringList &) {
     measureHits();
+    measureRefusals();
     measureDownloads();
     measureCleaning();
 }

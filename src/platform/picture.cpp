@@ -1,25 +1,19 @@
 #include "platform/picture.h"
 
 #include "platform/device.h"
+#include "platform/png.h"
 
 #include <QBuffer>
-#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
-#include <QtEndian>
 
-#include <png.h>
 #include <tiffio.h>
-#include <zlib.h>
 
-#include <csetjmp>
-#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -28,13 +22,11 @@ QString drawingPath(const QString &name) {
     return ":/pictures/" + name + ".svg";
 }
 
-constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
-
 /// The raster format that the bytes' signature names, or nothing for any other bytes. Without a
 /// format the reader asks every image plugin whether it knows the bytes, and so loads all of them
 /// with the libraries behind them, before it tries the formats that it reads itself.
 QByteArray rasterFormat(const QByteArray &bytes) {
-    if (bytes.startsWith(kPngSignature))
+    if (hasPngSignature(bytes))
         return "png";
     if (bytes.startsWith("\xFF\xD8\xFF"))
         return "jpeg";
@@ -50,359 +42,6 @@ QByteArray rasterFormat(const QByteArray &bytes) {
     return {};
 }
 
-/// The reader's own test: whether the whole picture stays within its allocation limit.
-bool fitsAllocationLimit(QSize size, QImage::Format format) {
-    const qint64 megabytes = QImageReader::allocationLimit();
-    if (megabytes <= 0)
-        return true;
-    const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
-    const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
-    return bytesPerLine * size.height() <= megabytes << 20;
-}
-
-/// What a pass of libpng's own reader is after, and what it found. Qt's PNG reader leaves libpng's
-/// errors to libpng, which prints them on standard error, and it cannot stop where the bytes end;
-/// this one has error functions of its own, and takes whatever part of the file has come.
-struct PngPass {
-    enum class Want { Size, Check, Pixels, Whole };
-    Want want;
-    QSize size;
-    /// With `Pixels`: the rows that have come so far, the others transparent. With `Whole`: the
-    /// picture as Qt's reader would give it.
-    QImage image;
-    bool damaged = false;
-    bool ended = false;
-};
-
-PngPass &passOf(png_structp png) {
-    return *static_cast<PngPass *>(png_get_progressive_ptr(png));
-}
-
-// libpng leaves these by a long jump, so they hold nothing that has to be destroyed.
-[[noreturn]] void onPngError(png_structp png, png_const_charp) {
-    static_cast<PngPass *>(png_get_error_ptr(png))->damaged = true;
-    png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
-
-void onPngInfo(png_structp png, png_infop info) {
-    PngPass &pass = passOf(png);
-    pass.size = QSize(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
-    if (pass.want == PngPass::Want::Size)
-        return png_process_data_pause(png, 0), void();
-    if (pass.want == PngPass::Want::Pixels) {
-        // Whatever the file holds becomes 8-bit straight alpha in the order of Format_ARGB32.
-        png_set_expand(png);
-        png_set_strip_16(png);
-        png_set_gray_to_rgb(png);
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-            png_set_bgr(png);
-        else
-            png_set_swap_alpha(png);
-    }
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (pass.want == PngPass::Want::Pixels &&
-        png_get_rowbytes(png, info) == png_size_t(pass.size.width()) * 4 &&
-        fitsAllocationLimit(pass.size, QImage::Format_ARGB32)) {
-        pass.image = QImage(pass.size, QImage::Format_ARGB32);
-        // QImage::fill would make the missing rows opaque.
-        std::fill_n(pass.image.bits(), pass.image.sizeInBytes(), 0);
-    }
-}
-
-void onPngRow(png_structp png, png_bytep row, png_uint_32 number, int) {
-    PngPass &pass = passOf(png);
-    if (row && !pass.image.isNull() && number < png_uint_32(pass.image.height()))
-        png_progressive_combine_row(png, pass.image.scanLine(int(number)), row);
-}
-
-void onPngEnd(png_structp png, png_infop) {
-    passOf(png).ended = true;
-}
-
-/// Kept apart from `readPng`, so that the jump back lands in a frame that owns nothing.
-void processPng(png_structp png, png_infop info, QByteArrayView bytes) {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return;
-    png_set_progressive_read_fn(png, png_get_error_ptr(png), onPngInfo, onPngRow, onPngEnd);
-    png_process_data(png, info, png_bytep(bytes.data()), png_size_t(bytes.size()));
-}
-
-void readPngBytes(png_structp png, png_bytep out, png_size_t length) {
-    auto &rest = *static_cast<QByteArrayView *>(png_get_io_ptr(png));
-    if (length > png_size_t(rest.size()))
-        png_error(png, "Read Error");
-    std::memcpy(out, rest.data(), length);
-    rest = rest.sliced(qsizetype(length));
-}
-
-/// Reads the file from end to end as Qt's reader does, row by row, which finds more to complain of
-/// than the progressive reader: that is lenient about picture data that ends too soon.
-void checkPng(png_structp png, png_infop info, QByteArrayView &rest, QByteArray &row) {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return;
-    png_set_read_fn(png, &rest, readPngBytes);
-    png_read_info(png, info);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    row.resize(qsizetype(png_get_rowbytes(png, info)));
-    const png_uint_32 height = png_get_image_height(png, info);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, png_bytep(row.data()), nullptr);
-    }
-    png_read_end(png, nullptr);
-    static_cast<PngPass *>(png_get_error_ptr(png))->ended = true;
-}
-
-bool isPaletted(png_structp png, png_infop info) {
-    const int depth = png_get_bit_depth(png, info);
-    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS);
-    return png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE ||
-           (png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY &&
-            (depth < 8 || (depth == 8 && transparent)));
-}
-
-/// The format that Qt's reader picks for the kind of file: callers tell by it whether a picture
-/// has alpha, and Qt keeps palettes, grey and 16 bits as they are. Sets the transformations that
-/// turn the rows into it.
-QImage::Format setUpPngRows(png_structp png, png_infop info) {
-    const int depth = png_get_bit_depth(png, info);
-    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS);
-    const bool grey = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY;
-    // The file's 16-bit samples are big-endian, and Qt's are the machine's own.
-    if (depth == 16 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-        png_set_swap(png);
-    if (isPaletted(png, info)) {
-        if (depth == 1) {
-            // Qt keeps a picture of black and white with white first.
-            if (grey)
-                png_set_invert_mono(png);
-            return QImage::Format_Mono;
-        }
-        png_set_packing(png);
-        return QImage::Format_Indexed8;
-    }
-    if (grey && !transparent)
-        return depth == 16 ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8;
-
-    const bool alpha = transparent || (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA);
-    png_set_tRNS_to_alpha(png);
-    png_set_gray_to_rgb(png);
-    if (depth == 16) {
-        if (!alpha)
-            png_set_filler(png, 0xFFFF, PNG_FILLER_AFTER);
-        return alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64;
-    }
-    // Format_ARGB32 and Format_RGB32 are words, so a pixel's bytes stand reversed on a
-    // little-endian machine.
-    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        png_set_bgr(png);
-        if (!alpha)
-            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    } else {
-        png_set_swap_alpha(png);
-        if (!alpha)
-            png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
-    }
-    return alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-}
-
-/// The colours of a paletted picture, with the alpha that its transparency chunk gives them; a
-/// grey picture of few levels has a palette of its levels.
-QList<QRgb> pngColours(png_structp png, png_infop info) {
-    png_bytep alphas = nullptr;
-    int alphaCount = 0;
-    png_color_16p transparentGrey = nullptr;
-    if (png_get_valid(png, info, PNG_INFO_tRNS))
-        png_get_tRNS(png, info, &alphas, &alphaCount, &transparentGrey);
-    QList<QRgb> colours;
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY) {
-        const int top = (1 << png_get_bit_depth(png, info)) - 1;
-        for (int level = 0; level <= top; ++level) {
-            const int value = level * 255 / top;
-            const bool hidden = transparentGrey && transparentGrey->gray == level;
-            colours.append(hidden ? qRgba(0, 0, 0, 0) : qRgb(value, value, value));
-        }
-        // As Qt's reader does, a transparent white stays white, and black and white stand
-        // reversed, as its rows do.
-        if (top == 1) {
-            if (transparentGrey && transparentGrey->gray == 1)
-                colours[1] = qRgba(255, 255, 255, 0);
-            std::swap(colours[0], colours[1]);
-        }
-        return colours;
-    }
-    png_colorp palette = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &palette, &count);
-    for (int index = 0; index < count; ++index) {
-        const png_color &colour = palette[index];
-        colours.append(qRgba(colour.red, colour.green, colour.blue,
-                             alphas && index < alphaCount ? alphas[index] : 255));
-    }
-    return colours;
-}
-
-/// What Qt's reader keeps of the chunks around the pixels: the colour space, the resolution and
-/// the texts.
-void describePng(png_structp png, png_infop info, QImage &image) {
-    QColorSpace space;
-    png_charp name = nullptr;
-    int compression = 0;
-    png_bytep profile = nullptr;
-    png_uint_32 profileLength = 0;
-    double gamma = 0;
-    if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength))
-        space = QColorSpace::fromIccProfile(
-            QByteArray::fromRawData(reinterpret_cast<const char *>(profile), int(profileLength)));
-    if (!space.isValid() && png_get_valid(png, info, PNG_INFO_sRGB))
-        space = QColorSpace::SRgb;
-    if (!space.isValid() && png_get_gAMA(png, info, &gamma) && gamma > 0) {
-        double white[2], red[2], green[2], blue[2];
-        if (png_get_cHRM(png, info, &white[0], &white[1], &red[0], &red[1], &green[0], &green[1],
-                         &blue[0], &blue[1]))
-            space = QColorSpace({white[0], white[1]}, {red[0], red[1]}, {green[0], green[1]},
-                                {blue[0], blue[1]}, QColorSpace::TransferFunction::Gamma,
-                                float(1 / gamma));
-        else
-            space = QColorSpace(QColorSpace::Primaries::SRgb, float(1 / gamma));
-    }
-    if (space.isValid())
-        image.setColorSpace(space);
-
-    png_uint_32 dotsX = 0, dotsY = 0;
-    int unit = 0;
-    if (png_get_pHYs(png, info, &dotsX, &dotsY, &unit) && unit == PNG_RESOLUTION_METER) {
-        image.setDotsPerMeterX(int(dotsX));
-        image.setDotsPerMeterY(int(dotsY));
-    }
-
-    png_textp texts = nullptr;
-    const int count = png_get_text(png, info, &texts, nullptr);
-    for (int index = 0; index < count; ++index) {
-        const png_text &text = texts[index];
-        const QByteArrayView value(
-            text.text, qsizetype(text.text_length ? text.text_length : text.itxt_length));
-        image.setText(QString::fromLatin1(text.key), text.compression >= PNG_ITXT_COMPRESSION_NONE
-                                                         ? QString::fromUtf8(value)
-                                                         : QString::fromLatin1(value));
-    }
-}
-
-/// libpng may jump back here from any of its calls, so nothing in this frame has to be destroyed:
-/// the image lives in the pass, and `rows` is lent.
-void readWholePng(png_structp png, png_infop info, QByteArrayView &rest,
-                  std::vector<png_bytep> &rows) {
-    PngPass &pass = *static_cast<PngPass *>(png_get_error_ptr(png));
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return;
-    png_set_read_fn(png, &rest, readPngBytes);
-    png_read_info(png, info);
-    const QSize size(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
-    const QImage::Format format = setUpPngRows(png, info);
-    if (!fitsAllocationLimit(size, format))
-        return;
-    pass.image = QImage(size, format);
-    if (pass.image.isNull())
-        return;
-    if (isPaletted(png, info))
-        pass.image.setColorTable(pngColours(png, info));
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) > png_size_t(pass.image.bytesPerLine()))
-        return;
-    rows.resize(size_t(size.height()));
-    for (int y = 0; y < size.height(); ++y)
-        rows[size_t(y)] = pass.image.scanLine(y);
-    png_read_image(png, rows.data());
-    png_read_end(png, info);
-    describePng(png, info, pass.image);
-    pass.ended = true;
-}
-
-PngPass readPng(QByteArrayView bytes, PngPass::Want want) {
-    PngPass pass{.want = want};
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &pass, onPngError, onPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        pass.damaged = true;
-        return pass;
-    }
-    if (want == PngPass::Want::Check) {
-        QByteArray row;
-        checkPng(png, info, bytes, row);
-    } else if (want == PngPass::Want::Whole) {
-        std::vector<png_bytep> rows;
-        readWholePng(png, info, bytes, rows);
-        if (pass.damaged || !pass.ended)
-            pass.image = QImage();
-    } else {
-        processPng(png, info, bytes);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return pass;
-}
-
-/// A head of a PNG file longer than this is refused: libpng holds no chunk longer than 8 MB, and
-/// no real picture keeps that much before its pixels.
-constexpr qint64 kMaxPngHead = 8 << 20;
-
-/// The chunks before the picture data, and the header of the first of those: all the reader needs
-/// for the size. Empty if the file ends first or keeps too much before its pixels.
-QByteArray pngHead(QIODevice &file) {
-    QByteArray head = file.read(8);
-    while (head.size() < kMaxPngHead) {
-        const QByteArray header = file.read(8);
-        if (header.size() < 8)
-            return {};
-        head += header;
-        if (QByteArrayView(header).sliced(4) == "IDAT")
-            return head;
-        const qint64 rest = qint64(qFromBigEndian<quint32>(header.constData())) + 4;
-        if (rest > kMaxPngHead - head.size())
-            return {};
-        const QByteArray data = file.read(rest);
-        if (data.size() < rest)
-            return {};
-        head += data;
-    }
-    return {};
-}
-
-/// The chunk walk of `isDamagedPng`, which reads no pixels.
-bool pngChunksAreDamaged(const QByteArray &bytes, bool stillComing) {
-    constexpr qsizetype kSignature = 8;
-    constexpr qsizetype kLengthAndType = 8;
-    constexpr qsizetype kChecksum = 4;
-    if (!bytes.startsWith(kPngSignature))
-        return false;
-    qsizetype position = kSignature;
-    while (position + kLengthAndType <= bytes.size()) {
-        const char *chunk = bytes.constData() + position;
-        const quint32 length = qFromBigEndian<quint32>(chunk);
-        const QByteArrayView type(chunk + 4, 4);
-        const qsizetype end = position + kLengthAndType + length + kChecksum;
-        if (end > bytes.size())
-            return !(stillComing && type == "IDAT");
-        // The reader skips an ancillary chunk that fails its checksum, and gives up on any other.
-        const bool isCritical = !(type[0] & 0x20);
-        const uLong checksum =
-            crc32(0, reinterpret_cast<const Bytef *>(chunk + 4), uInt(length + 4));
-        if (isCritical && checksum != qFromBigEndian<quint32>(chunk + 8 + length))
-            return true;
-        if (type == "IEND")
-            return false;
-        position = end;
-    }
-    return !stillComing;
-}
-
 /// The reader's own checks end with a line on standard error, so whatever it would complain of
 /// is refused before it is handed the bytes.
 /// `prepare` may refuse the picture once the reader knows its size.
@@ -410,9 +49,8 @@ QImage readImage(const QByteArray &bytes, const std::function<bool(QImageReader 
     const QuietPictureReading quiet;
     // Qt's PNG reader lets libpng speak of a damaged file on standard error, so PNGs are read here,
     // once: telling first whether Qt's reader would complain would mean inflating them twice.
-    if (bytes.startsWith(kPngSignature))
-        return pngChunksAreDamaged(bytes, false) ? QImage()
-                                                 : readPng(bytes, PngPass::Want::Whole).image;
+    if (hasPngSignature(bytes))
+        return decodePng(bytes);
     const QByteArray format = rasterFormat(bytes);
     if (format.isEmpty())
         return {};
@@ -464,53 +102,6 @@ private:
 RecentJpegs &recentJpegs() {
     static auto *recent = new RecentJpegs;
     return *recent;
-}
-
-void appendPngBytes(png_structp png, png_bytep data, size_t length) {
-    static_cast<QByteArray *>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char *>(data), qsizetype(length));
-}
-
-/// The bytes that Qt's PNG writer gives for the formats that pictures are drawn in, through the
-/// same library with the same calls; nothing for what else that writer handles (other formats,
-/// texts, a colour space, an offset). Before it writes, that writer loads every image plugin to
-/// ask whether one of them would rather write PNG, with the libraries behind them: a megabyte and
-/// a quarter for the one icon that a launch encodes.
-std::optional<QByteArray> writePng(const QImage &image) {
-    const QImage::Format format = image.format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-         format != QImage::Format_ARGB32_Premultiplied) ||
-        !image.textKeys().isEmpty() || image.colorSpace().isValid() || !image.offset().isNull())
-        return std::nullopt;
-    const bool alpha = format != QImage::Format_RGB32;
-    // Made before the library may jump back here, which would skip a destructor.
-    const QImage rows = image.convertToFormat(alpha ? QImage::Format_ARGB32 : format);
-    QByteArray bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
-                                              [](png_structp, png_const_charp) {});
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return std::nullopt;
-    }
-    png_set_write_fn(png, &bytes, appendPngBytes, [](png_structp) {});
-    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // A pixel is a 32-bit word, blue first in memory.
-    png_set_bgr(png);
-    if (rows.dotsPerMeterX() > 0 || rows.dotsPerMeterY() > 0) {
-        png_set_pHYs(png, info, png_uint_32(rows.dotsPerMeterX()),
-                     png_uint_32(rows.dotsPerMeterY()), PNG_RESOLUTION_METER);
-    }
-    png_write_info(png, info);
-    if (!alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    for (int y = 0; y < rows.height(); ++y)
-        png_write_row(png, rows.constScanLine(y));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
 }
 
 QByteArray encode(const QImage &image, const char *format, int quality) {
@@ -653,34 +244,14 @@ bool isDecodableImage(const QByteArray &bytes) {
     return !readImage(bytes, atAnEighth).isNull();
 }
 
-bool isDamagedPng(const QByteArray &bytes, bool stillComing) {
-    if (pngChunksAreDamaged(bytes, stillComing))
-        return true;
-    if (stillComing || !bytes.startsWith(kPngSignature))
-        return false;
-    // Picture data that does not inflate, a header of no real kind and the like: libpng finds them
-    // only as it reads, and Qt's reader would let it say so on standard error.
-    const PngPass pass = readPng(bytes, PngPass::Want::Check);
-    return pass.damaged || !pass.ended;
-}
-
-QImage decodePartialPng(const QByteArray &bytes) {
-    if (isDamagedPng(bytes, true))
-        return {};
-    PngPass pass = readPng(bytes, PngPass::Want::Pixels);
-    return pass.damaged ? QImage() : std::move(pass.image);
-}
-
 QSize imageSizeOfFile(const QString &path) {
     const QuietPictureReading quiet;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {0, 0};
-    if (!file.peek(8).startsWith(kPngSignature))
+    if (!hasPngSignature(file.peek(8)))
         return QImageReader(&file).size().expandedTo({0, 0});
-    const QByteArray head = pngHead(file);
-    const PngPass pass = readPng(head, PngPass::Want::Size);
-    return head.isEmpty() || pass.damaged ? QSize(0, 0) : pass.size.expandedTo({0, 0});
+    return pngSizeOfFile(file).value_or(QSize()).expandedTo({0, 0});
 }
 
 namespace {

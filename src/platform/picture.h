@@ -53,24 +53,10 @@ private:
 
 /// Decodes PNG, JPEG, GIF, WebP, BMP or TIFF and turns it upright. Null for anything else, for
 /// damaged bytes and for an enormous image. A PNG is read once, quietly, into the format, colour
-/// table, colour space, resolution and texts that Qt's reader would give it. Any thread.
+/// table and colour space that Qt's reader would give it. Any thread.
 QImage decodeImage(const QByteArray &bytes);
 /// Whether `decodeImage` would give a picture, at a fraction of its cost for a JPEG. Any thread.
 bool isDecodableImage(const QByteArray &bytes);
-
-/// Whether the bytes are a PNG whose chunks do not lead to its end: one claims more bytes than are
-/// left, a critical one fails its checksum, or the end chunk is missing. The PNG reader sets aside
-/// what a chunk claims before it reads it, so 57 such bytes could cost a gigabyte; every reader of
-/// outside bytes asks this first. A whole PNG whose chunks fit is read through once more, quietly,
-/// for what else the reader would complain of, such as picture data that does not inflate. While
-/// `stillComing`, picture data may run past the end, and so may the bytes after the last whole
-/// chunk; only the chunks are looked at. Any thread.
-bool isDamagedPng(const QByteArray &bytes, bool stillComing = false);
-
-/// As much of a PNG as the start of its file holds, at the size of the whole, in Format_ARGB32; the
-/// rows that have not come are transparent. Null until the size is known, for a damaged PNG and for
-/// an enormous one. Says nothing on standard error. Any thread.
-QImage decodePartialPng(const QByteArray &bytes);
 
 /// The size of the picture in the file, read from as little of its start as gives it; empty for
 /// anything that is no picture, or a damaged one. Any thread.

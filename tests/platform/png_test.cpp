@@ -1,5 +1,7 @@
 #include "platform/picture.h"
+#include "platform/png.h"
 #include "support/environment.h"
+#include "support/png_files.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -9,25 +11,7 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <dlfcn.h>
-
-#include <atomic>
 #include <vector>
-
-// Every inflation of picture data, whichever reader asks for it, passes through here: a PNG that is
-// read more than once shows as more bytes inflated than its rows hold.
-namespace {
-std::atomic<qint64> g_inflated = 0;
-} // namespace
-
-extern "C" int inflate(z_streamp stream, int flush) {
-    using Inflate = int (*)(z_streamp, int);
-    static const auto real = reinterpret_cast<Inflate>(dlsym(RTLD_NEXT, "inflate"));
-    const uLong before = stream->total_out;
-    const int result = real(stream, flush);
-    g_inflated += qint64(stream->total_out - before);
-    return result;
-}
 
 namespace platform {
 namespace {
@@ -148,7 +132,8 @@ QByteArray saved(const QImage &image) {
     return buffer.data();
 }
 
-/// What tells the two images apart, or nothing.
+/// What tells the two images apart, or nothing. Texts and resolution are not kept: nothing reads
+/// them.
 QString difference(const QImage &ours, const QImage &qts) {
     if (ours.format() != qts.format())
         return QString("format %1, not %2").arg(ours.format()).arg(qts.format());
@@ -158,10 +143,6 @@ QString difference(const QImage &ours, const QImage &qts) {
         return "colour table";
     if (ours.colorSpace() != qts.colorSpace())
         return "colour space";
-    if (ours.dotsPerMeterX() != qts.dotsPerMeterX() || ours.dotsPerMeterY() != qts.dotsPerMeterY())
-        return "resolution";
-    if (ours.text() != qts.text())
-        return "text " + ours.text() + " | " + qts.text();
     for (int y = 0; y < ours.height(); ++y) {
         for (int x = 0; x < ours.width(); ++x) {
             if (ours.pixelColor(x, y).rgba64() != qts.pixelColor(x, y).rgba64())
@@ -266,10 +247,59 @@ TEST(Png, IsInflatedOnceWhenDecoded) {
              {"decoded", [](const QByteArray &png) { return !decodeImage(png).isNull(); }},
              {"told decodable", [](const QByteArray &png) { return isDecodableImage(png); }},
          }) {
-        g_inflated = 0;
+        support::resetInflatedBytes();
         EXPECT_TRUE(decode(bytes)) << name;
-        EXPECT_EQ(g_inflated, rows) << name;
+        EXPECT_EQ(support::inflatedBytes(), rows) << name;
     }
+}
+
+TEST(Png, TooLargeToDecodeIsRefusedFromItsHeader) {
+    using support::PngColours;
+    // The writer's own files are real ones.
+    {
+        const QImage small =
+            QImage::fromData(support::pngOfZeros(300, 20, PngColours::Rgba), "PNG");
+        ASSERT_EQ(small.size(), QSize(300, 20));
+        ASSERT_EQ(small.pixel(299, 19), 0u);
+    }
+    const QuietPictureReading quiet;
+    const std::pair<const char *, QByteArray> files[] = {
+        {"30000 x 30000 RGBA", support::pngOfZeros(30000, 30000, PngColours::Rgba)},
+        {"20000 x 20000 grey", support::pngOfZeros(20000, 20000, PngColours::Grey)},
+    };
+    const std::pair<const char *, bool (*)(const QByteArray &)> entries[] = {
+        {"decoded", [](const QByteArray &png) { return decodeImage(png).isNull(); }},
+        {"told decodable", [](const QByteArray &png) { return !isDecodableImage(png); }},
+        {"checked", [](const QByteArray &png) { return isDamagedPng(png); }},
+        {"checked while half has come",
+         [](const QByteArray &png) { return isDamagedPng(png.first(png.size() / 2), true); }},
+        {"decoded while half has come",
+         [](const QByteArray &png) {
+             return decodePartialPng(png.first(png.size() / 2)).isNull();
+         }},
+        {"decoded as it comes, all of it",
+         [](const QByteArray &png) { return decodePartialPng(png).isNull(); }},
+    };
+    for (const auto &[name, bytes] : files) {
+        // Qt's reader refuses it by its allocation limit.
+        ASSERT_TRUE(QImage::fromData(bytes, "PNG").isNull()) << name;
+        for (const auto &[entry, refuses] : entries) {
+            support::resetInflatedBytes();
+            EXPECT_TRUE(refuses(bytes)) << name << ", " << entry;
+            EXPECT_EQ(support::inflatedBytes(), 0) << name << ", " << entry;
+        }
+    }
+
+    // The limit is on the picture that each reader makes: grey stays one byte a pixel when it is
+    // decoded whole, and so fits, while the rows that come are drawn at four.
+    const QByteArray grey = support::pngOfZeros(8200, 8200, PngColours::Grey);
+    const QImage decoded = decodeImage(grey);
+    EXPECT_EQ(decoded.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(decoded.size(), QSize(8200, 8200));
+    EXPECT_FALSE(isDamagedPng(grey));
+    support::resetInflatedBytes();
+    EXPECT_TRUE(decodePartialPng(grey.first(grey.size() / 2)).isNull());
+    EXPECT_EQ(support::inflatedBytes(), 0);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "platform/notifications.h"
 #include "platform/storage/files.h"
+#include "support/png_files.h"
+#include "webimage/image/decoding.h"
+#include "webimage/image/formats.h"
 #include "webimage/image_world.h"
 
 #include <future>
@@ -197,6 +200,40 @@ TEST_F(Downloads, APngWhoseChunksDoNotFitCostsLittleAndSaysNothing) {
     EXPECT_TRUE(results.first().finished);
     EXPECT_EQ(stderrCapture.text(), "");
     EXPECT_LT(peakResidentBytes() - peak, 50 << 20);
+}
+
+TEST_F(Downloads, APngTooLargeToDecodeIsRefusedFromItsHeaderAtEveryStep) {
+    const QByteArray large = pngOfZeros(30000, 30000, PngColours::Rgba);
+    const QByteArray grey = pngOfZeros(20000, 20000, PngColours::Grey);
+    for (const auto &[name, bytes] : {std::pair("RGBA", large), std::pair("grey", grey)}) {
+        ASSERT_TRUE(
+            platform::writeFile(ImageCache::cachePathForKey(name, cache.diskCachePath()), bytes));
+        resetInflatedBytes();
+        EXPECT_FALSE(imageWithData(bytes)) << name;
+        EXPECT_FALSE(animatedGIFWithData(bytes)) << name;
+        EXPECT_FALSE(partialImageWithData(bytes.first(bytes.size() / 2))) << name;
+        EXPECT_TRUE(isCutShort(bytes)) << name;
+        EXPECT_FALSE(cache.imageFromDiskCacheForKey(name)) << name;
+        EXPECT_EQ(inflatedBytes(), 0) << name;
+    }
+
+    // Each piece that comes is decoded as a partial picture, and the whole at the end.
+    service.answer("/whole", {.body = large, .contentType = "image/png"});
+    service.answer("/coming",
+                   {.body = large, .contentType = "image/png", .fault = Fault::StallHalfway});
+    resetInflatedBytes();
+    EXPECT_FALSE(download(url("/whole")).image);
+    start(url("/coming"), DownloadOption::Progressive);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::lock_guard lock(mutex);
+        return !progress.isEmpty() && progress.last().first >= large.size() / 2;
+    }));
+    service.release();
+    awaitIdle();
+    EXPECT_EQ(inflatedBytes(), 0);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_FALSE(results.last().image);
+    EXPECT_TRUE(results.last().finished);
 }
 
 TEST_F(Downloads, StartByPriorityOrNewestFirst) {

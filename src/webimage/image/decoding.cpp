@@ -2,6 +2,7 @@
 
 #include "platform/device.h"
 #include "platform/picture.h"
+#include "platform/png.h"
 #include "platform/resources.h"
 #include "webimage/image/formats.h"
 

@@ -1,6 +1,6 @@
 #include "webimage/image/formats.h"
 
-#include "platform/picture.h"
+#include "platform/png.h"
 
 #include <QtEndian>
 

@@ -19,8 +19,9 @@ bool dataHasPNGSignature(const QByteArray &data);
 std::optional<QList<float>> gifFrameDurations(const QByteArray &data);
 
 /// Whether the data is a JPEG, GIF or BMP that lacks its end, which their decoders would make up
-/// and report success; or a PNG whose chunks do not lead to its end, which could cost the PNG
-/// decoder far more memory than the data's size.
+/// and report success; or a PNG that is refused before its rows are read: one whose chunks do not
+/// lead to its end, which could cost the PNG decoder far more memory than the data's size, or one
+/// whose header names a picture too large to decode.
 bool isCutShort(const QByteArray &data);
 
 } // namespace webimage
