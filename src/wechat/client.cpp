@@ -33,11 +33,21 @@ AppCommunicateData newRecord() {
     return record;
 }
 
-bool sendRecord(const AppCommunicateData &record, const QString &command) {
+std::optional<platform::RawUrl> packRecord(const AppCommunicateData &record,
+                                           const QString &command) {
     if (!AppCommunicate::setAppCommunicateData(record, state().appId))
-        return false;
+        return std::nullopt;
     state().conversationAccount.reset();
-    if (openCommand(command))
+    auto url = WeChatApiUtil::getWeChatUrl(state().appId, command);
+    if (!url)
+        AppCommunicate::withdrawRecord();
+    return url;
+}
+
+bool sendRecord(const std::optional<platform::RawUrl> &url) {
+    if (!url)
+        return false;
+    if (platform::openUrl(*url))
         return true;
     AppCommunicate::withdrawRecord();
     return false;
@@ -97,8 +107,7 @@ bool sendReq(const BaseReq &request) {
             state().conversationAccount.reset();
         return openCommand(*command->text);
     }
-    AppCommunicateData record = newRecord();
-    return record.ReqToData(request) && sendRecord(record, "sendreq/?");
+    return sendRecord(packReq(request));
 }
 
 bool sendAuthReq(const SendAuthReq &request, views::ViewController *viewController,
@@ -110,10 +119,23 @@ bool sendAuthReq(const SendAuthReq &request, views::ViewController *viewControll
 }
 
 bool sendResp(const BaseResp &response) {
+    return sendRecord(packResp(response));
+}
+
+std::optional<platform::RawUrl> packReq(const BaseReq &request) {
+    AppCommunicateData record = newRecord();
+    if (!record.ReqToData(request))
+        return std::nullopt;
+    return packRecord(record, "sendreq/?");
+}
+
+std::optional<platform::RawUrl> packResp(const BaseResp &response) {
     AppCommunicateData record = newRecord();
     record.returnFromApp = true;
     record.result = response.errCode;
-    return record.RespToData(response) && sendRecord(record, "sendresp/?");
+    if (!record.RespToData(response))
+        return std::nullopt;
+    return packRecord(record, "sendresp/?");
 }
 
 bool handleOpenURL(const platform::RawUrl &url, WeChatClientDelegate *delegate) {

@@ -37,6 +37,11 @@ bool sendAuthReq(const SendAuthReq &request, views::ViewController *viewControll
 /// Answers a request that came through `onReq`.
 bool sendResp(const BaseResp &response);
 
+/// Leaves the record on the pasteboard and gives the URL that tells WeChat to read it; nothing if
+/// the record breaks a limit or cannot be stored.
+std::optional<platform::RawUrl> packReq(const BaseReq &request);
+std::optional<platform::RawUrl> packResp(const BaseResp &response);
+
 /// Gives what the URL brings to `delegate`, at once. False without a delegate, for a URL that is
 /// not WeChat's, and when the record that it announces is missing or unusable.
 bool handleOpenURL(const platform::RawUrl &url, WeChatClientDelegate *delegate);

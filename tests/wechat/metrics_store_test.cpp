@@ -224,6 +224,21 @@ TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
     EXPECT_EQ(store().storedEventCount(), 1u);
 }
 
+TEST(Store, AnOldCopyThatCannotBeRemovedIsLoggedAndTheLegacyFileStays) {
+    WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
+    const support::LogCapture log;
+    const QString documents = platform::documentsDirectory();
+    ASSERT_TRUE(platform::writeFile(documents + "/wechat_metrics.db", "legacy"));
+    // A folder with something in it cannot be removed as a file, by root either.
+    ASSERT_TRUE(QDir().mkpath(documents + "/.wechat_metrics.db"));
+    ASSERT_TRUE(platform::writeFile(documents + "/.wechat_metrics.db/inside", "x"));
+    storeMany(1);
+    EXPECT_EQ(column(storedEvents(), "ei"), "0");
+    EXPECT_TRUE(log.contains("Delete database failed reason:"));
+    EXPECT_TRUE(log.contains("Unable to move file:"));
+    EXPECT_EQ(platform::readFile(documents + "/wechat_metrics.db"), "legacy");
+}
+
 TEST(Store, AFileThatCannotBeOpenedLosesOnlyTheEvent) {
     WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
     const support::LogCapture log;
@@ -252,6 +267,12 @@ TEST(Store, ADamagedFileThatCannotBeMovedAsideIsLoggedAndKept) {
     EXPECT_TRUE(done);
     EXPECT_TRUE(log.contains("Delete database failed reason:"));
     EXPECT_EQ(platform::readFile(Database::path()), damaged);
+}
+
+TEST(Wire, CurrentTimeHasMilliseconds) {
+    platform::freezeClock();
+    platform::setClockDate(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 67)));
+    EXPECT_EQ(WXMetricsDispatcher::GetCurTime(), "2026/01/02 03:04:05:067");
 }
 
 TEST(Store, UserTypeFollowsDaysAndVersions) {

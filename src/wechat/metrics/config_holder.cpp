@@ -79,6 +79,18 @@ WXMetricsDataConfigHolder &WXMetricsDataConfigHolder::getInstance() {
     return *holder;
 }
 
+Database &WXMetricsDataConfigHolder::getDB() {
+    return WXMetricsStore::getInstance().getDB();
+}
+
+void WXMetricsDataConfigHolder::closeDB() {
+    getDB().close();
+}
+
+void WXMetricsDataConfigHolder::deleteDB() {
+    getDB().deleteLegacyCopy();
+}
+
 void WXMetricsDataConfigHolder::loadStored() {
     for (const WXMetricsDataConfig &config : WXMetricsStore::getInstance().loadConfig())
         setConfig(config);

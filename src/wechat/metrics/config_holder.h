@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wechat/metrics/database.h"
 #include "wechat/metrics/records.h"
 
 #include <mutex>
@@ -25,6 +26,12 @@ public:
 
     /// Adds the versions that are held to a session event.
     void encode(QVariantMap &members) const;
+
+    /// The configurations lie in the store's file, so the holder shares its connection.
+    Database &getDB();
+    void closeDB();
+    /// Closes, and removes the copy that an earlier version left in the documents.
+    void deleteDB();
 
 private:
     WXMetricsDataConfigHolder() = default;

@@ -16,6 +16,9 @@ public:
 
     static WXMetricsDispatcher &getInstance();
 
+    /// The local time as "yyyy/MM/dd HH:mm:ss:SSS".
+    static QString GetCurTime();
+
     /// An event that may not be sent is dropped, and counts as accepted.
     void sendEvent(const WXMetricsEvent &event, Completion done = {});
     void send(const QList<WXMetricsStoreEvent> &batch, Completion done);

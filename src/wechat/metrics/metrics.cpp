@@ -267,6 +267,16 @@ QString getMetricsUDID() {
     return WXMetricsStore::getInstance().getMetricsSharedUDID();
 }
 
+Session &getInstance() {
+    return Session::current();
+}
+
+platform::SerialQueue &getTaskQueue() {
+    return Session::current().taskQueue();
+}
+
+void handleCrashReport() {}
+
 Text keyForKeyChain() {
     return state().keyForKeyChain.get();
 }

@@ -4,7 +4,13 @@
 
 #include <QStringList>
 
+namespace platform {
+class SerialQueue;
+}
+
 namespace wechat::metrics {
+
+class Session;
 
 /// Under which key an event is reported, and whether it skips the report strategy.
 struct Delivery {
@@ -38,6 +44,13 @@ void startNewSession(bool isRealTime = false);
 /// Makes the session count as idle, so that the next occasion begins a new one.
 void stopSession();
 QString getMetricsUDID();
+
+/// The session, made on first use.
+Session &getInstance();
+/// The queue on which the report strategy runs.
+platform::SerialQueue &getTaskQueue();
+/// The module catches no crashes: this does nothing.
+void handleCrashReport();
 
 /// Kept for callers; nothing in this module reads it.
 Text keyForKeyChain();

@@ -22,6 +22,12 @@ public:
     void launch();
     void close();
 
+    /// The connection, which opens on first use.
+    Database &getDB() { return m_database; }
+    void closeDB() { m_database.close(); }
+    /// Removes the file in use; the next statement starts a new one.
+    void deleteDB() { m_database.deleteFile(); }
+
     /// Makes room by erasing the oldest, and drops an event that may not be reported. `done` is
     /// called on the store's queue in every case.
     void storeEvent(EventPointer event, bool hasTrySent, std::function<void()> done = {});
