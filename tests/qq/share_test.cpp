@@ -224,6 +224,19 @@ TEST_F(Share, ContentAtItsLimitPassesAndBeyondItIsRefusedWithItsWords) {
     EXPECT_FALSE(toTribe(3, 10) || toTribe(26, 10) || toTribe(4, 9) || toTribe(4, 701));
 }
 
+TEST_F(Share, LinksAreCheckedForWhatQQTakes) {
+    const auto check = [](ObjectPointer object) {
+        return QQApi::checkQQApiURLMessage({.object = std::move(object)});
+    };
+    EXPECT_TRUE(check(news()));
+    EXPECT_FALSE(check(nullptr));
+    EXPECT_TRUE(log.contains("param error: object is nil"));
+    EXPECT_FALSE(check(changed(news(), [](auto &link) { link.title = ""; })));
+    EXPECT_FALSE(check(
+        changed(news(), [](auto &link) { link.url = RawUrl("http://a/" + QString(1017, 'x')); })));
+    EXPECT_TRUE(log.contains("url is too long"));
+}
+
 TEST_F(Share, RefusalsComeInOrder) {
     struct OwnText : QQApiTextObject {};
     QQApiDatastore::instance().scheme.reset();

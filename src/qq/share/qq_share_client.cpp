@@ -132,8 +132,7 @@ QString getQQInstallUrl() {
 }
 
 void getQQUinOnlineStatues(const QStringList &uins, std::weak_ptr<QQShareClientDelegate> delegate) {
-    QQApiTask::postOnMainThread(
-        std::make_unique<QQApiTaskGetQQUinOnlineStatues>(uins, std::move(delegate)));
+    QQApi::getQQUinOnlineStatues(uins, std::move(delegate));
     TCDataReport::cgiStatisticReport(0, StatisticKind::OnlineState);
 }
 
