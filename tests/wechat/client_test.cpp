@@ -284,6 +284,30 @@ TEST(OldSystem, RecordsShareNamedPasteboards) {
     EXPECT_EQ(contentOf(records).value(kAppId).toMap().value("command"), "1030");
 }
 
+TEST_F(Client, EachReplyHandlerClaimsOnlyItsOwnReply) {
+    using Handler = bool (*)(const RawUrl &, WeChatClientDelegate *);
+    const std::pair<Handler, QString> handlers[] = {
+        {handleAuthOpenUrl, "oauth?code=c"},
+        {handlePayOpenUrl, "pay/?ret=1"},
+        {handleHBOpenUrl, "hb/?ret=1"},
+        {handleAddCardOpenUrl, "cardPackage/?errCode=1"},
+        {handleOpenTempSessionOpenUrl, "opentempsession/?ret=1"},
+        {handleOpenWebviewOpenUrl, "openwebview/?ret=1"},
+        {handleOpenRankList, "openranklist/?ret=1"}};
+    for (const auto &own : handlers) {
+        for (const auto &other : handlers) {
+            EXPECT_EQ(own.first(RawUrl(kAppId + "://" + other.second), nullptr), &own == &other)
+                << other.second.toStdString();
+        }
+    }
+    struct Counter : WeChatClientDelegate {
+        void onResp(const BaseResp &response) override { codes << response.errCode; }
+        QList<int> codes;
+    } counter;
+    EXPECT_TRUE(handleOpenRankList(RawUrl(kAppId + "://openranklist/?ret=7"), &counter));
+    EXPECT_EQ(counter.codes, QList<int>{7});
+}
+
 TEST_F(Client, PackedRecordWaitsForWeChatToBeOpened) {
     EXPECT_EQ(packReq(imageShare()).value().text(), kBase + "sendreq/?");
     EXPECT_EQ(sentRecord().value("fileData"), QByteArray("pixels"));
