@@ -79,6 +79,15 @@ WXMetricsDataConfigHolder &WXMetricsDataConfigHolder::getInstance() {
     return *holder;
 }
 
+WXMetricsDataConfigHolder &
+WXMetricsDataConfigHolder::initSingleton(const std::function<void()> &done) {
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { getInstance().loadStored(); });
+    if (done)
+        done();
+    return getInstance();
+}
+
 Database &WXMetricsDataConfigHolder::getDB() {
     return WXMetricsStore::getInstance().getDB();
 }

@@ -3,6 +3,7 @@
 #include "wechat/metrics/database.h"
 #include "wechat/metrics/records.h"
 
+#include <functional>
 #include <mutex>
 
 namespace wechat::metrics {
@@ -12,6 +13,8 @@ namespace wechat::metrics {
 class WXMetricsDataConfigHolder {
 public:
     static WXMetricsDataConfigHolder &getInstance();
+    /// The first call applies those that earlier launches stored; each then calls `done`.
+    static WXMetricsDataConfigHolder &initSingleton(const std::function<void()> &done = {});
 
     /// Applies those that earlier launches stored.
     void loadStored();
@@ -19,6 +22,8 @@ public:
     void updateOnlineConfig(const QVariantMap &answer);
     /// Applies one. Content that is no JSON object is reported as an error, and changes nothing.
     void setConfig(const WXMetricsDataConfig &config);
+    /// Applies and stores the record of that type if it is sound and newer than the one held.
+    void updateConfig(const QVariantMap &record, ConfigType type);
 
     std::optional<WXMetricsDataConfig> getConfig(ConfigType type) const;
     /// Invalid when there is no such value.
@@ -35,7 +40,6 @@ public:
 
 private:
     WXMetricsDataConfigHolder() = default;
-    void updateConfig(const QVariantMap &record, ConfigType type);
 
     mutable std::mutex m_mutex;
     std::optional<WXMetricsDataConfig> m_sdkCfg;

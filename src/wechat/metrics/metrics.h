@@ -52,6 +52,15 @@ platform::SerialQueue &getTaskQueue();
 /// The module catches no crashes: this does nothing.
 void handleCrashReport();
 
+/// What the application's notifications do once the module has started: each ends the page on the
+/// screen or begins a session as the moment calls for. At termination, the events on their way are
+/// handed on and the store closes.
+void onWillApplicationResignActive();
+void onDidApplicationBecomeActive();
+void onWillApplicationEnterBackground();
+void onWillApplicationEnterForeground();
+void onWillApplicationWillTerminate();
+
 /// Kept for callers; nothing in this module reads it.
 Text keyForKeyChain();
 void setKeyForKeyChain(const Text &key);
