@@ -205,6 +205,29 @@ TEST(Store, FailedBatchCountsOnceEvenIfItsRowNeedsASecondPass) {
     EXPECT_EQ(query("select status, send_count from events"), (Database::Rows{{1, 1}}));
 }
 
+TEST(Store, BatchStepsWorkAlone) {
+    storeMany(3);
+    support::settle();
+    const QList<WXMetricsStoreEvent> batch = store().loadCachedEvents();
+    ASSERT_EQ(batch.size(), 3);
+    store().updateEvents(batch.first(2), EventStatus::Sending);
+    EXPECT_EQ(query("select status from events order by event_id"),
+              (Database::Rows{{2}, {2}, {1}}));
+    EXPECT_EQ(store().storedEventCount(), 1u);
+
+    store().updateSendFailedEvents(batch.first(1));
+    EXPECT_EQ(query("select status, send_count from events order by event_id limit 1"),
+              (Database::Rows{{1, 1}}));
+    bool done = false;
+    store().deleteEvents(batch.mid(1), [&] { done = true; });
+    EXPECT_EQ(column(storedEvents(), "ei"), "0");
+    EXPECT_TRUE(done);
+
+    EXPECT_TRUE(store().updateDatabase("update events set send_count = ?", {"7'; drop table"}));
+    EXPECT_EQ(query("select send_count from events"), (Database::Rows{{"7'; drop table"}}));
+    EXPECT_FALSE(store().updateDatabase("update nowhere set x = 1"));
+}
+
 TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
     const QString documents = platform::documentsDirectory();
     ASSERT_TRUE(platform::writeFile(Database::path(), QByteArray(5000, 'x')));

@@ -170,8 +170,10 @@ QVariant WXMetricsDataConfigHolder::getAppProperty(const QString &key) const {
 void WXMetricsDataConfigHolder::encode(QVariantMap &members) const {
     QVariantMap versions;
     for (const ConfigType type : kTypes) {
-        const auto config = getConfig(type);
-        versions.insert(keyOf(type), config ? QVariantMap{{"v", config->version}} : QVariantMap());
+        QVariantMap version;
+        if (const auto config = getConfig(type))
+            config->encodeWithNoContent(version);
+        versions.insert(keyOf(type), version);
     }
     members.insert("cfg", versions);
 }

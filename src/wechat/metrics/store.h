@@ -42,6 +42,14 @@ public:
     /// The next batch: the oldest of the waiting events.
     QList<WXMetricsStoreEvent> loadCachedEvents();
 
+    /// The steps that a batch's answer takes, queued. `done` runs on the store's queue.
+    void deleteEvents(const QList<WXMetricsStoreEvent> &events, std::function<void()> done = {});
+    /// Each is given up at its last try, and waits again before.
+    void updateSendFailedEvents(const QList<WXMetricsStoreEvent> &events);
+    void updateEvents(const QList<WXMetricsStoreEvent> &events, EventStatus status);
+    /// Runs one statement whose values are bound, never pasted into it. False if it fails.
+    bool updateDatabase(const QString &sql, const QVariantList &values = {});
+
     /// Creates the record if there is none. It is empty if the file cannot be read.
     WXMetricsUser loadUser();
     void storeUser(const WXMetricsUser &user);
