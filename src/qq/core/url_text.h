@@ -24,6 +24,10 @@ enum class Escape {
 
 QString escaped(const QString &text, Escape escape);
 
+/// The text with `Escape::Strict`, and back. Nothing for a broken escape.
+QString URLEncodedString(const QString &text);
+Text URLDecodedString(const QString &text);
+
 /// "name=value&...", in the order of the names, which are not escaped.
 QString joinQuery(const Query &query, Escape escape);
 
