@@ -344,6 +344,18 @@ TEST(SharePasteboards, KeepAdItemsAndClearOnlyTheirOwnType) {
     EXPECT_FALSE(QQPasteboardMgr::getArrayPasteboardByName("n"));
 }
 
+TEST(IncomingUrl, KeepsTheQueryAsQQWroteIt) {
+    const auto url = QQApiURLDecoder::decoderWithUrl(
+        RawUrl("QQ41C152D5://response_from_qq/x?error=-4&b=YQ==&c&d="));
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->scheme + ' ' + url->host + ' ' + url->path, "QQ41C152D5 response_from_qq /x");
+    EXPECT_EQ(url->queryItem, (Query{{"error", "-4"}, {"b", "YQ=="}, {"d", ""}}));
+    EXPECT_EQ(QQApiMessageAndUrlConverter::messageWithResponseFromQQ(*url).type,
+              MessageType::ShareResponse);
+    EXPECT_FALSE(QQApiURLDecoder::decoderWithUrl(RawUrl("")));
+    EXPECT_EQ(QQApiMessage::messageWithObject(text()).type, MessageType::ShareToFriend);
+}
+
 TEST(MessageArchive, KeepsOnlyTheKindsAndFieldsThatQQReads) {
     const RawUrl announcement("QQ1://x?NeedToGetData=true");
     const auto roundTrip = [&](ObjectPointer object) {

@@ -49,6 +49,8 @@ public:
     /// How a callback's fields are read: "a=1&b=%20" as {a: "1", b: " "}. Names stay as written, a
     /// second "=" ends a value, and an item without "=" is left out.
     static Query parseURLParams(const QString &text);
+    /// `base`, "?" and the fields with their values escaped once; `base` alone without fields.
+    static QString generateUrlString(const QString &base, const std::optional<Query> &params);
 
 private:
     QString redirectHost() const;

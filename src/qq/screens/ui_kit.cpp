@@ -35,18 +35,11 @@ TCUiKit::getHeadImageViewController(std::weak_ptr<SetHeadImageDelegate> delegate
 }
 
 bool TCUiKit::setViewControllerData(const QVariantMap &data) {
-    const QString nick = data.value("nick").toString();
-    if (!screen() || nick.isEmpty())
-        return false;
-    screen()->setNick(nick);
-    return true;
+    return screen() && screen()->setViewControllerData(data);
 }
 
 bool TCUiKit::setViewControllerResponse(const APIResponse &response) {
-    if (!screen())
-        return false;
-    screen()->setUserHeadPicResponse(response);
-    return true;
+    return screen() && screen()->setViewControllerResponse(response);
 }
 
 bool TCUiKit::popWebViewWnd(const QString &url, const Text &title,
