@@ -297,6 +297,13 @@ TEST_F(Share, QQCanAskToShowAndToPickContent) {
     EXPECT_EQ(int(QQShareClient::sendResp(GetMessageFromQQResp(text()))), 0);
     const Query keys{{"messagetype", "responsefromapp"}, {"shareType", "(absent)"}};
     EXPECT_EQ(restrictedTo(keys, rawQuery(qqApp.opened.last())), keys);
+
+    events.clear();
+    EXPECT_FALSE(QQShareClient::responseToSendMessageToQQ(text(), recorder()));
+    auto outcome = std::make_shared<QQApiResultObject>();
+    outcome->error = "-4";
+    EXPECT_TRUE(QQShareClient::responseToSendMessageToQQ(outcome, recorder()));
+    EXPECT_EQ(events, QStringList{"-4 none"});
 }
 
 TEST_F(Share, OpensQQAndAGroupsCard) {
