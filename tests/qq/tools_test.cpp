@@ -143,6 +143,9 @@ TEST(Reachability, TurnsFlagsIntoAStatus) {
         EXPECT_EQ(int(host->networkStatusForFlags(c.flags)), c.ofHost) << c.flags.toInt();
         EXPECT_EQ(int(local->networkStatusForFlags(c.flags)), c.ofLocalWiFi) << c.flags.toInt();
     }
+    EXPECT_EQ(TCReachability::makeAddressKey(0xC0A80A01), "192.168.10.1");
+    EXPECT_EQ(TCReachability::reachabilityWithAddress(QHostAddress("10.0.0.255"))->key(),
+              "10.0.0.255");
 }
 
 TEST(Reachability, TheSharedInstanceHasANotificationOfItsOwn) {
