@@ -85,8 +85,16 @@ QList<QWidget *> TCUiKit::windowsArray() const {
 }
 
 void TCUiKit::doClose() {
-    if (m_window)
+    if (m_window) {
         MoveOhterWindowIntoFrame();
+        closeWindow();
+    }
+    m_handedOut = nullptr;
+}
+
+void TCUiKit::closeWindow() {
+    if (!m_window)
+        return;
     if (m_shown)
         TCDataReport::reportData(0,
                                  m_shown->nick() ? ReportAction::HeadPictureClosedWithNick
@@ -94,7 +102,6 @@ void TCUiKit::doClose() {
                                  m_appId);
     m_window.reset();
     m_shown = nullptr;
-    m_handedOut = nullptr;
 }
 
 std::unique_ptr<SetHeadImageViewController>
