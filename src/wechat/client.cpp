@@ -33,14 +33,37 @@ AppCommunicateData newRecord() {
     return record;
 }
 
-bool sendRecord(const AppCommunicateData &record, const QString &command) {
+std::optional<platform::RawUrl> packRecord(const AppCommunicateData &record,
+                                           const QString &command) {
     if (!AppCommunicate::setAppCommunicateData(record, state().appId))
-        return false;
+        return std::nullopt;
     state().conversationAccount.reset();
-    if (openCommand(command))
+    auto url = WeChatApiUtil::getWeChatUrl(state().appId, command);
+    if (!url)
+        AppCommunicate::withdrawRecord();
+    return url;
+}
+
+bool sendRecord(const std::optional<platform::RawUrl> &url) {
+    if (!url)
+        return false;
+    if (platform::openUrl(*url))
         return true;
     AppCommunicate::withdrawRecord();
     return false;
+}
+
+/// The response when it is of this kind, and only then.
+template <typename Response>
+bool handleReply(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
+    const auto response = responseInUrl(url, state().appId);
+    if (!response || typeid(*response) != typeid(Response))
+        return false;
+    if constexpr (std::is_same_v<Response, SendAuthResp>)
+        WapAuthHandler::shareWapAuthHandlerInstance().endWapAuth();
+    if (delegate)
+        delegate->onResp(*response);
+    return true;
 }
 
 bool deliverRecord(WeChatClientDelegate &delegate) {
@@ -97,23 +120,107 @@ bool sendReq(const BaseReq &request) {
             state().conversationAccount.reset();
         return openCommand(*command->text);
     }
-    AppCommunicateData record = newRecord();
-    return record.ReqToData(request) && sendRecord(record, "sendreq/?");
+    return sendRecord(packReq(request));
 }
 
 bool sendAuthReq(const SendAuthReq &request, views::ViewController *viewController,
                  WeChatClientDelegate *delegate) {
     if (isWXAppInstalled())
         return sendReq(request);
-    return WapAuthHandler::shared().beginWapAuth(request, viewController, orEmpty(state().appId),
-                                                 delegate);
+    return WapAuthHandler::shareWapAuthHandlerInstance().beginWapAuth(
+        request, viewController, orEmpty(state().appId), delegate);
 }
 
 bool sendResp(const BaseResp &response) {
+    return sendRecord(packResp(response));
+}
+
+std::optional<platform::RawUrl> packReq(const BaseReq &request) {
+    AppCommunicateData record = newRecord();
+    if (!record.ReqToData(request))
+        return std::nullopt;
+    return packRecord(record, "sendreq/?");
+}
+
+std::optional<platform::RawUrl> packResp(const BaseResp &response) {
     AppCommunicateData record = newRecord();
     record.returnFromApp = true;
     record.result = response.errCode;
-    return record.RespToData(response) && sendRecord(record, "sendresp/?");
+    if (!record.RespToData(response))
+        return std::nullopt;
+    return packRecord(record, "sendresp/?");
+}
+
+bool auth(const SendAuthReq &request) {
+    return sendReq(request);
+}
+
+bool pay(const PayReq &request) {
+    return sendReq(request);
+}
+
+bool sendHBReq(const HBReq &request) {
+    return sendReq(request);
+}
+
+bool openTempSession(const OpenTempSessionReq &request) {
+    return sendReq(request);
+}
+
+bool openWebview(const OpenWebviewReq &request) {
+    return sendReq(request);
+}
+
+bool openRankList(const OpenRankListReq &request) {
+    return sendReq(request);
+}
+
+bool createChatRoom(const CreateChatRoomReq &request) {
+    return sendReq(request);
+}
+
+bool joinChatRoom(const JoinChatRoomReq &request) {
+    return sendReq(request);
+}
+
+bool openProfile(const JumpToBizProfileReq &request) {
+    return sendReq(request);
+}
+
+bool jumpToBizWebview(const JumpToBizWebviewReq &request) {
+    return sendReq(request);
+}
+
+bool addCardToWXCardPackageReq(const AddCardToWXCardPackageReq &request) {
+    return sendReq(request);
+}
+
+bool handleAuthOpenUrl(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
+    return handleReply<SendAuthResp>(url, delegate);
+}
+
+bool handlePayOpenUrl(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
+    return handleReply<PayResp>(url, delegate);
+}
+
+bool handleHBOpenUrl(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
+    return handleReply<HBResp>(url, delegate);
+}
+
+bool handleAddCardOpenUrl(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
+    return handleReply<AddCardToWXCardPackageResp>(url, delegate);
+}
+
+bool handleOpenTempSessionOpenUrl(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
+    return handleReply<OpenTempSessionResp>(url, delegate);
+}
+
+bool handleOpenWebviewOpenUrl(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
+    return handleReply<OpenWebviewResp>(url, delegate);
+}
+
+bool handleOpenRankList(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
+    return handleReply<OpenRankListResp>(url, delegate);
 }
 
 bool handleOpenURL(const platform::RawUrl &url, WeChatClientDelegate *delegate) {
@@ -121,11 +228,11 @@ bool handleOpenURL(const platform::RawUrl &url, WeChatClientDelegate *delegate) 
         return false;
     if (const auto response = responseInUrl(url, state().appId)) {
         if (dynamic_cast<const SendAuthResp *>(response.get()))
-            WapAuthHandler::shared().endWapAuth();
+            WapAuthHandler::shareWapAuthHandlerInstance().endWapAuth();
         delegate->onResp(*response);
         return true;
     }
-    if (WapAuthHandler::shared().handleWapOAuthOpenUrl(url))
+    if (WapAuthHandler::shareWapAuthHandlerInstance().handleWapOAuthOpenUrl(url))
         return true;
     return WeChatApiUtil::isAppOpenUrl(url, state().appId) && deliverRecord(*delegate);
 }

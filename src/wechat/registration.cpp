@@ -28,6 +28,8 @@ Bytes iconBytes() {
     return std::nullopt;
 }
 
+} // namespace
+
 QVariantMap buildAppDictionary(const QString &appId, const QVariantMap &oldEntry) {
     const QString now = QString::number(quint32(platform::now()));
     // The misspelling is WeChat's.
@@ -47,17 +49,26 @@ QVariantMap buildAppDictionary(const QString &appId, const QVariantMap &oldEntry
 void startMetrics(const QString &appId) {
     static auto *observer = new QObject;
     MetricsWX::startWithAppkey(appId);
-    platform::observe(platform::kDidEnterBackground, observer,
-                      [](const platform::Notification &) { MetricsWX::onBackground(); });
+    platform::observe(platform::kDidEnterBackground, observer, DidEnterBackground);
 }
 
-} // namespace
+void DidEnterBackground(const platform::Notification &) {
+    MetricsWX::onBackground();
+}
+
+QString getRegisterPasteboardName() {
+    return QStringLiteral("wechat_register");
+}
+
+std::optional<QVariantMap> getRegisterDictionary(const platform::Pasteboard &board) {
+    return dictionaryFromData(board.data(kContentType));
+}
 
 bool registerApp(const QString &appId, const Text &description) {
     startMetrics(appId);
 
-    const auto board = platform::Pasteboard::named("wechat_register");
-    QVariantMap entries = dictionaryFromData(board.data(kContentType)).value_or(QVariantMap());
+    const auto board = platform::Pasteboard::named(getRegisterPasteboardName());
+    QVariantMap entries = getRegisterDictionary(board).value_or(QVariantMap());
     QVariantMap entry = buildAppDictionary(appId, entries.value(appId).toMap());
     if (isFilledUpTo(description, kMaxDescription))
         entry.insert("appDescriptionSDK", *description);
@@ -86,11 +97,16 @@ namespace {
 using metrics::WXMetricsDebugLog;
 
 Text &appkey() {
-    static auto *key = new Text;
-    return *key;
+    return getInstance().appkey;
 }
 
 } // namespace
+
+Instance &getInstance() {
+    static auto *instance = new Instance;
+    WXMetricsDebugLog(QString("instance obj :<MetricsWX: 0x%1>").arg(quintptr(instance), 0, 16));
+    return *instance;
+}
 
 QString ConvertWXappkey(const QString &appId) {
     const QString key = platform::setting("wechat/metrics_key_prefix") + appId;
@@ -101,6 +117,7 @@ QString ConvertWXappkey(const QString &appId) {
 void startWithAppkey(const QString &appId) {
     metrics::WXMetricsConfig::update([](auto &config) { config.debugEnable = false; });
     appkey() = ConvertWXappkey(appId);
+    WXMetricsDebugLog("MetricsWX appkey :" + orEmpty(appkey()));
     metrics::WXMetrics::startWithAppkey(*appkey());
 }
 

@@ -1,6 +1,7 @@
 #include "qq_world.h"
 
 #include "platform/bundle.h"
+#include "qq/legacy/api_interface.h"
 #include "qq/legacy/data_mgr.h"
 #include "qq/legacy/req_mgr.h"
 
@@ -96,6 +97,44 @@ TEST_F(Legacy, AResponseGoesOnlyToQZoneAndOnlyIfValid) {
     EXPECT_EQ(respond(requestFrom(1, 1)), 1);
 }
 
+TEST_F(Legacy, EachStepOfTheExchangeWorksAlone) {
+    const auto decoded = TencentUrlDecoder::decoderWithUrl(
+        RawUrl("own.content://kTecentReqContent/kTencentRespContent?kPastboardType=a%20b&x&y=1=2"));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->scheme + ' ' + decoded->host + ' ' + decoded->path.value(),
+              "own.content kTecentReqContent kTencentRespContent");
+    EXPECT_EQ(decoded->queryItem, (Query{{"kPastboardType", "a%20b"}, {"y", "1=2"}}));
+    EXPECT_FALSE(TencentUrlDecoder::decoderWithUrl(RawUrl("own.content://h/"))->path);
+
+    EXPECT_EQ(TencentApiUtil::scheme("tencentApiIdentifier"), QStringList{"own.content"});
+    EXPECT_FALSE(TencentApiUtil::scheme("other"));
+
+    // A response for QQ goes on the pasteboard, but only QZone has a URL to be told by.
+    const QString type = TencentApiUtil::md5("abc");
+    EXPECT_FALSE(TencentMessagePack::packTencentRespMessage("for QQ", TencentPlatform::QQ));
+    EXPECT_EQ(Pasteboard::general().data(type), "for QQ");
+    const auto url =
+        TencentMessagePack::packTencentRespMessage("for QZone", TencentPlatform::QZone);
+    EXPECT_EQ(url.value().text(), "tencentapi.qzone.reqContent://kTecentReqContent/"
+                                  "kTencentRespContent?kPastboardName=@general&kPastboardType=" +
+                                      type);
+    ASSERT_TRUE(TencentMessagePack::packTencentReqMessage("request", kAppId));
+    EXPECT_EQ(Pasteboard::general().data(type), "request");
+
+    const QVariant response = object({"TencentApiResp"}, {{"objReq", requestFrom(1, 3)}});
+    ASSERT_TRUE(Pasteboard::general().setData("T", *platform::archive(response, "object")));
+    const QVariant parsed = TencentMessageParse::parseTencentMessage(
+        RawUrl("own.content://kTecentReqContent/kTencentRespContent?kPastboardType=T"));
+    EXPECT_EQ(TencentApiResp::fromArchived(parsed).value().objReq->nSeq(), 3);
+    EXPECT_FALSE(Pasteboard::general().data("T"));
+
+    EXPECT_TRUE(TencentApiInterface::installIphoneQZone());
+    EXPECT_TRUE(TencentApiInterface::iphoneQZoneSupportApi());
+    qqApp.schemes = {"mqq"};
+    EXPECT_FALSE(TencentApiInterface::installIphoneQZone() ||
+                 TencentApiInterface::iphoneQZoneSupportApi());
+}
+
 TEST(ImageAndVideo, OnlyOnePartHasContent) {
     TencentImageAndVideoMessageObjV1 both("no picture", "video");
     EXPECT_FALSE(both.objImageMessage().dataImage);
@@ -117,6 +156,7 @@ TEST(RequestRegistry, GivesEachRequestItsOwnKey) {
     const qint64 other = registry.seqFromReq(*TencentApiReq::fromArchived(requestFrom(0, 5)));
     EXPECT_NE(key, other);
     EXPECT_EQ(registry.seqFromReq(first), key);
+    EXPECT_EQ(registry.addReq(first), key);
     EXPECT_TRUE(registry.isContainMessageType(key, TencentReqMgr::Version::Image));
     EXPECT_FALSE(registry.isContainMessageType(key, TencentReqMgr::Version::Audio));
     registry.rmReq(first);

@@ -224,6 +224,19 @@ TEST_F(Share, ContentAtItsLimitPassesAndBeyondItIsRefusedWithItsWords) {
     EXPECT_FALSE(toTribe(3, 10) || toTribe(26, 10) || toTribe(4, 9) || toTribe(4, 701));
 }
 
+TEST_F(Share, LinksAreCheckedForWhatQQTakes) {
+    const auto check = [](ObjectPointer object) {
+        return QQApi::checkQQApiURLMessage({.object = std::move(object)});
+    };
+    EXPECT_TRUE(check(news()));
+    EXPECT_FALSE(check(nullptr));
+    EXPECT_TRUE(log.contains("param error: object is nil"));
+    EXPECT_FALSE(check(changed(news(), [](auto &link) { link.title = ""; })));
+    EXPECT_FALSE(check(
+        changed(news(), [](auto &link) { link.url = RawUrl("http://a/" + QString(1017, 'x')); })));
+    EXPECT_TRUE(log.contains("url is too long"));
+}
+
 TEST_F(Share, RefusalsComeInOrder) {
     struct OwnText : QQApiTextObject {};
     QQApiDatastore::instance().scheme.reset();
@@ -284,6 +297,13 @@ TEST_F(Share, QQCanAskToShowAndToPickContent) {
     EXPECT_EQ(int(QQShareClient::sendResp(GetMessageFromQQResp(text()))), 0);
     const Query keys{{"messagetype", "responsefromapp"}, {"shareType", "(absent)"}};
     EXPECT_EQ(restrictedTo(keys, rawQuery(qqApp.opened.last())), keys);
+
+    events.clear();
+    EXPECT_FALSE(QQShareClient::responseToSendMessageToQQ(text(), recorder()));
+    auto outcome = std::make_shared<QQApiResultObject>();
+    outcome->error = "-4";
+    EXPECT_TRUE(QQShareClient::responseToSendMessageToQQ(outcome, recorder()));
+    EXPECT_EQ(events, QStringList{"-4 none"});
 }
 
 TEST_F(Share, OpensQQAndAGroupsCard) {
@@ -329,6 +349,18 @@ TEST(SharePasteboards, KeepAdItemsAndClearOnlyTheirOwnType) {
 
     EXPECT_TRUE(QQPasteboardMgr::getObjectPasteboardByName("n"));
     EXPECT_FALSE(QQPasteboardMgr::getArrayPasteboardByName("n"));
+}
+
+TEST(IncomingUrl, KeepsTheQueryAsQQWroteIt) {
+    const auto url = QQApiURLDecoder::decoderWithUrl(
+        RawUrl("QQ41C152D5://response_from_qq/x?error=-4&b=YQ==&c&d="));
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->scheme + ' ' + url->host + ' ' + url->path, "QQ41C152D5 response_from_qq /x");
+    EXPECT_EQ(url->queryItem, (Query{{"error", "-4"}, {"b", "YQ=="}, {"d", ""}}));
+    EXPECT_EQ(QQApiMessageAndUrlConverter::messageWithResponseFromQQ(*url).type,
+              MessageType::ShareResponse);
+    EXPECT_FALSE(QQApiURLDecoder::decoderWithUrl(RawUrl("")));
+    EXPECT_EQ(QQApiMessage::messageWithObject(text()).type, MessageType::ShareToFriend);
 }
 
 TEST(MessageArchive, KeepsOnlyTheKindsAndFieldsThatQQReads) {

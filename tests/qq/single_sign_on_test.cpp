@@ -206,6 +206,25 @@ TEST_F(SingleSignOn, DialogsGoToAQZoneThatCanShowThem) {
     qqApp.starts = false;
     EXPECT_FALSE(session->sendChallenge("r", "pk", "p", "m", "s"));
     EXPECT_FALSE(Pasteboard::general().data(kGeneralType));
+
+    qqApp.starts = true;
+    ASSERT_TRUE(OpenApi::openQZoneWithCommand(7, "not used", {{"k", "v"}}));
+    EXPECT_EQ(qqApp.opened.last(), "mqzoneopensdkapi://qzapp/tencent1104937162/" + kGeneralType +
+                                       "/7?generalpastboard=1&sdkv=2.9.3");
+    EXPECT_EQ(dictionaryOn(Pasteboard::general(), kGeneralType), (QVariantMap{{"k", "v"}}));
+    qqApp.schemes = {"mqzoneopensdkapi"};
+    ASSERT_TRUE(OpenApi::openQZoneWithCommandStr("Word", {}, {{"k", "v"}}));
+    EXPECT_TRUE(qqApp.opened.last().endsWith("/Word?generalpastboard=0&sdkv=2.9.3"));
+}
+
+TEST_F(SingleSignOn, RepliesAreReadOnlyOnTheRegisteredScheme) {
+    EXPECT_TRUE(OpenApi::registerApp("42"));
+    ASSERT_TRUE(Pasteboard::general().setData("com.tencent.tencent42",
+                                              *platform::archive(QVariantMap{kGranted})));
+    EXPECT_FALSE(OpenApi::processMessage(RawUrl("tencent1104937162://qzapp/mqzone/0")));
+    EXPECT_TRUE(OpenApi::processMessage(RawUrl("tencent42://qzapp/mqzone/0?generalpastboard=1")));
+    EXPECT_EQ(events, QStringList{"login"});
+    EXPECT_EQ(session->accessToken(), "SECRET");
 }
 
 } // namespace

@@ -68,6 +68,8 @@ TEST(TokenCoding, IsXorInHexadecimal) {
     EXPECT_EQ(TcApiTool::decodeAccessToken("2051Fa", "a0"), QString("Aa\u009b"));
     EXPECT_EQ(TcApiTool::decodeAccessToken("205", "a0"), std::nullopt);
     EXPECT_EQ(TcApiTool::decodeAccessToken("20", ""), std::nullopt);
+    for (const auto &[digits, byte] : {std::pair{"fA", 0xFA}, {"09", 9}, {"a", 0}, {"abc", 0}})
+        EXPECT_EQ(TcApiTool::NSString16toNSNumber(digits), byte) << digits;
 }
 
 TEST(UrlText, EachPeerGetsItsOwnEscapes) {
@@ -77,6 +79,14 @@ TEST(UrlText, EachPeerGetsItsOwnEscapes) {
     EXPECT_EQ(escaped(text, Escape::Page), "a'@%26%3D%2F%2B%23%2520%E4%B8%AD");
     EXPECT_EQ(escaped(text, Escape::Illegal), "a'@&=/+%23%2520%E4%B8%AD");
     EXPECT_EQ(escaped(text, Escape::Delimiters), "a'@%26%3D/+%23%2520%E4%B8%AD");
+}
+
+TEST(UrlText, PercentCodingAndTheNickNamesEscapes) {
+    EXPECT_EQ(URLEncodedString("a'@/中"), "a%27%40%2F%E4%B8%AD");
+    EXPECT_EQ(URLDecodedString("a%27+%E4%B8%AD"), "a'+中");
+    EXPECT_EQ(URLDecodedString("%zz"), std::nullopt);
+    EXPECT_EQ(QQOAuth::stringByTCReplacingHtmlEscapes(R"(a\n&#92;n &#39;&quot;&lt;&gt;&amp;)"),
+              "a\n\\n '\"<>&amp;");
 }
 
 TEST(UrlText, EachPeersQueryIsReadItsOwnWay) {
@@ -133,6 +143,9 @@ TEST(Reachability, TurnsFlagsIntoAStatus) {
         EXPECT_EQ(int(host->networkStatusForFlags(c.flags)), c.ofHost) << c.flags.toInt();
         EXPECT_EQ(int(local->networkStatusForFlags(c.flags)), c.ofLocalWiFi) << c.flags.toInt();
     }
+    EXPECT_EQ(TCReachability::makeAddressKey(0xC0A80A01), "192.168.10.1");
+    EXPECT_EQ(TCReachability::reachabilityWithAddress(QHostAddress("10.0.0.255"))->key(),
+              "10.0.0.255");
 }
 
 TEST(Reachability, TheSharedInstanceHasANotificationOfItsOwn) {

@@ -4,8 +4,10 @@
 #include "platform/clock.h"
 #include "platform/lifecycle.h"
 #include "platform/net/url_coding.h"
+#include "wechat/metrics/config.h"
 #include "wechat/registration.h"
 #include "wechat/transport/api_util.h"
+#include "wechat/transport/app_communicate.h"
 
 namespace wechat {
 namespace {
@@ -282,8 +284,73 @@ TEST(OldSystem, RecordsShareNamedPasteboards) {
     EXPECT_EQ(contentOf(records).value(kAppId).toMap().value("command"), "1030");
 }
 
+TEST_F(Client, EachReplyHandlerClaimsOnlyItsOwnReply) {
+    using Handler = bool (*)(const RawUrl &, WeChatClientDelegate *);
+    const std::pair<Handler, QString> handlers[] = {
+        {handleAuthOpenUrl, "oauth?code=c"},
+        {handlePayOpenUrl, "pay/?ret=1"},
+        {handleHBOpenUrl, "hb/?ret=1"},
+        {handleAddCardOpenUrl, "cardPackage/?errCode=1"},
+        {handleOpenTempSessionOpenUrl, "opentempsession/?ret=1"},
+        {handleOpenWebviewOpenUrl, "openwebview/?ret=1"},
+        {handleOpenRankList, "openranklist/?ret=1"}};
+    for (const auto &own : handlers) {
+        for (const auto &other : handlers) {
+            EXPECT_EQ(own.first(RawUrl(kAppId + "://" + other.second), nullptr), &own == &other)
+                << other.second.toStdString();
+        }
+    }
+    struct Counter : WeChatClientDelegate {
+        void onResp(const BaseResp &response) override { codes << response.errCode; }
+        QList<int> codes;
+    } counter;
+    EXPECT_TRUE(handleOpenRankList(RawUrl(kAppId + "://openranklist/?ret=7"), &counter));
+    EXPECT_EQ(counter.codes, QList<int>{7});
+}
+
+TEST_F(Client, PackedRecordWaitsForWeChatToBeOpened) {
+    EXPECT_EQ(packReq(imageShare()).value().text(), kBase + "sendreq/?");
+    EXPECT_EQ(sentRecord().value("fileData"), QByteArray("pixels"));
+    EXPECT_EQ(packResp(ShowMessageFromWXResp()).value().text(), kBase + "sendresp/?");
+    EXPECT_EQ(sentRecord().value("command"), "1070");
+    EXPECT_FALSE(packReq(SendMessageToWXReq()));
+    EXPECT_TRUE(m_wechat.opened.isEmpty());
+}
+
+TEST(OldSystem, TransportStepsEachReadOnce) {
+    using namespace AppCommunicate;
+    support::set("device/system_version", "6.1.3");
+    EXPECT_EQ(getDataPasteboardName(), "wechat_data");
+    EXPECT_EQ(getFilePasteboardName(), "wechat_file");
+    EXPECT_FALSE(Pasteboard::named("wechat_file").exists());
+    ASSERT_TRUE(getFilePasteboard().has_value());
+    EXPECT_TRUE(Pasteboard::named("wechat_file").exists());
+
+    ASSERT_TRUE(setPropertyList({{"k", "1"}}, "one") && setPropertyList({{"k", "2"}}, "two"));
+    EXPECT_EQ(propertyListForAppID("two").value().value("k"), "2");
+    EXPECT_FALSE(propertyListForAllApp()) << "reading one entry consumed them all";
+    EXPECT_FALSE(setPropertyList({}, std::nullopt));
+
+    ASSERT_TRUE(setFileData(QByteArray("bytes"), "one"));
+    EXPECT_EQ(fileDataForAppID("one"), "bytes");
+    EXPECT_EQ(fileDataForAppID("one"), QByteArray());
+
+    // The newer system's half works on the general pasteboard whatever the version.
+    ASSERT_TRUE(Pasteboard::general().setText("copied"));
+    AppCommunicateData record;
+    ASSERT_TRUE(record.RespToData(ShowMessageFromWXResp()));
+    ASSERT_TRUE(setAppCommunicateDataForiOS7Plus(record, kAppId));
+    EXPECT_EQ(contentOf(Pasteboard::general()).value("old_text"), "copied");
+    EXPECT_FALSE(appCommunicateDataForAppID(kAppId)) << "the older half looks on wechat_data";
+    EXPECT_EQ(appCommunicateDataForAppIDForiOS7Plus(kAppId).value().command(),
+              Command::ShowMessageResponse);
+    EXPECT_EQ(Pasteboard::general().text(), "copied");
+    EXPECT_FALSE(propertyListForAllAppForiOS7Plus());
+}
+
 TEST(Registration, NothingWorksWithoutAnId) {
     EXPECT_EQ(WeChatApiUtil::getSDKVersion(), "");
+    EXPECT_FALSE(WeChatApiUtil::_internal_getSDKVersion());
     const support::Companion wechat({"weixin"});
     EXPECT_FALSE(registerApp(std::nullopt));
     EXPECT_FALSE(isWXAppInstalled() || openWXApp() || sendReq(imageShare()));
@@ -293,6 +360,7 @@ TEST(Registration, NothingWorksWithoutAnId) {
     EXPECT_EQ(WeChatApiUtil::getSDKVersion(), "1.0");
     putContent(Pasteboard::named("wechat_sdk_infomation"), QVariantMap{{"version", "1.5"}});
     EXPECT_EQ(WeChatApiUtil::getSDKVersion(), "1.5");
+    EXPECT_EQ(WeChatApiUtil::_internal_getSDKVersion(), "1.5");
 }
 
 TEST(Registration, MergesIntoWhatOthersLeft) {
@@ -329,6 +397,11 @@ TEST(Registration, StartsTheStatistics) {
     ASSERT_TRUE(service.waitForEvents(2));
     EXPECT_EQ(metrics::column(service.events(), "ei"), ",onBackground_WX");
     EXPECT_EQ(service.events().last().value("ky"), "QUORB" + kAppId);
+
+    metrics::WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
+    const support::LogCapture log;
+    EXPECT_EQ(MetricsWX::getInstance().appkey, "QUORB" + kAppId);
+    EXPECT_TRUE(log.contains("instance obj :<MetricsWX: 0x"));
 }
 
 } // namespace

@@ -205,6 +205,29 @@ TEST(Store, FailedBatchCountsOnceEvenIfItsRowNeedsASecondPass) {
     EXPECT_EQ(query("select status, send_count from events"), (Database::Rows{{1, 1}}));
 }
 
+TEST(Store, BatchStepsWorkAlone) {
+    storeMany(3);
+    support::settle();
+    const QList<WXMetricsStoreEvent> batch = store().loadCachedEvents();
+    ASSERT_EQ(batch.size(), 3);
+    store().updateEvents(batch.first(2), EventStatus::Sending);
+    EXPECT_EQ(query("select status from events order by event_id"),
+              (Database::Rows{{2}, {2}, {1}}));
+    EXPECT_EQ(store().storedEventCount(), 1u);
+
+    store().updateSendFailedEvents(batch.first(1));
+    EXPECT_EQ(query("select status, send_count from events order by event_id limit 1"),
+              (Database::Rows{{1, 1}}));
+    bool done = false;
+    store().deleteEvents(batch.mid(1), [&] { done = true; });
+    EXPECT_EQ(column(storedEvents(), "ei"), "0");
+    EXPECT_TRUE(done);
+
+    EXPECT_TRUE(store().updateDatabase("update events set send_count = ?", {"7'; drop table"}));
+    EXPECT_EQ(query("select send_count from events"), (Database::Rows{{"7'; drop table"}}));
+    EXPECT_FALSE(store().updateDatabase("update nowhere set x = 1"));
+}
+
 TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
     const QString documents = platform::documentsDirectory();
     ASSERT_TRUE(platform::writeFile(Database::path(), QByteArray(5000, 'x')));
@@ -222,6 +245,21 @@ TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
     store().storeEvent(custom("after"), false);
     EXPECT_EQ(column(storedEvents(), "ei"), "after");
     EXPECT_EQ(store().storedEventCount(), 1u);
+}
+
+TEST(Store, AnOldCopyThatCannotBeRemovedIsLoggedAndTheLegacyFileStays) {
+    WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
+    const support::LogCapture log;
+    const QString documents = platform::documentsDirectory();
+    ASSERT_TRUE(platform::writeFile(documents + "/wechat_metrics.db", "legacy"));
+    // A folder with something in it cannot be removed as a file, by root either.
+    ASSERT_TRUE(QDir().mkpath(documents + "/.wechat_metrics.db"));
+    ASSERT_TRUE(platform::writeFile(documents + "/.wechat_metrics.db/inside", "x"));
+    storeMany(1);
+    EXPECT_EQ(column(storedEvents(), "ei"), "0");
+    EXPECT_TRUE(log.contains("Delete database failed reason:"));
+    EXPECT_TRUE(log.contains("Unable to move file:"));
+    EXPECT_EQ(platform::readFile(documents + "/wechat_metrics.db"), "legacy");
 }
 
 TEST(Store, AFileThatCannotBeOpenedLosesOnlyTheEvent) {
@@ -252,6 +290,12 @@ TEST(Store, ADamagedFileThatCannotBeMovedAsideIsLoggedAndKept) {
     EXPECT_TRUE(done);
     EXPECT_TRUE(log.contains("Delete database failed reason:"));
     EXPECT_EQ(platform::readFile(Database::path()), damaged);
+}
+
+TEST(Wire, CurrentTimeHasMilliseconds) {
+    platform::freezeClock();
+    platform::setClockDate(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 67)));
+    EXPECT_EQ(WXMetricsDispatcher::GetCurTime(), "2026/01/02 03:04:05:067");
 }
 
 TEST(Store, UserTypeFollowsDaysAndVersions) {

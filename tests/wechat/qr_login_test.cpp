@@ -130,10 +130,11 @@ TEST_F(QrLogin, CanBeStoppedOrDestroyedMidway) {
 }
 
 TEST(QrBase64, SkipsNoiseAndStopsAtPadding) {
-    EXPECT_EQ(base64DecodeData("YW\nJj YW"), "abc");
-    EXPECT_EQ(base64DecodeData("YQ=YWJj"), "a");
-    EXPECT_EQ(base64DecodeData("YWI="), "ab");
-    EXPECT_FALSE(base64DecodeData("YWJjY="));
+    EXPECT_EQ(wx_base64Decode("YW\nJj YW"), "abc");
+    EXPECT_EQ(wx_base64Decode("YQ=YWJj"), "a");
+    EXPECT_EQ(wx_base64Decode("YWI="), "ab");
+    EXPECT_FALSE(wx_base64Decode("YWJjY="));
+    EXPECT_EQ(wx_base64DecodeData("YWJjYWJj", 4), "abc");
 }
 
 } // namespace

@@ -196,10 +196,10 @@ TEST(Record, ReadsLooselyWrittenValues) {
 
 TEST(Text, EscapingRulesDiffer) {
     const QString text = "a b&~%#[中";
-    EXPECT_EQ(stringByEscapingForURLArgument(text), "a%20b%26~%25%23%5B%E4%B8%AD");
-    EXPECT_EQ(stringByEscapingForURLArgumentOnly(text), "a%20b&~%%23%5B%E4%B8%AD");
-    EXPECT_EQ(stringByEncodeUrl(text), "a%20b%26%7E%25%23%5B%E4%B8%AD");
-    EXPECT_EQ(stringByEncodeByJsonAndUrlEncode("a+\\xE4\\XB8%AD"), "a 中");
+    EXPECT_EQ(wx_stringByEscapingForURLArgument(text), "a%20b%26~%25%23%5B%E4%B8%AD");
+    EXPECT_EQ(wx_stringByEscapingForURLArgumentOnly(text), "a%20b&~%%23%5B%E4%B8%AD");
+    EXPECT_EQ(wx_stringByEncodeUrl(text), "a%20b%26%7E%25%23%5B%E4%B8%AD");
+    EXPECT_EQ(wx_stringByEncodeByJsonAndUrlEncode("a+\\xE4\\XB8%AD"), "a 中");
 }
 
 TEST(Text, Base64ReadsWholeGroups) {

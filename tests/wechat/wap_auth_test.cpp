@@ -46,7 +46,7 @@ TEST_F(WebLogin, RunsThroughBothPagesToACode) {
     answerWithPageThatGoesTo(kSmsPath, "oauth?code=Ab1&state=");
     ASSERT_TRUE(begin(&m_listener));
     support::finishAnimations();
-    WapAuthHandler::shared().cancelWapOAuth();
+    WapAuthHandler::shareWapAuthHandlerInstance().cancelWapOAuth();
     ASSERT_TRUE(support::waitUntil([&] { return m_response.has_value(); }));
     EXPECT_EQ(m_response->code, "Ab1");
 
@@ -84,6 +84,19 @@ TEST_F(WebLogin, GivingUpNeedsAConfirmationAndTellsOnlyTheLastCaller) {
     EXPECT_EQ(replaced.calls, 0);
     EXPECT_EQ(m_root->presentedViewController(), nullptr);
     EXPECT_FALSE(WeChatClient::handleOpenURL(RawUrl(kAppId + "://wapoauth?m=1"), &m_listener));
+}
+
+TEST_F(WebLogin, ClosingThePagesAloneTellsNobody) {
+    m_site.answer(kCheckPath, {.body = "<h1>Phone</h1>", .contentType = "text/html"});
+    ASSERT_TRUE(begin(&m_listener));
+    auto &handler = WapAuthHandler::shareWapAuthHandlerInstance();
+    EXPECT_NE(handler.getWebViewController(), nullptr);
+    handler.onCancelOAuthWebView();
+    support::finishAnimations();
+    EXPECT_EQ(m_root->presentedViewController(), nullptr);
+    EXPECT_EQ(handler.getWebViewController(), nullptr);
+    EXPECT_FALSE(handler.endWapAuth());
+    EXPECT_EQ(m_listener.calls, 0);
 }
 
 TEST_F(WebLogin, AFrameOfAnotherSiteCannotAnswer) {

@@ -34,8 +34,12 @@ bool isOldQQBrowserInstall() {
     return canOpenURL("mttbrowser://");
 }
 
+QString base64EncodedStringWithData(const QByteArray &data) {
+    return platform::encodeBase64(data);
+}
+
 QString base64EncodedStringWithUTF8String(const QString &text) {
-    return platform::encodeBase64(text.toUtf8());
+    return base64EncodedStringWithData(text.toUtf8());
 }
 
 Bytes dataWithBase64EncodedString(const QString &text) {

@@ -12,6 +12,7 @@ bool openURL(const platform::RawUrl &url);
 bool isNewQQBrowserInstall();
 bool isOldQQBrowserInstall();
 
+QString base64EncodedStringWithData(const QByteArray &data);
 QString base64EncodedStringWithUTF8String(const QString &text);
 /// Passes over characters outside the alphabet. Nothing unless whole groups of four remain.
 Bytes dataWithBase64EncodedString(const QString &text);

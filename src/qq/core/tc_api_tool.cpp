@@ -98,7 +98,11 @@ QString TCdeviceMachine() {
 }
 
 double systemVersion() {
-    return platform::doubleValue(platform::systemVersion());
+    return platform::doubleValue(systemVersionString());
+}
+
+QString systemVersionString() {
+    return platform::systemVersion();
 }
 
 QRect calcFrameByOrientation(bool outward, const QWidget &view) {
@@ -149,10 +153,14 @@ Text decodeAccessToken(const QString &hex, const QString &key) {
         return std::nullopt;
     QString text;
     for (qsizetype i = 0; i < hex.size() / 2; ++i) {
-        const int byte = hexDigit(hex[2 * i]) << 4 | hexDigit(hex[2 * i + 1]);
+        const int byte = NSString16toNSNumber(hex.mid(2 * i, 2));
         text += QChar((byte ^ key[i % key.size()].unicode()) & 0xFF);
     }
     return text;
+}
+
+int NSString16toNSNumber(const QString &digits) {
+    return digits.size() == 2 ? hexDigit(digits[0]) << 4 | hexDigit(digits[1]) : 0;
 }
 
 QString random16Str() {

@@ -34,11 +34,15 @@ Text getAppDisplayName();
 Query SDKInfo();
 QString TCdeviceMachine();
 double systemVersion();
+QString systemVersionString();
 
 /// Each character XOR the key's, in hexadecimal. Nothing for an empty key.
 Text encryAccessToken(const QString &text, const QString &key);
 /// Nothing for an empty key or an odd number of digits.
 Text decodeAccessToken(const QString &hex, const QString &key);
+/// The byte that two hexadecimal digits of either case write; 0 unless there are exactly two.
+/// Other characters give some value without complaint.
+int NSString16toNSNumber(const QString &digits);
 /// A key for the token coding: an even number, from 2 to 16, of hexadecimal digits.
 QString random16Str();
 
@@ -56,6 +60,8 @@ void MoveAllWindowIntoScreen(const QList<QWidget *> &leaveAlone, bool animated);
 /// Moves the window to `rect` over `timeInterVal` seconds with the animation id 0; with any other
 /// id the animation moves nothing.
 void MoveWindowAnimation(QWidget *window, int animationId, const QRect &rect, double timeInterVal);
+
+using qq::GetURLWithParam;
 
 /// "1", "2", ... for the life of the process.
 QString seq();

@@ -24,6 +24,14 @@ QString escaped(const QString &text, Escape escape) {
     Q_UNREACHABLE();
 }
 
+QString URLEncodedString(const QString &text) {
+    return escaped(text, Escape::Strict);
+}
+
+Text URLDecodedString(const QString &text) {
+    return percentDecode(text);
+}
+
 QString joinQuery(const Query &query, Escape escape) {
     QStringList items;
     for (const auto &[name, value] : query.asKeyValueRange())

@@ -24,11 +24,27 @@ enum class Escape {
 
 QString escaped(const QString &text, Escape escape);
 
+/// The text with `Escape::Once`, so that what is escaped already is not escaped twice.
+inline QString stringByEncodeUrl(const QString &text) {
+    return escaped(text, Escape::Once);
+}
+/// Without the blanks and line breaks at either end.
+inline QString trim(const QString &text) {
+    return text.trimmed();
+}
+
+/// The text with `Escape::Strict`, and back. Nothing for a broken escape.
+QString URLEncodedString(const QString &text);
+Text URLDecodedString(const QString &text);
+
 /// "name=value&...", in the order of the names, which are not escaped.
 QString joinQuery(const Query &query, Escape escape);
 
 /// `base`, then "?" and the query unless that is empty. A "?" in `base` is not looked for.
 QString GetURLWithParam(const QString &base, const Query &query);
+namespace URLTools {
+using qq::GetURLWithParam;
+}
 
 /// How a query is read. An item without "=" is always left out, and the last of a name wins.
 struct QueryDialect {

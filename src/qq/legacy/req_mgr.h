@@ -16,6 +16,7 @@ public:
     /// The key of the stored request with the same sequence number and platform; else the request
     /// is stored under a key that has never been used.
     qint64 seqFromReq(const TencentApiReq &request);
+    qint64 addReq(const TencentApiReq &request) { return seqFromReq(request); }
     void rmReq(const TencentApiReq &request);
     void rmSeq(qint64 key) { m_requests.erase(key); }
 

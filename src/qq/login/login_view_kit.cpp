@@ -14,9 +14,8 @@ namespace {
 
 using platform::RawUrl;
 
-QString authorizeAddress(const Query &query, Escape escape) {
-    return platform::serviceAddress("qq/open_api", "/oauth2.0/m_authorize") + '?' +
-           joinQuery(query, escape);
+QString authorizeAddress() {
+    return platform::serviceAddress("qq/open_api", "/oauth2.0/m_authorize");
 }
 
 /// Whether `address` is `base` or lies under it. "auth://host.evil" does not lie under
@@ -111,11 +110,15 @@ Query TCLoginViewKit::pageQuery(Query fields) const {
     return query;
 }
 
+QString TCLoginViewKit::generateUrlString(const QString &base, const std::optional<Query> &params) {
+    return params ? base + '?' + joinQuery(*params, Escape::Once) : base;
+}
+
 void TCLoginViewKit::openPage(bool afterBrowserError) {
     Query query = pageQuery(m_request.extraParams);
     if (afterBrowserError)
         query.insert("browser_error", "1");
-    loadReqURL(authorizeAddress(query, Escape::Once), "", m_pageDelegate);
+    loadReqURL(generateUrlString(authorizeAddress(), query), "", m_pageDelegate);
 }
 
 void TCLoginViewKit::openWithSafari(const Query &extraParams) {
@@ -132,7 +135,8 @@ void TCLoginViewKit::openWithSafari(const Query &extraParams) {
     fields.insert(extraParams);
     fields.insert("redirect_uri", getOwnBaseUrl());
     m_result = {};
-    openWithUrl(authorizeAddress(pageQuery(fields), Escape::Strict), std::nullopt, m_pageDelegate);
+    openWithUrl(authorizeAddress() + '?' + joinQuery(pageQuery(fields), Escape::Strict),
+                std::nullopt, m_pageDelegate);
 }
 
 bool TCLoginViewKit::shouldStartLoad(const RawUrl &url, bool mayCommand) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qq/core/open_api_utility.h"
 #include "qq/core/url_text.h"
 #include "qq/login/login_result.h"
 #include "qq/screens/web_view_kit.h"
@@ -49,6 +50,10 @@ public:
     /// How a callback's fields are read: "a=1&b=%20" as {a: "1", b: " "}. Names stay as written, a
     /// second "=" ends a value, and an item without "=" is left out.
     static Query parseURLParams(const QString &text);
+    static bool isNewQQBrowserInstall() { return QQOpenApiUtility::isNewQQBrowserInstall(); }
+    static bool isOldQQBrowserInstall() { return QQOpenApiUtility::isOldQQBrowserInstall(); }
+    /// `base`, "?" and the fields with their values escaped once; `base` alone without fields.
+    static QString generateUrlString(const QString &base, const std::optional<Query> &params);
 
 private:
     QString redirectHost() const;

@@ -190,8 +190,13 @@ bool processReply(const RawUrl &url, const QString &type) {
 
 } // namespace
 
-void registerApp(const QString &appId, const std::weak_ptr<Delegate> &delegate, QQOAuth *session) {
+bool registerApp(const QString &appId) {
     registry().scheme = loginScheme(appId);
+    return true;
+}
+
+void registerApp(const QString &appId, const std::weak_ptr<Delegate> &delegate, QQOAuth *session) {
+    registerApp(appId);
     registry().sessionDelegate = delegate;
     registry().session = session;
     registry().pendingLoginDelegate = delegate;
@@ -275,12 +280,20 @@ bool authorizeWithPermission(const QStringList &permissions,
 }
 
 bool sendCommandToQZone(const QString &command, const QVariantMap &params) {
-    return qzoneVersion() >= 3 && handOver("mqzoneopensdkapi://qzapp", '/' + command,
-                                           isQZoneSupportGeneralPastboard(), params);
+    return openQZoneWithCommandStr(command, {}, params);
 }
 
 bool shareWithQZoneWithData(const QVariantMap &params) {
-    return sendCommandToQZone("1", params);
+    return openQZoneWithCommand(1, {}, params);
+}
+
+bool openQZoneWithCommand(quint32 command, const QString &pasteBoardName, const QVariantMap &data) {
+    return openQZoneWithCommandStr(QString::number(command), pasteBoardName, data);
+}
+
+bool openQZoneWithCommandStr(const QString &command, const QString &, const QVariantMap &data) {
+    return qzoneVersion() >= 3 && handOver("mqzoneopensdkapi://qzapp", '/' + command,
+                                           isQZoneSupportGeneralPastboard(), data);
 }
 
 bool openQZone() {
@@ -298,6 +311,10 @@ bool handleOpenURL(const RawUrl &url) {
         return TencentApiInterface::handleOpenURL(url, registry().sessionDelegate);
     }
     QQApiLog("handleOpenURL:url=" + url.withoutSecrets());
+    return processMessage(url);
+}
+
+bool processMessage(const RawUrl &url) {
     if (const QStringList path = pathComponents(url); isReply(url) && path.size() == 2)
         return processReply(url, path.last());
     return registry().session && registry().session->handleOpenURL(url);

@@ -14,6 +14,8 @@ namespace OpenApi {
 inline const QString kApiVersion = QStringLiteral("1.1");
 inline const QString kSupportingMaxApiVersion = QStringLiteral("10.0");
 
+/// Replies come on "tencent" + the id.
+bool registerApp(const QString &appId);
 /// Makes `session` the one that replies are for, in place of any other.
 void registerApp(const QString &appId, const std::weak_ptr<TencentSessionDelegate> &delegate,
                  QQOAuth *session);
@@ -48,10 +50,16 @@ bool authorizeWithPermission(const QStringList &permissions,
 /// QZone's answer goes to the session delegate, under the command's name.
 bool sendCommandToQZone(const QString &command, const QVariantMap &params);
 bool shareWithQZoneWithData(const QVariantMap &params);
+/// The request lies on the pasteboard that the system version calls for; the name is not used.
+bool openQZoneWithCommand(quint32 command, const QString &pasteBoardName, const QVariantMap &data);
+bool openQZoneWithCommandStr(const QString &command, const QString &pasteBoardName,
+                             const QVariantMap &data);
 bool openQZone();
 
 bool canHandleOpenURL(const platform::RawUrl &url);
 bool handleOpenURL(const platform::RawUrl &url);
+/// Reads the reply that the URL announces, or passes the URL on to the session.
+bool processMessage(const platform::RawUrl &url);
 
 } // namespace OpenApi
 } // namespace qq

@@ -14,7 +14,6 @@
 #include "qq/net/config_manager.h"
 #include "qq/net/data_report.h"
 #include "qq/screens/ui_kit.h"
-#include "qq/share/datastore.h"
 #include "qq/share/qq_api.h"
 
 namespace qq {
@@ -48,7 +47,7 @@ QQOAuth::QQOAuth(const QString &appId, const std::weak_ptr<Delegate> &delegate) 
     setSessionDelegate(delegate);
     redirectURI = portalHost();
 
-    QQApiDatastore::instance().appId = m_appId;
+    QQApi::registerQQConnectAppId(m_appId);
     QQApi::registerPluginWithId(*TXAppidConvert::GetMQQAppId());
 
     ConfigManager &config = ConfigManager::GetInstance();
@@ -163,18 +162,22 @@ void QQOAuth::setSessionDelegate(const std::weak_ptr<Delegate> &delegate) {
     m_delegate = delegate;
 }
 
+// The sender hears of every value, also of one that the session holds already: another session
+// may have told it of others since.
 void QQOAuth::setAccessToken(const Text &token) {
-    QQApiDatastore::instance().webviewToken = m_accessToken = token;
+    m_accessToken = token;
+    QQApi::registerAccessToken(token);
 }
 
 void QQOAuth::setOpenId(const Text &openId) {
-    QQApiDatastore::instance().openId = m_openId = openId;
+    m_openId = openId;
+    QQApi::registerQQConnectOpenId(openId);
 }
 
 void QQOAuth::setUin(const Text &uin) {
     m_uin = uin;
     if (uin)
-        QQApiDatastore::instance().uin = uin;
+        QQApi::registerQQUin(uin);
 }
 
 void QQOAuth::setEncryToken(const Text &token) {

@@ -51,6 +51,8 @@ public:
     static bool iphoneQZoneSupportSSOLogin();
     static int iphoneQQVersion() { return OpenApi::qqVersion(); }
     static QString sdkVersion();
+    static QString sdkSubVersion() { return kSdkSubVersion; }
+    static bool isLiteSDK() { return kIsLiteSDK; }
     static AuthorizeState authorizeState() { return OpenApi::tencentAuhorizeState(); }
     /// Why the QQ application could not take the last login that went to the web page.
     static Text getLastErrorMsg();
@@ -65,6 +67,9 @@ public:
         return TencentApiInterface::getTencentAppInstallUrl(platform);
     }
 
+    /// Undoes the escapes with which the service writes a nick name.
+    static QString stringByTCReplacingHtmlEscapes(QString text);
+
     /// An object or an array; nothing for text that is none.
     static std::optional<QVariant> JSONValue(const Text &text);
     /// "a=1&b=%20" as {a: "1", b: " "}. Names stay as written; an item without "=" is left out.
@@ -73,8 +78,10 @@ public:
     // Logging in and out.
 
     /// False when nothing started. If that is for want of a network, `tencentDidNotNetWork` has
-    /// been called already; if for another reason, the delegate hears nothing.
-    bool authorize(const QStringList &permissions, const Text &localAppId = {});
+    /// been called already; if for another reason, the delegate hears nothing. The web login is
+    /// always the session's own page, whatever `inSafari` says.
+    bool authorize(const QStringList &permissions, const Text &localAppId = {},
+                   bool inSafari = false);
     /// These two end in `tencentDidUpdate` or `tencentFailedUpdate`. The first needs a token.
     bool incrAuthWithPermissions(const QStringList &permissions);
     bool reauthorizeWithPermissions(const QStringList &permissions);
@@ -180,6 +187,7 @@ public:
     const Text &accessToken() const { return m_accessToken; }
     void setAccessToken(const Text &token);
     const Text &openId() const { return m_openId; }
+    const Text &getUserOpenID() const { return m_openId; }
     void setOpenId(const Text &openId);
     const Text &uin() const { return m_uin; }
     void setUin(const Text &uin);

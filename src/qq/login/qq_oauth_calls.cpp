@@ -22,7 +22,14 @@ constexpr double kCloseDelaySeconds = 0.1;
 
 enum Trait { Counted = 1, ConvertsAnswer = 2, RelaysProgress = 4 };
 
-QString withoutHtmlEscapes(QString text) {
+void convert(APIResponse &response) {
+    if (response.retCode == APIResponse::kAnswered)
+        TCErrorUtil::apiResponseConvert(response);
+}
+
+} // namespace
+
+QString QQOAuth::stringByTCReplacingHtmlEscapes(QString text) {
     constexpr std::pair<const char *, const char *> kEscapes[] = {{"\\n", "\n"},  {"&#92;", "\\"},
                                                                   {"&#39;", "'"}, {"&quot;", "\""},
                                                                   {"&lt;", "<"},  {"&gt;", ">"}};
@@ -30,13 +37,6 @@ QString withoutHtmlEscapes(QString text) {
         text.replace(escape, character);
     return text;
 }
-
-void convert(APIResponse &response) {
-    if (response.retCode == APIResponse::kAnswered)
-        TCErrorUtil::apiResponseConvert(response);
-}
-
-} // namespace
 
 struct QQOAuth::Operation {
     const char *method;
@@ -296,7 +296,7 @@ bool QQOAuth::fetchUserInfo(bool forDelegate) {
         const Text nick = platform::valueAs<QString>(response.jsonResponse.value("nickname"));
         if (!nick)
             return;
-        userNick = withoutHtmlEscapes(*nick);
+        userNick = stringByTCReplacingHtmlEscapes(*nick);
         if (!forDelegate)
             uiKit().setViewControllerData({{"nick", *userNick}});
     };

@@ -30,7 +30,7 @@ Text openIdInAnswer(const QString &answer) {
 
 } // namespace
 
-bool QQOAuth::authorize(const QStringList &wanted, const Text &localId) {
+bool QQOAuth::authorize(const QStringList &wanted, const Text &localId, bool) {
     requireMainThread();
     localAppId = localId;
     permissions = wanted;

@@ -48,10 +48,14 @@ ConfigManager &ConfigManager::GetInstance() {
 
 // A stored file replaces the defaults whole: a switch that it lacks is off.
 ConfigManager::ConfigManager()
-    : m_path(platform::documentsDirectory() + "/TCSdkConfig.plist"),
-      m_config(platform::readPropertyList(m_path, QMetaType::QVariantMap)
-                   .value_or(defaultConfig())
-                   .toMap()) {}
+    : m_path(platform::documentsDirectory() + "/TCSdkConfig.plist"), m_config(defaultConfig()) {
+    loadLocalConfig();
+}
+
+void ConfigManager::loadLocalConfig() {
+    if (const auto stored = platform::readPropertyList(m_path, QMetaType::QVariantMap))
+        m_config = stored->toMap();
+}
 
 void ConfigManager::requestConfig() {
     QVariantMap params;

@@ -21,6 +21,10 @@ public:
     void updateConfig();
 
     const QVariantMap &config() const { return m_config; }
+    /// The switches of the file replace those held, whole; nothing changes without a file.
+    void loadLocalConfig();
+    /// Stamps the switches with the time, and writes them.
+    void saveLocalConfig();
     bool isDataReportEnable() const;
 
     WebShareAllowance getServerSDKWebQQShare() const;
@@ -28,6 +32,7 @@ public:
     void updateServerSDKWebQQShare(WebShareAllowance allowance);
     /// The server's word; where it has said nothing, the application's wish.
     bool isAppWithinWhitelistForH5Share() const;
+    WebShareAllowance getThirdAppSDKWebQQShare() const { return sdkWebViewConfigEnable; }
 
     Text appid;
     /// The application's own wish. It is not saved.
@@ -42,7 +47,6 @@ private:
     void fetch(const QString &url, QVariantMap params, int tries, Reader read);
     bool readPolicy(const QVariantMap &answer);
     bool readWebShareLimit(const QVariantMap &answer);
-    void saveLocalConfig();
 
     const QString m_path;
     QVariantMap m_config;

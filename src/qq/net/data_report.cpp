@@ -65,8 +65,12 @@ QString commParamValue() {
 
 void reportData(int flag, ReportAction action, const Text &appId, std::optional<double> seconds,
                 const Text &version) {
-    if (flag != 0)
-        return;
+    if (flag == 0)
+        reportBonuliData(action, appId, seconds, version);
+}
+
+void reportBonuliData(ReportAction action, const Text &appId, std::optional<double> seconds,
+                      const Text &version) {
     QVariantMap params{
         {"nValue", int(action)}, {"qver", version.value_or("ios.SDK.1.8")}, {"tag", "0"}};
     platform::insertIfPresent(params, "strValue", appId);
@@ -132,9 +136,16 @@ bool checkHasMetrics() {
     return !library().expired();
 }
 
+std::shared_ptr<StatisticsLibrary> getMetricsConfigInstance() {
+    return library().lock();
+}
+
 void metricsStart(const QString &appId) {
-    if (!isReportingOn())
-        return;
+    if (isReportingOn())
+        start4QQConnect(appId);
+}
+
+void start4QQConnect(const QString &appId) {
     tell(library(), &StatisticsLibrary::setSendPeriodMinutes, kSendPeriodMinutes);
     tell(library(), &StatisticsLibrary::setReportStrategy, kPeriodicStrategy);
     tell(library(), &StatisticsLibrary::setChannel, "QQConnect");

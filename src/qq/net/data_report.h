@@ -55,6 +55,10 @@ QString commParamValue();
 /// `seconds` is sent as a whole number. A non-zero `flag` sends nothing.
 void reportData(int flag, ReportAction action, const Text &appId,
                 std::optional<double> seconds = std::nullopt, const Text &version = std::nullopt);
+/// The report itself, which `reportData` sends for the flag 0.
+void reportBonuliData(ReportAction action, const Text &appId,
+                      std::optional<double> seconds = std::nullopt,
+                      const Text &version = std::nullopt);
 void cgiLoginReport(int result, LoginRoute route);
 void cgiShareReport(const ShareReport &report);
 void cgiStatisticReport(int result, StatisticKind kind);
@@ -64,7 +68,12 @@ void reportCheck(const QString &command, int result, int code, const QString &de
 /// Call it before the first session is made: whether there is a library is settled at first use.
 void setStatisticsLibrary(std::shared_ptr<StatisticsLibrary> library);
 bool checkHasMetrics();
+/// Null without a library.
+std::shared_ptr<StatisticsLibrary> getMetricsConfigInstance();
+/// Only while "DataReportEnable" is on: `start4QQConnect`.
 void metricsStart(const QString &appId);
+/// Starts the library, if there is one, for the application.
+void start4QQConnect(const QString &appId);
 void metricsSetEnable(bool enabled);
 /// Also refreshes the remote configuration when that is old.
 void metricsReportApi(const QString &name);

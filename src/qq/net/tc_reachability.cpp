@@ -18,7 +18,19 @@ std::unique_ptr<TCReachability> TCReachability::reachabilityWithHostName(const Q
 
 std::unique_ptr<TCReachability>
 TCReachability::reachabilityWithAddress(const QHostAddress &address) {
-    return std::make_unique<TCReachability>(address.toString(), Reachability::withAddress(address));
+    // Only IPv4 addresses have keys of their own form.
+    const QString key = address.protocol() == QAbstractSocket::IPv4Protocol
+                            ? makeAddressKey(address.toIPv4Address())
+                            : address.toString();
+    return std::make_unique<TCReachability>(key, Reachability::withAddress(address));
+}
+
+QString TCReachability::makeAddressKey(quint32 address) {
+    return QString("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg(address >> 16 & 0xFF)
+        .arg(address >> 8 & 0xFF)
+        .arg(address & 0xFF);
 }
 
 std::unique_ptr<TCReachability> TCReachability::reachabilityForInternetConnection() {

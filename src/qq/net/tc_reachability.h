@@ -22,6 +22,8 @@ public:
 
     /// The status of the shared connection to the internet, which is watched from the first call.
     static NetworkStatus networkStatus();
+    /// "a.b.c.d", the most significant byte first, of an IPv4 address as a number.
+    static QString makeAddressKey(quint32 address);
 
     TCReachability(QString key, platform::Reachability target);
     Q_DISABLE_COPY_MOVE(TCReachability)
@@ -46,6 +48,7 @@ public:
         return currentReachabilityStatus() == NetworkStatus::ViaWiFi;
     }
     bool isConnectionRequired() const;
+    bool connectionRequired() const { return isConnectionRequired(); }
     bool isConnectionOnDemand() const;
     bool isInterventionRequired() const;
 

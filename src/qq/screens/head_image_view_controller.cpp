@@ -33,9 +33,9 @@ constexpr double kNoticeRemovalSeconds = 1.1;
 constexpr char kRetryTitle[] = "重试";
 constexpr char kNetworkTrouble[] = "网络有问题，检查一下网络再重试:)";
 
-/// The screen is always upright, and the frame is as wide as it.
+/// The frame is as wide as the screen.
 QSizeF screenSize() {
-    return platform::screenSize();
+    return SetHeadImageViewController::screenSizeOrientationIndependent();
 }
 
 } // namespace
@@ -70,6 +70,23 @@ void SetHeadImageViewController::setImage(const QImage &image) {
     m_cropView->deepestZoom = std::max(2.0, 1 / fittedZoom);
     connect(m_cropView, &views::CropView::dragBegan, this, [this] { report(HeadPictureDragged); });
     m_spinner->stopAnimating();
+}
+
+QSizeF SetHeadImageViewController::screenSizeOrientationIndependent() {
+    return platform::screenSize();
+}
+
+bool SetHeadImageViewController::setViewControllerData(const QVariantMap &data) {
+    const Text nick = platform::valueAs<QString>(data.value("nick"));
+    if (!hasContent(nick))
+        return false;
+    setNick(*nick);
+    return true;
+}
+
+bool SetHeadImageViewController::setViewControllerResponse(const APIResponse &response) {
+    setUserHeadPicResponse(response);
+    return true;
 }
 
 void SetHeadImageViewController::setNick(const QString &nick) {

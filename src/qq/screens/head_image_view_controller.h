@@ -38,6 +38,13 @@ public:
     /// Shows how the upload ended.
     void setUserHeadPicResponse(const APIResponse &response);
 
+    /// Takes a non-empty text under "nick"; false for anything else.
+    bool setViewControllerData(const QVariantMap &data);
+    /// The upload's answer; always taken.
+    bool setViewControllerResponse(const APIResponse &response);
+    /// The screen, which is always upright.
+    static QSizeF screenSizeOrientationIndependent();
+
 protected:
     void viewDidLoad() override;
 

@@ -9,9 +9,14 @@ namespace qq {
 class UINotifyView : public views::View {
 public:
     static constexpr QRect kDefaultFrame{0, 0, 280, 45};
+    static QRect defaultFrame() { return kDefaultFrame; }
 
     /// The picture is shown at half its size. The notice is invisible until it is presented.
     UINotifyView(const platform::Picture &image, const QString &text, QWidget *parent = nullptr);
+    static std::unique_ptr<UINotifyView> notifyViewWithImage(const platform::Picture &image,
+                                                             const QString &text) {
+        return std::make_unique<UINotifyView>(image, text);
+    }
 
     void setImage(const platform::Picture &image);
     void setText(const QString &text);

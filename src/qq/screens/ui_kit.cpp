@@ -35,18 +35,11 @@ TCUiKit::getHeadImageViewController(std::weak_ptr<SetHeadImageDelegate> delegate
 }
 
 bool TCUiKit::setViewControllerData(const QVariantMap &data) {
-    const QString nick = data.value("nick").toString();
-    if (!screen() || nick.isEmpty())
-        return false;
-    screen()->setNick(nick);
-    return true;
+    return screen() && screen()->setViewControllerData(data);
 }
 
 bool TCUiKit::setViewControllerResponse(const APIResponse &response) {
-    if (!screen())
-        return false;
-    screen()->setUserHeadPicResponse(response);
-    return true;
+    return screen() && screen()->setViewControllerResponse(response);
 }
 
 bool TCUiKit::popWebViewWnd(const QString &url, const Text &title,
@@ -92,8 +85,16 @@ QList<QWidget *> TCUiKit::windowsArray() const {
 }
 
 void TCUiKit::doClose() {
-    if (m_window)
+    if (m_window) {
         MoveOhterWindowIntoFrame();
+        closeWindow();
+    }
+    m_handedOut = nullptr;
+}
+
+void TCUiKit::closeWindow() {
+    if (!m_window)
+        return;
     if (m_shown)
         TCDataReport::reportData(0,
                                  m_shown->nick() ? ReportAction::HeadPictureClosedWithNick
@@ -101,7 +102,6 @@ void TCUiKit::doClose() {
                                  m_appId);
     m_window.reset();
     m_shown = nullptr;
-    m_handedOut = nullptr;
 }
 
 std::unique_ptr<SetHeadImageViewController>

@@ -37,6 +37,8 @@ public:
     bool setViewControllerResponse(const APIResponse &response);
     /// Closes the head-picture window, after bringing back the layers that it moved away.
     void doClose();
+    /// Closes the window at once, and leaves the layers where they are.
+    void closeWindow();
 
     /// Moves the application's layers out of sight at once, to the right, but for those already
     /// out of it, which the kit remembers and leaves where they are.

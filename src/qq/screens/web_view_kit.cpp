@@ -1,6 +1,7 @@
 #include "qq/screens/web_view_kit.h"
 
 #include "platform/data/text.h"
+#include "platform/device.h"
 #include "platform/main_thread.h"
 #include "platform/views/navigation_bar.h"
 #include "qq/core/delegate.h"
@@ -200,6 +201,11 @@ QWidget *TCWebViewKit::scriptButton(const QString &title, const QString &script)
     if (title == "完成")
         button->setFont(views::boldFont(16));
     return button;
+}
+
+QRect TCWebViewKit::screenRectOrientationIndependent() {
+    const QSize size = platform::screenSize();
+    return {0, 0, std::min(size.width(), size.height()), std::max(size.width(), size.height())};
 }
 
 } // namespace qq

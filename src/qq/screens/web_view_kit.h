@@ -67,6 +67,9 @@ public:
     /// The layers that the moves leave alone: this window while it is open, and those remembered.
     QList<QWidget *> windowsArray() const;
 
+    /// The screen upright: the shorter side is the width.
+    static QRect screenRectOrientationIndependent();
+
 private:
     void dropPage();
     void onClickClose();

@@ -5,18 +5,28 @@
 #include "qq/share/datastore.h"
 #include "qq/share/web_share_address.h"
 
-namespace qq::QQApiMessageAndUrlConverter {
-namespace {
+namespace qq {
 
-Query queryOf(const platform::RawUrl &url) {
-    return splitQuery(url.query().value_or(""), kMessageQuery);
+std::optional<QQApiURLDecoder> QQApiURLDecoder::decoderWithUrl(const platform::RawUrl &url) {
+    if (url.text().isEmpty())
+        return std::nullopt;
+    return QQApiURLDecoder{.scheme = url.scheme(),
+                           .host = url.host(),
+                           .path = url.path(),
+                           .queryItem = splitQuery(url.query().value_or(""), kMessageQuery)};
 }
+
+namespace QQApiMessageAndUrlConverter {
+namespace {
 
 Text decoded(const Query &query, const QString &key) {
     return QQOpenApiUtility::UTF8StringWithBase64String(valueIn(query, key));
 }
 
-ObjectPointer objectInQuery(const Query &query) {
+} // namespace
+
+ObjectPointer getObjectByUrl(const QQApiURLDecoder &url) {
+    const Query &query = url.queryItem;
     const QString type = query.value("file_type");
     const Text title = decoded(query, "title");
     const Text description = decoded(query, "description");
@@ -44,27 +54,28 @@ ObjectPointer objectInQuery(const Query &query) {
     }
 
     const Text address = decoded(query, "url");
-    const Url url = address ? platform::RawUrl(*address) : Url();
+    const Url link = address ? platform::RawUrl(*address) : Url();
     if (type == "audio")
-        return QQApiAudioObject::objectWithURL(url, title, description, preview);
+        return QQApiAudioObject::objectWithURL(link, title, description, preview);
     if (type == "video")
-        return QQApiVideoObject::objectWithURL(url, title, description, preview);
+        return QQApiVideoObject::objectWithURL(link, title, description, preview);
     if (type == "news")
-        return QQApiNewsObject::objectWithURL(url, title, description, preview);
+        return QQApiNewsObject::objectWithURL(link, title, description, preview);
     if (type == "url")
-        return QQApiURLObject::objectWithURL(url, title, description, preview);
+        return QQApiURLObject::objectWithURL(link, title, description, preview);
     return nullptr;
 }
 
-std::optional<QQApiMessage> messageWithRequestFromQQ(const QString &path, const Query &query) {
-    if (path == "/pick")
+std::optional<QQApiMessage> messageWithRequestFromQQ(const QQApiURLDecoder &url) {
+    if (url.path == "/pick")
         return QQApiMessage{nullptr, MessageType::PickRequest};
-    if (path == "/view")
-        return QQApiMessage{objectInQuery(query), MessageType::ShowRequest};
+    if (url.path == "/view")
+        return QQApiMessage{getObjectByUrl(url), MessageType::ShowRequest};
     return std::nullopt;
 }
 
-QQApiMessage messageWithResponseFromQQ(const Query &query) {
+QQApiMessage messageWithResponseFromQQ(const QQApiURLDecoder &url) {
+    const Query &query = url.queryItem;
     auto result = std::make_shared<QQApiResultObject>();
     result->error = valueIn(query, "error");
     result->errorDescription = decoded(query, "error_description");
@@ -72,26 +83,35 @@ QQApiMessage messageWithResponseFromQQ(const Query &query) {
     return {result, MessageType::ShareResponse};
 }
 
-} // namespace
-
 std::optional<QQApiMessage> messageWithUrl(const platform::RawUrl &url) {
+    return messageWithUrlNoClipboard(url);
+}
+
+std::optional<QQApiMessage> messageWithUrlNoClipboard(const platform::RawUrl &url) {
     if (canHanleOpenUrlFromSafari(url))
         return messageWithSafariUrl(url);
-    const Query query = queryOf(url);
-    if (query.isEmpty())
+    const auto decoded = QQApiURLDecoder::decoderWithUrl(url);
+    if (!decoded || decoded->queryItem.isEmpty())
         return std::nullopt;
-    if (url.host() == "request_from_qq")
-        return messageWithRequestFromQQ(url.path(), query);
-    if (url.host() == "response_from_qq")
-        return messageWithResponseFromQQ(query);
+    if (decoded->host == "request_from_qq")
+        return messageWithRequestFromQQ(*decoded);
+    if (decoded->host == "response_from_qq")
+        return messageWithResponseFromQQ(*decoded);
     return std::nullopt;
+}
+
+Text smartURLString(const Url &url) {
+    return url ? Text(url->text()) : std::nullopt;
 }
 
 std::optional<QQApiMessage> messageWithUrlUsedClipboard(const platform::RawUrl &url) {
     if (canHanleOpenUrlFromSafari(url))
         return messageWithSafariUrl(url);
-    return queryOf(url).value("NeedToGetData") == "true" ? QQApiDatastore::getApiMessage()
-                                                         : std::nullopt;
+    const auto decoded = QQApiURLDecoder::decoderWithUrl(url);
+    return decoded && decoded->queryItem.value("NeedToGetData") == "true"
+               ? QQApiDatastore::getApiMessage()
+               : std::nullopt;
 }
 
-} // namespace qq::QQApiMessageAndUrlConverter
+} // namespace QQApiMessageAndUrlConverter
+} // namespace qq

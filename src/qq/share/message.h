@@ -27,6 +27,11 @@ struct QQApiMessage {
     /// A task has seen to its preview, so sending it starts no other.
     bool isAssociatedWithTask = false;
 
+    static QQApiMessage messageWithObject(ObjectPointer object,
+                                          MessageType type = MessageType::ShareToFriend) {
+        return {std::move(object), type};
+    }
+
     /// The archived form keeps only the kinds and fields that QQ reads; any other object comes back
     /// as its nearest known base.
     QVariant archived() const;

@@ -30,14 +30,8 @@ ShareReport reportForFlag(quint64 cflag) {
     return {.actType = 3, .reportType = 10, .callSource = 1};
 }
 
-void reportShare(const QQApiObject &object, ShareReport report) {
-    report.type = object.isExactly<QQApiNewsObject>()    ? 1
-                  : object.isExactly<QQApiImageObject>() ? 2
-                  : object.isExactly<QQApiAudioObject>() ? 3
-                  : object.isExactly<QQApiTextObject>()  ? 5
-                                                         : 0;
-    if (report.type != 0)
-        TCDataReport::cgiShareReport(report);
+void reportShare(const QQApiMessage &message, ShareReport report) {
+    cgiShareReportWithMessage(message, report.actType, report.reportType, report.callSource);
 }
 
 QQApiSendResult refuse(QQApiSendResult result, const QString &why,
@@ -53,14 +47,9 @@ Url buildUrl(const QQApiMessage &message) {
     return url;
 }
 
-void showErrorWithWebView(const QQApiObject &object) {
-    static auto *kit = new TCWebViewKit;
-    const QString page = object.cflag == QQApiObject::kShareToFavourites ? "favorite_error.html"
-                                                                         : "share_error.html";
-    kit->openWithUrl(platform::serviceAddress("qq/error_pages", "/favorite/" + page), "出错提示");
-}
+} // namespace
 
-QQApiSendResult sendChat(const QQApiMessage &message) {
+QQApiSendResult sendMessage_wpaAndGroupChat(const QQApiMessage &message) {
     if (!isQQSupportApiForWPA()) {
         TCDataReport::cgiStatisticReport(1, StatisticKind::Chat);
         return NotInstalled;
@@ -74,7 +63,7 @@ QQApiSendResult sendChat(const QQApiMessage &message) {
     return Sent;
 }
 
-QQApiSendResult sendGameBinding(const QQApiMessage &message) {
+QQApiSendResult sendMessage_GameConsortiumBindingGroup(const QQApiMessage &message) {
     if (!isQQSupportApiForGameConsortiumBindingGroup()) {
         TCDataReport::cgiStatisticReport(1, StatisticKind::GameGroupBinding);
         return NotInstalled;
@@ -88,10 +77,12 @@ QQApiSendResult sendGameBinding(const QQApiMessage &message) {
     return Sent;
 }
 
+namespace {
+
 QQApiSendResult sendThroughWebPage(const QQApiMessage &message) {
     if (!buildUrl(message))
         return ContentInvalid;
-    reportShare(*message.object, kWebShareReport);
+    reportShare(message, kWebShareReport);
     return QQWebViewKit::instance().openWebQQShare(message);
 }
 
@@ -134,7 +125,7 @@ QQApiSendResult sendContent(const std::shared_ptr<QQApiMessage> &message) {
     if (!isSendable(object))
         return refuse(ContentInvalid, "param error: illegal object type");
 
-    if (link && !(checkHeading(object, message->type) && checkContent(object)))
+    if (link && !checkQQApiURLMessage(*message))
         return ContentInvalid;
     if (link && !message->isAssociatedWithTask && hasContent(link->previewImageURL) &&
         !hasContent(link->previewImageData)) {
@@ -148,11 +139,71 @@ QQApiSendResult sendContent(const std::shared_ptr<QQApiMessage> &message) {
         return ContentInvalid;
     if (!openURL(*url))
         return refuse(Failed, "QQApi: open URL failed at sendMessage");
-    reportShare(object, reportForFlag(object.cflag));
+    reportShare(*message, reportForFlag(object.cflag));
     return Sent;
 }
 
 } // namespace
+
+void registerQQConnectAppId(const Text &appId) {
+    QQApiDatastore::instance().appId = appId;
+}
+
+void registerQQConnectOpenId(const Text &openId) {
+    QQApiDatastore::instance().openId = openId;
+}
+
+void registerQQUin(const Text &uin) {
+    QQApiDatastore::instance().uin = uin;
+}
+
+void registerAccessToken(const Text &token) {
+    QQApiDatastore::instance().webviewToken = token;
+}
+
+bool checkQQApiURLMessage(const QQApiMessage &message) {
+    if (!message.object) {
+        QQApiLog("param error: object is nil");
+        return false;
+    }
+    return checkHeading(*message.object, message.type) && checkContent(*message.object);
+}
+
+std::optional<QQApiMessage> handleOpenURL(const RawUrl &url, const QString &, const QVariant &) {
+    return QQApiMessageAndUrlConverter::messageWithUrl(url);
+}
+
+void showErrorWithWebView(const QQApiMessage &message) {
+    static auto *kit = new TCWebViewKit;
+    const bool favourites =
+        message.object && message.object->cflag == QQApiObject::kShareToFavourites;
+    const QString page = favourites ? "favorite_error.html" : "share_error.html";
+    kit->openWithUrl(platform::serviceAddress("qq/error_pages", "/favorite/" + page), "出错提示");
+}
+
+void cgiShareReportWithMessage(const QQApiMessage &message, int acttype, int reporttype,
+                               int callsource) {
+    if (!message.object)
+        return;
+    const QQApiObject &object = *message.object;
+    const int type = object.isExactly<QQApiNewsObject>()    ? 1
+                     : object.isExactly<QQApiImageObject>() ? 2
+                     : object.isExactly<QQApiAudioObject>() ? 3
+                     : object.isExactly<QQApiTextObject>()  ? 5
+                                                            : 0;
+    if (type != 0)
+        TCDataReport::cgiShareReport(
+            {.type = type, .actType = acttype, .reportType = reporttype, .callSource = callsource});
+}
+
+QList<QQApiAdItem> getAdItemArray() {
+    return QQApiDatastore::getAdItemArray();
+}
+
+void getQQUinOnlineStatues(const QStringList &uins, std::weak_ptr<QQShareClientDelegate> delegate) {
+    QQApiTask::postOnMainThread(
+        std::make_unique<QQApiTaskGetQQUinOnlineStatues>(uins, std::move(delegate)));
+}
 
 bool isQQInstalled() {
     return canOpenURL("mqq://");
@@ -197,13 +248,13 @@ QQApiSendResult sendMessage(const std::shared_ptr<QQApiMessage> &message) {
         const bool needsDataLine = object->cflag == QQApiObject::kShareToFavourites ||
                                    object->cflag == QQApiObject::kShareToDataLine;
         if (needsDataLine && !isQQSupportApiForDataLine()) {
-            showErrorWithWebView(*object);
+            showErrorWithWebView(*message);
             return DataLineUnsupported;
         }
         if (object->as<QQApiWPAObject>() || object->as<QQApiGroupChatObject>())
-            return sendChat(*message);
+            return sendMessage_wpaAndGroupChat(*message);
         if (object->as<QQApiGameConsortiumBindingGroupObject>())
-            return sendGameBinding(*message);
+            return sendMessage_GameConsortiumBindingGroup(*message);
     }
 
     if (const auto refusal = refusalByQQ(object))

@@ -17,6 +17,10 @@ QQApiSendResult send(ObjectPointer object, MessageType type) {
         std::make_shared<QQApiMessage>(QQApiMessage{std::move(object), type}));
 }
 
+QQApiSendResult send(const QQApiMessage &message) {
+    return QQApi::sendMessage(std::make_shared<QQApiMessage>(message));
+}
+
 /// `value` if it is of exactly the class `T`; else null, and `complaint` is logged.
 template <typename T, typename Base>
 const T *exactly(const Base &value, const QString &complaint) {
@@ -26,34 +30,64 @@ const T *exactly(const Base &value, const QString &complaint) {
     return nullptr;
 }
 
-/// Only successes and the caller's own mistakes are of interest to the service.
-void reportSDKCheck(QQApiSendResult result, bool isQZone) {
-    const bool isMistake = (result >= MessageTypeInvalid && result <= NotRegistered) ||
-                           result == QZoneRefusesText || result == QZoneRefusesImage;
-    if (result == Sent || isMistake)
-        TCDataReport::reportCheck("SHARE_CHECK_SDK", isMistake ? 1 : 0, int(result),
-                                  isQZone ? "share_type=4" : "share_type=0");
-}
-
 bool goesToChatInstead(const ObjectPointer &object) {
     return object && (object->as<QQApiTextObject>() || object->as<QQApiImageObject>()) &&
            !ConfigManager::GetInstance().isAppWithinWhitelistForH5Share();
 }
 
-QQApiSendResult share(const QQBaseReq &request, MessageType type, const QString &step) {
+const SendMessageToQQReq *shareIn(const QQBaseReq &request, const QString &step) {
+    return exactly<SendMessageToQQReq>(request,
+                                       "req is not member of class SendMessageToQQReq at " + step);
+}
+
+QQApiSendResult share(const QQBaseReq &request, QQApiSendResult (*send)(const QQBaseReq &),
+                      bool isQZone) {
     if (request.type != QQBaseReq::Type::SendMessageToQQ)
         return Failed;
-    const auto *share = exactly<SendMessageToQQReq>(
-        request, "req is not member of class SendMessageToQQReq at " + step);
+    const QQApiSendResult result = send(request);
+    reportSDKCheck(result, "SHARE_CHECK_SDK", isQZone);
+    return result;
+}
+
+} // namespace
+
+void reportSDKCheck(QQApiSendResult result, const QString &command, bool isQzone) {
+    // Only successes and the caller's own mistakes are of interest to the service.
+    const bool isMistake = (result >= MessageTypeInvalid && result <= NotRegistered) ||
+                           result == QZoneRefusesText || result == QZoneRefusesImage;
+    if (result == Sent || isMistake)
+        TCDataReport::reportCheck(command, isMistake ? 1 : 0, int(result),
+                                  isQzone ? "share_type=4" : "share_type=0");
+}
+
+QQApiSendResult sendMessageToQQWithReq(const QQBaseReq &request) {
+    const auto *share = shareIn(request, "sendMessageToQQWithReq");
+    return share ? send(share->message, MessageType::ShareToFriend) : Failed;
+}
+
+QQApiSendResult sendMessageToQQQZoneWithReq(const QQBaseReq &request) {
+    const auto *share = shareIn(request, "sendMessageToQQQZoneWithReq");
     if (!share)
         return Failed;
+    return send(share->message, goesToChatInstead(share->message) ? MessageType::ShareToFriend
+                                                                  : MessageType::ShareToQZone);
+}
 
-    const bool isQZone = type == MessageType::ShareToQZone;
-    if (isQZone && goesToChatInstead(share->message))
-        type = MessageType::ShareToFriend;
-    const QQApiSendResult result = send(share->message, type);
-    reportSDKCheck(result, isQZone);
-    return result;
+QQApiSendResult sendMessageToQQGroupTribeWithReq(const QQBaseReq &request) {
+    const auto *share = shareIn(request, "sendMessageToQQGroupTribeWithReq");
+    return share ? send(share->message, MessageType::ShareToGroupTribe) : Failed;
+}
+
+QQApiSendResult SendMessageToQQRequest(const QQApiMessage &message) {
+    return send(message);
+}
+
+QQApiSendResult responseToGetMessageFromQQ(const QQApiMessage &message) {
+    return send(message);
+}
+
+QQApiSendResult responseToShowMessageFromQQ(const QQApiMessage &message) {
+    return send(message);
 }
 
 QQApiSendResult sendGetMessageFromQQResp(const QQBaseResp &response) {
@@ -73,18 +107,16 @@ QQApiSendResult sendShowMessageFromQQResp(const QQBaseResp &response) {
     return send(outcome, MessageType::ShowResponse);
 }
 
-} // namespace
-
 QQApiSendResult sendReq(const QQBaseReq &request) {
-    return share(request, MessageType::ShareToFriend, "sendMessageToQQWithReq");
+    return share(request, sendMessageToQQWithReq, false);
 }
 
 QQApiSendResult SendReqToQZone(const QQBaseReq &request) {
-    return share(request, MessageType::ShareToQZone, "sendMessageToQQQZoneWithReq");
+    return share(request, sendMessageToQQQZoneWithReq, true);
 }
 
 QQApiSendResult SendReqToQQGroupTribe(const QQBaseReq &request) {
-    return share(request, MessageType::ShareToGroupTribe, "sendMessageToQQGroupTribeWithReq");
+    return share(request, sendMessageToQQGroupTribeWithReq, false);
 }
 
 QQApiSendResult sendResp(const QQBaseResp &response) {
@@ -103,15 +135,30 @@ bool handleOpenURL(const platform::RawUrl &url, const QQShareClientDelegate &del
     if (!message)
         return false;
     // A URL holds a request or the answer to a share, never a message that is on its way to QQ.
-    if (message->type == MessageType::ShareResponse) {
-        if (const auto onResp = delegate.onResp)
-            onResp(SendMessageToQQResp(*message->object->as<QQApiResultObject>()));
-    } else if (const auto onReq = delegate.onReq) {
-        if (message->type == MessageType::ShowRequest)
-            onReq(ShowMessageFromQQReq(message->object));
-        else
-            onReq(GetMessageFromQQReq());
-    }
+    if (message->type == MessageType::ShareResponse)
+        responseToSendMessageToQQ(message->object, delegate);
+    else if (message->type == MessageType::ShowRequest)
+        showMessageRequestFromQQ(message->object, delegate);
+    else
+        getMessageRequestFromQQ(delegate);
+    return true;
+}
+
+void showMessageRequestFromQQ(const ObjectPointer &object, const QQShareClientDelegate &delegate) {
+    if (const auto onReq = delegate.onReq)
+        onReq(ShowMessageFromQQReq(object));
+}
+
+void getMessageRequestFromQQ(const QQShareClientDelegate &delegate) {
+    if (const auto onReq = delegate.onReq)
+        onReq(GetMessageFromQQReq());
+}
+
+bool responseToSendMessageToQQ(const ObjectPointer &object, const QQShareClientDelegate &delegate) {
+    if (!object || typeid(*object) != typeid(QQApiResultObject))
+        return false;
+    if (const auto onResp = delegate.onResp)
+        onResp(SendMessageToQQResp(static_cast<const QQApiResultObject &>(*object)));
     return true;
 }
 
@@ -132,8 +179,7 @@ QString getQQInstallUrl() {
 }
 
 void getQQUinOnlineStatues(const QStringList &uins, std::weak_ptr<QQShareClientDelegate> delegate) {
-    QQApiTask::postOnMainThread(
-        std::make_unique<QQApiTaskGetQQUinOnlineStatues>(uins, std::move(delegate)));
+    QQApi::getQQUinOnlineStatues(uins, std::move(delegate));
     TCDataReport::cgiStatisticReport(0, StatisticKind::OnlineState);
 }
 

@@ -15,6 +15,8 @@ class QQApiTask : public QObject {
 public:
     /// Returns before the task starts. The task is destroyed once it has finished.
     static void postOnMainThread(std::unique_ptr<QQApiTask> task);
+    /// A task is not stopped once posted: this does nothing.
+    void cancel() {}
 
 protected:
     virtual void main() = 0;
@@ -30,6 +32,9 @@ private:
 class QQApiPreviewTask : public QQApiTask {
 public:
     explicit QQApiPreviewTask(std::shared_ptr<QQApiMessage> message);
+
+    /// The message whose preview this sees to; null once the share has gone.
+    const std::shared_ptr<QQApiMessage> &urlMsg() const { return m_message; }
 
 protected:
     /// Null when the message holds no link, or has been sent.
@@ -67,6 +72,9 @@ private:
 class QQApiTaskGetQQUinOnlineStatues : public QQApiTask {
 public:
     QQApiTaskGetQQUinOnlineStatues(QStringList uins, std::weak_ptr<QQShareClientDelegate> delegate);
+
+    const QStringList &QQUins() const { return m_uins; }
+    const std::weak_ptr<QQShareClientDelegate> &delegate() const { return m_delegate; }
 
 private:
     void main() override;

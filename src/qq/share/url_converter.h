@@ -1,6 +1,21 @@
 #pragma once
 
+#include "qq/core/url_text.h"
 #include "qq/share/message.h"
+
+namespace qq {
+
+/// The parts of a URL from QQ. The query is not decoded: its values are Base64 as QQ wrote it.
+struct QQApiURLDecoder {
+    static std::optional<QQApiURLDecoder> decoderWithUrl(const platform::RawUrl &url);
+
+    QString scheme;
+    QString host;
+    QString path;
+    Query queryItem;
+};
+
+} // namespace qq
 
 /// Between messages and the URLs that carry them. Main thread.
 namespace qq::QQApiMessageAndUrlConverter {
@@ -12,7 +27,30 @@ Url urlWithMessage(const QQApiMessage &message, bool withControlFlag = false);
 
 /// The request or the answer in a URL from QQ or from the web share page.
 std::optional<QQApiMessage> messageWithUrl(const platform::RawUrl &url);
+std::optional<QQApiMessage> messageWithUrlNoClipboard(const platform::RawUrl &url);
+/// A request to show content, or to pick some; nothing for another path.
+std::optional<QQApiMessage> messageWithRequestFromQQ(const QQApiURLDecoder &url);
+/// The answer to a share.
+QQApiMessage messageWithResponseFromQQ(const QQApiURLDecoder &url);
+/// The object that the query describes, with its data from the large-data pasteboard; null for a
+/// kind that has none.
+ObjectPointer getObjectByUrl(const QQApiURLDecoder &url);
+/// The URL's text; nothing for none.
+Text smartURLString(const Url &url);
 /// As above, for a URL that only says that its message waits on the pasteboard.
 std::optional<QQApiMessage> messageWithUrlUsedClipboard(const platform::RawUrl &url);
 
 } // namespace qq::QQApiMessageAndUrlConverter
+
+/// The same two, under the names by which the messages know them.
+namespace qq::QQApiMessageUtil {
+
+inline std::optional<QQApiMessage> messageWithURL(const platform::RawUrl &url) {
+    return QQApiMessageAndUrlConverter::messageWithUrl(url);
+}
+
+inline Url URLWithMessage(const QQApiMessage &message) {
+    return QQApiMessageAndUrlConverter::urlWithMessage(message);
+}
+
+} // namespace qq::QQApiMessageUtil

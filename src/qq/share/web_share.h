@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "qq/core/open_api_utility.h"
 #include "qq/screens/web_view_kit.h"
 #include "qq/share/message.h"
 #include "qq/share/upload.h"
+#include "qq/share/web_share_address.h"
 
 namespace qq {
 
@@ -28,6 +30,19 @@ public:
 
     /// An object or an array. Text that is none gives nothing, and a line in the log.
     static std::optional<QVariant> JSONValue(const Text &text);
+
+    /// The callback of a page, and the share response in it.
+    static bool canHanleOpenUrlFromSafari(const platform::RawUrl &url) {
+        return qq::canHanleOpenUrlFromSafari(url);
+    }
+    static std::optional<QQApiMessage> messageWithSafariUrl(const platform::RawUrl &url) {
+        return qq::messageWithSafariUrl(url);
+    }
+    static Query dictionaryByParseUrlFromSeparator(const QString &url, const QString &separator) {
+        return qq::dictionaryByParseUrlFromSeparator(url, separator);
+    }
+    static bool isNewQQBrowserInstall() { return QQOpenApiUtility::isNewQQBrowserInstall(); }
+    static bool isOldQQBrowserInstall() { return QQOpenApiUtility::isOldQQBrowserInstall(); }
 
 private:
     QQWebViewKit();

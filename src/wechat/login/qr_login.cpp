@@ -6,13 +6,12 @@
 #include "platform/net/url_coding.h"
 #include "platform/picture.h"
 #include "platform/settings.h"
+#include "wechat/login/safe_json.h"
 
 #include <QPointer>
 
 namespace wechat {
 namespace {
-
-using platform::valueAs;
 
 constexpr double kPauseBetweenPolls = 2;
 
@@ -40,19 +39,21 @@ void logAnswer(QVariantMap answer) {
 }
 
 QImage qrPicture(const QVariantMap &qrcode) {
-    const QByteArray text = orEmpty(valueAs<QString>(qrcode.value("qrcodebase64"))).toUtf8();
-    const qint64 length = platform::integerOf(qrcode.value("qrcodelength"));
-    const Bytes bytes = base64DecodeData(text.first(std::clamp<qint64>(length, 0, text.size())));
-    if (!bytes) {
-        platform::log("Base64Utils: error decoding");
-        return {};
-    }
-    return platform::decodeImage(*bytes);
+    const QByteArray text = orEmpty(stringForKey(qrcode, "qrcodebase64")).toUtf8();
+    const Bytes bytes = wx_base64DecodeData(text, integerForKey(qrcode, "qrcodelength"));
+    return bytes ? platform::decodeImage(*bytes) : QImage();
 }
 
 } // namespace
 
-Bytes base64DecodeData(const QByteArray &text) {
+Bytes wx_base64DecodeData(const QByteArray &text, qint64 count) {
+    const Bytes bytes = wx_base64Decode(text.first(std::clamp<qint64>(count, 0, text.size())));
+    if (!bytes)
+        platform::log("Base64Utils: error decoding");
+    return bytes;
+}
+
+Bytes wx_base64Decode(const QByteArray &text) {
     const qsizetype padding = text.indexOf('=');
     QByteArray digits = padding < 0 ? text : text.first(padding);
     digits.removeIf([](char c) { return !platform::isBase64Digit(c); });
@@ -74,9 +75,10 @@ bool WeChatQRLogin::Auth(const QString &appId, const QString &nonceStr, const QS
     if (m_login)
         return false;
     m_login = std::make_unique<Login>();
-    fetch(platform::serviceAddress("wechat/qr_code", "/connect/sdk/qrconnect") +
-          inUrl("?appid=" + appId + "&noncestr=" + nonceStr + "&timestamp=" + timeStamp +
-                "&scope=" + scope + "&signature=" + signature + "&scheme_data=" + schemeData));
+    sendAuthRequest(platform::serviceAddress("wechat/qr_code", "/connect/sdk/qrconnect") +
+                    inUrl("?appid=" + appId + "&noncestr=" + nonceStr + "&timestamp=" + timeStamp +
+                          "&scope=" + scope + "&signature=" + signature +
+                          "&scheme_data=" + schemeData));
     return true;
 }
 
@@ -84,7 +86,7 @@ void WeChatQRLogin::StopAuth() {
     m_login.reset();
 }
 
-void WeChatQRLogin::fetch(const QString &url) {
+void WeChatQRLogin::sendAuthRequest(const QString &url) {
     // The transport reports a body that was cut short as a lost connection; the status tells the
     // two apart.
     const auto status = std::make_shared<int>(0);
@@ -92,13 +94,13 @@ void WeChatQRLogin::fetch(const QString &url) {
         if (response)
             *status = response->status;
         if (*status != 200 && *status != 206)
-            finish(AuthErrCode::NetworkError);
+            handleError(AuthErrCode::NetworkError);
         else if (response)
             handleResponse(response->body);
         else if (platform::isUrlError(response.error(), platform::UrlError::ConnectionLost))
-            finish(AuthErrCode::NormalError);
+            handleError(AuthErrCode::NormalError);
         else
-            finish(AuthErrCode::NetworkError);
+            handleError(AuthErrCode::NetworkError);
     };
     platform::sendHttp({.url = url}, m_login.get(), done,
                        {.responded = [status](const auto &head) { *status = head.status; }});
@@ -106,7 +108,7 @@ void WeChatQRLogin::fetch(const QString &url) {
 
 void WeChatQRLogin::handleResponse(const QByteArray &body) {
     if (!isFilled(platform::decodeUtf8(body)))
-        return finish(AuthErrCode::NormalError);
+        return handleError(AuthErrCode::NormalError);
     const QVariantMap answer = platform::parseJson(body).value_or(QVariant()).toMap();
     logAnswer(answer);
     if (m_login->status == Login::Status::WaitingForCode)
@@ -116,10 +118,10 @@ void WeChatQRLogin::handleResponse(const QByteArray &body) {
 }
 
 void WeChatQRLogin::handleGotQrcode(const QVariantMap &answer) {
-    const QImage picture = qrPicture(answer.value("qrcode").toMap());
+    const QImage picture = qrPicture(dictionaryForKey(answer, "qrcode").value_or(QVariantMap()));
     if (picture.isNull())
-        return finish(AuthErrCode::GetQrcodeFailed);
-    m_login->uuid = orEmpty(valueAs<QString>(answer.value("uuid")));
+        return handleError(AuthErrCode::GetQrcodeFailed);
+    m_login->uuid = orEmpty(stringForKey(answer, "uuid"));
     m_login->status = Login::Status::Shown;
     const QPointer<Login> login = m_login.get();
     if (auto *delegate = m_delegate.get())
@@ -130,22 +132,22 @@ void WeChatQRLogin::handleGotQrcode(const QVariantMap &answer) {
 
 void WeChatQRLogin::handlePollAnswer(const QVariantMap &answer) {
     if (answer.contains("wx_code"))
-        m_login->authCode = valueAs<QString>(answer.value("wx_code"));
-    const qint64 state = platform::integerOf(answer.value("wx_errcode"));
+        m_login->authCode = stringForKey(answer, "wx_code");
+    const qint64 state = integerForKey(answer, "wx_errcode");
     switch (state) {
     case kConfirmed:
-        return finish(AuthErrCode::Ok);
+        return handleError(AuthErrCode::Ok);
     case kExpired:
-        return finish(AuthErrCode::Timeout);
+        return handleError(AuthErrCode::Timeout);
     case kRefused:
-        return finish(AuthErrCode::Cancelled);
+        return handleError(AuthErrCode::Cancelled);
     case kWaiting:
     case kScanned:
     case kStillWaiting:
     case kPollTimedOut:
         break;
     default:
-        return finish(AuthErrCode::NormalError);
+        return handleError(AuthErrCode::NormalError);
     }
 
     m_login->lastState = state;
@@ -159,12 +161,13 @@ void WeChatQRLogin::handlePollAnswer(const QVariantMap &answer) {
 
 void WeChatQRLogin::startPolling() {
     if (m_login->uuid.isEmpty())
-        return finish(AuthErrCode::NormalError);
-    fetch(platform::serviceAddress("wechat/qr_poll", "/connect/l/qrconnect") + "?uuid=" +
-          inUrl(m_login->uuid) + "&last=" + QString::number(m_login->lastState) + "&f=json");
+        return handleError(AuthErrCode::NormalError);
+    sendAuthRequest(platform::serviceAddress("wechat/qr_poll", "/connect/l/qrconnect") +
+                    "?uuid=" + inUrl(m_login->uuid) +
+                    "&last=" + QString::number(m_login->lastState) + "&f=json");
 }
 
-void WeChatQRLogin::finish(AuthErrCode result) {
+void WeChatQRLogin::handleError(AuthErrCode result) {
     const Text authCode = m_login->authCode;
     m_login.reset();
     if (auto *delegate = m_delegate.get())

@@ -56,12 +56,13 @@ private:
         platform::Timer pause;
     };
 
-    void fetch(const QString &url);
+    void sendAuthRequest(const QString &url);
     void handleResponse(const QByteArray &body);
     void handleGotQrcode(const QVariantMap &answer);
     void handlePollAnswer(const QVariantMap &answer);
     void startPolling();
-    void finish(AuthErrCode result);
+    /// Ends the login and tells the delegate `result`, which is `Ok` for one the user confirmed.
+    void handleError(AuthErrCode result);
 
     platform::Weak<WechatAuthAPIDelegate> m_delegate;
     std::unique_ptr<Login> m_login;
@@ -69,6 +70,8 @@ private:
 
 /// Decodes up to the first "=", skipping whatever is outside the alphabet. An unfinished group
 /// counts only before a "=", and there a single character is an error, which gives nothing.
-Bytes base64DecodeData(const QByteArray &text);
+Bytes wx_base64Decode(const QByteArray &text);
+/// The same for the first `count` characters, and the error logged.
+Bytes wx_base64DecodeData(const QByteArray &text, qint64 count);
 
 } // namespace wechat

@@ -42,7 +42,7 @@ void WXUIWebViewControll::refresh(const QString &url) {
     m_webView->load({.url = url});
 }
 
-WapAuthHandler &WapAuthHandler::shared() {
+WapAuthHandler &WapAuthHandler::shareWapAuthHandlerInstance() {
     static auto *handler = new WapAuthHandler;
     return *handler;
 }
@@ -110,8 +110,17 @@ void WapAuthHandler::cancelWapOAuth() {
     m_question = views::Alert::show(
         {.message = "取消后将退出本次登录",
          .buttons = {{.title = "继续登录", .style = views::AlertButton::Style::Cancel},
-                     {.title = "退出登录", .action = [this] { giveUp(); }}}},
+                     {.title = "退出登录", .action = [this] { alertView(m_question, 1); }}}},
         m_page);
+}
+
+void WapAuthHandler::alertView(views::Alert *, int clickedButtonAtIndex) {
+    if (clickedButtonAtIndex == 1)
+        giveUp();
+}
+
+void WapAuthHandler::onCancelOAuthWebView() {
+    close(true);
 }
 
 void WapAuthHandler::giveUp() {

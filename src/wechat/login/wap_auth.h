@@ -30,7 +30,7 @@ private:
 /// sent by SMS. That one ends in the same "oauth" URL as a login through WeChat. Main thread.
 class WapAuthHandler {
 public:
-    static WapAuthHandler &shared();
+    static WapAuthHandler &shareWapAuthHandlerInstance();
 
     /// Ends a login that is running, without an answer, and presents the first page from
     /// `currentVC`, or from the top screen for null. `delegate` is told if the user gives up.
@@ -46,12 +46,19 @@ public:
 
     /// Asks the user whether to give up.
     void cancelWapOAuth();
+    /// The question's answer: the second button gives up, and tells the delegate so.
+    void alertView(views::Alert *alert, int clickedButtonAtIndex);
+    /// Closes the pages and tells nobody.
+    void onCancelOAuthWebView();
 
     /// The button that does so.
     void onShowLeftBar();
     void onHiddenLeftBar();
 
     QString getMobileCheckUrl() const;
+    /// The screen of the login that is running; null when none is. A screen is made only to be
+    /// presented, by `beginWapAuth`, which owns it no longer.
+    WXUIWebViewControll *getWebViewController() const { return m_page; }
 
 private:
     WapAuthHandler() = default;

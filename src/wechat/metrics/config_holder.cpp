@@ -79,6 +79,27 @@ WXMetricsDataConfigHolder &WXMetricsDataConfigHolder::getInstance() {
     return *holder;
 }
 
+WXMetricsDataConfigHolder &
+WXMetricsDataConfigHolder::initSingleton(const std::function<void()> &done) {
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { getInstance().loadStored(); });
+    if (done)
+        done();
+    return getInstance();
+}
+
+Database &WXMetricsDataConfigHolder::getDB() {
+    return WXMetricsStore::getInstance().getDB();
+}
+
+void WXMetricsDataConfigHolder::closeDB() {
+    getDB().close();
+}
+
+void WXMetricsDataConfigHolder::deleteDB() {
+    getDB().deleteLegacyCopy();
+}
+
 void WXMetricsDataConfigHolder::loadStored() {
     for (const WXMetricsDataConfig &config : WXMetricsStore::getInstance().loadConfig())
         setConfig(config);
@@ -149,8 +170,10 @@ QVariant WXMetricsDataConfigHolder::getAppProperty(const QString &key) const {
 void WXMetricsDataConfigHolder::encode(QVariantMap &members) const {
     QVariantMap versions;
     for (const ConfigType type : kTypes) {
-        const auto config = getConfig(type);
-        versions.insert(keyOf(type), config ? QVariantMap{{"v", config->version}} : QVariantMap());
+        QVariantMap version;
+        if (const auto config = getConfig(type))
+            config->encodeWithNoContent(version);
+        versions.insert(keyOf(type), version);
     }
     members.insert("cfg", versions);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "wechat/metrics/database.h"
 #include "wechat/metrics/records.h"
 
+#include <functional>
 #include <mutex>
 
 namespace wechat::metrics {
@@ -11,6 +13,8 @@ namespace wechat::metrics {
 class WXMetricsDataConfigHolder {
 public:
     static WXMetricsDataConfigHolder &getInstance();
+    /// The first call applies those that earlier launches stored; each then calls `done`.
+    static WXMetricsDataConfigHolder &initSingleton(const std::function<void()> &done = {});
 
     /// Applies those that earlier launches stored.
     void loadStored();
@@ -18,6 +22,8 @@ public:
     void updateOnlineConfig(const QVariantMap &answer);
     /// Applies one. Content that is no JSON object is reported as an error, and changes nothing.
     void setConfig(const WXMetricsDataConfig &config);
+    /// Applies and stores the record of that type if it is sound and newer than the one held.
+    void updateConfig(const QVariantMap &record, ConfigType type);
 
     std::optional<WXMetricsDataConfig> getConfig(ConfigType type) const;
     /// Invalid when there is no such value.
@@ -26,9 +32,14 @@ public:
     /// Adds the versions that are held to a session event.
     void encode(QVariantMap &members) const;
 
+    /// The configurations lie in the store's file, so the holder shares its connection.
+    Database &getDB();
+    void closeDB();
+    /// Closes, and removes the copy that an earlier version left in the documents.
+    void deleteDB();
+
 private:
     WXMetricsDataConfigHolder() = default;
-    void updateConfig(const QVariantMap &record, ConfigType type);
 
     mutable std::mutex m_mutex;
     std::optional<WXMetricsDataConfig> m_sdkCfg;

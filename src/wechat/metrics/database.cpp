@@ -21,18 +21,38 @@ constexpr const char *kTables[] = {
     "create table if not exists config(type INTEGER, content TEXT, md5sum TEXT, version INTEGER, "
     "PRIMARY KEY(type))"};
 
-/// An earlier version kept its file where the user could see it.
-void hideLegacyFile() {
-    QFile legacy(platform::documentsDirectory() + "/wechat_metrics.db");
-    if (!legacy.exists())
-        return;
-    const QString hidden = platform::documentsDirectory() + "/.wechat_metrics.db";
-    QFile::remove(hidden);
-    if (!legacy.rename(hidden))
-        WXMetricsDebugLog("Unable to move file: " + legacy.errorString());
+QString legacyCopyPath() {
+    return platform::documentsDirectory() + "/.wechat_metrics.db";
+}
+
+void removeFile(const QString &path) {
+    if (QFile file(path); file.exists() && !file.remove())
+        WXMetricsDebugLog("Delete database failed reason:" + file.errorString());
 }
 
 } // namespace
+
+/// An earlier version kept its file where the user could see it.
+void Database::hideLegacyFile() {
+    QFile legacy(platform::documentsDirectory() + "/wechat_metrics.db");
+    if (!legacy.exists())
+        return;
+    deleteLegacyCopy();
+    if (!legacy.rename(legacyCopyPath()))
+        WXMetricsDebugLog("Unable to move file: " + legacy.errorString());
+}
+
+void Database::deleteFile() {
+    const std::lock_guard lock(m_mutex);
+    close();
+    removeFile(path());
+}
+
+void Database::deleteLegacyCopy() {
+    const std::lock_guard lock(m_mutex);
+    close();
+    removeFile(legacyCopyPath());
+}
 
 QString Database::path() {
     return platform::documentsDirectory() + "/.wechat_metrics_WXMetricsStore";

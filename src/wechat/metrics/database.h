@@ -23,6 +23,10 @@ public:
     bool inTransaction(const std::function<void()> &work);
 
     void close();
+    /// Close, then remove the file, or the copy that an earlier version left beside it. A failed
+    /// removal is in the debug log.
+    void deleteFile();
+    void deleteLegacyCopy();
 
     /// Rises when the file is replaced: row ids of an earlier generation name other rows.
     int generation();
@@ -30,6 +34,7 @@ public:
 private:
     platform::Result<void> open();
     void replaceDamagedFile();
+    void hideLegacyFile();
 
     std::recursive_mutex m_mutex;
     std::optional<platform::SqliteDatabase> m_connection;

@@ -1,5 +1,6 @@
 #include "wechat/metrics/dispatcher.h"
 
+#include "platform/clock.h"
 #include "platform/lifecycle.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/config_holder.h"
@@ -17,6 +18,10 @@ void giveUp(const auto &upload) {
 }
 
 } // namespace
+
+QString WXMetricsDispatcher::GetCurTime() {
+    return platform::currentDateTime().toString("yyyy/MM/dd HH:mm:ss:zzz");
+}
 
 WXMetricsDispatcher &WXMetricsDispatcher::getInstance() {
     static auto *dispatcher = new WXMetricsDispatcher;

@@ -3,6 +3,7 @@
 #include "platform/net/http.h"
 #include "platform/serial_queue.h"
 #include "wechat/metrics/events.h"
+#include "wechat/metrics/speed_test.h"
 
 #include <deque>
 
@@ -15,6 +16,20 @@ public:
     using Completion = std::function<void(bool accepted)>;
 
     static WXMetricsDispatcher &getInstance();
+
+    /// The local time as "yyyy/MM/dd HH:mm:ss:SSS".
+    static QString GetCurTime();
+
+    /// The speed test that the service can ask for, which needs no upload of its own.
+    static void taSocket(const QString &url, std::function<void(const WXMetricsTestSpeed &)> done) {
+        metrics::taSocket(url, std::move(done));
+    }
+    static QStringList splitSpeedString(const QString &targets) {
+        return metrics::splitSpeedString(targets);
+    }
+    static void speedTest(const QString &targets, std::function<void()> done) {
+        metrics::speedTest(targets, std::move(done));
+    }
 
     /// An event that may not be sent is dropped, and counts as accepted.
     void sendEvent(const WXMetricsEvent &event, Completion done = {});

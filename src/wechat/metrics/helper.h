@@ -1,9 +1,16 @@
 #pragma once
 
 #include "wechat/metrics/records.h"
+#include "wechat/metrics/wire.h"
 
 /// What events say of the device and the user. Any thread.
 namespace wechat::metrics::WXMetricsHelper {
+
+/// The coding of what the service is sent.
+using metrics::ChiperRC4;
+using metrics::getJson;
+using metrics::GUnzip;
+using metrics::GZip;
 
 /// Collected at the first call, which asks the keychain.
 const WXMetricsEnv &getEnv();

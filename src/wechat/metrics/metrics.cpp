@@ -108,31 +108,6 @@ bool mayReportEvent(const QString &eventId) {
     return mayReport() && require(!eventId.isEmpty(), "[ERROR]Failed to trace nil/empty event_id.");
 }
 
-// The application's life
-
-void onResignActive() {
-    session().check(Check::Plain);
-    if (const Text page = state().currentPage.get()) {
-        WXMetricsDebugLog("nil != [[Metrics getInstance] currentPage] ,currentPage is " + *page);
-        trackDirectPageViewEnd(*page);
-    }
-}
-
-void onBecomeActive() {
-    session().check(Check::Forced);
-    if (const Text page = state().currentPage.get())
-        trackDirectPageViewBegin(*page);
-}
-
-void onTerminate() {
-    WXMetricsDebugLog("Metrics shutdown.");
-    // In the order in which an event passes them, so that each hands on all that it has.
-    session().drain();
-    // The store stays open for what the last answer decides.
-    WXMetricsDispatcher::getInstance().close([] { WXMetricsStore::getInstance().close(); });
-    WXMetricsHelper::saveIndex();
-}
-
 void followApplication() {
     static auto *observer = new QObject;
     const auto whileEnabled = [](const QString &name, void (*handler)()) {
@@ -141,18 +116,18 @@ void followApplication() {
                 handler();
         });
     };
-    whileEnabled(platform::kWillResignActive, onResignActive);
-    whileEnabled(platform::kDidBecomeActive, onBecomeActive);
-    whileEnabled(platform::kDidEnterBackground, [] { session().check(Check::Plain); });
-    whileEnabled(platform::kWillEnterForeground, [] { session().check(Check::Forced); });
+    whileEnabled(platform::kWillResignActive, onWillApplicationResignActive);
+    whileEnabled(platform::kDidBecomeActive, onDidApplicationBecomeActive);
+    whileEnabled(platform::kDidEnterBackground, onWillApplicationEnterBackground);
+    whileEnabled(platform::kWillEnterForeground, onWillApplicationEnterForeground);
     platform::observe(platform::kWillTerminate, observer,
-                      [](const platform::Notification &) { onTerminate(); });
+                      [](const platform::Notification &) { onWillApplicationWillTerminate(); });
 }
 
 void startUp() {
     WXMetricsStore &store = WXMetricsStore::getInstance();
     WXMetricsHelper::setMetricsEnableFlag(true);
-    WXMetricsDataConfigHolder::getInstance().loadStored();
+    WXMetricsDataConfigHolder::initSingleton();
     WXMetricsHelper::getUser();
     WXMetricsHelper::restoreIndex();
     store.launch();
@@ -265,6 +240,47 @@ void stopSession() {
 
 QString getMetricsUDID() {
     return WXMetricsStore::getInstance().getMetricsSharedUDID();
+}
+
+Session &getInstance() {
+    return Session::current();
+}
+
+platform::SerialQueue &getTaskQueue() {
+    return Session::current().taskQueue();
+}
+
+void handleCrashReport() {}
+
+void onWillApplicationResignActive() {
+    session().check(Check::Plain);
+    if (const Text page = state().currentPage.get()) {
+        WXMetricsDebugLog("nil != [[Metrics getInstance] currentPage] ,currentPage is " + *page);
+        trackDirectPageViewEnd(*page);
+    }
+}
+
+void onDidApplicationBecomeActive() {
+    session().check(Check::Forced);
+    if (const Text page = state().currentPage.get())
+        trackDirectPageViewBegin(*page);
+}
+
+void onWillApplicationEnterBackground() {
+    session().check(Check::Plain);
+}
+
+void onWillApplicationEnterForeground() {
+    session().check(Check::Forced);
+}
+
+void onWillApplicationWillTerminate() {
+    WXMetricsDebugLog("Metrics shutdown.");
+    // In the order in which an event passes them, so that each hands on all that it has.
+    session().drain();
+    // The store stays open for what the last answer decides.
+    WXMetricsDispatcher::getInstance().close([] { WXMetricsStore::getInstance().close(); });
+    WXMetricsHelper::saveIndex();
 }
 
 Text keyForKeyChain() {

@@ -4,7 +4,13 @@
 
 #include <QStringList>
 
+namespace platform {
+class SerialQueue;
+}
+
 namespace wechat::metrics {
+
+class Session;
 
 /// Under which key an event is reported, and whether it skips the report strategy.
 struct Delivery {
@@ -38,6 +44,22 @@ void startNewSession(bool isRealTime = false);
 /// Makes the session count as idle, so that the next occasion begins a new one.
 void stopSession();
 QString getMetricsUDID();
+
+/// The session, made on first use.
+Session &getInstance();
+/// The queue on which the report strategy runs.
+platform::SerialQueue &getTaskQueue();
+/// The module catches no crashes: this does nothing.
+void handleCrashReport();
+
+/// What the application's notifications do once the module has started: each ends the page on the
+/// screen or begins a session as the moment calls for. At termination, the events on their way are
+/// handed on and the store closes.
+void onWillApplicationResignActive();
+void onDidApplicationBecomeActive();
+void onWillApplicationEnterBackground();
+void onWillApplicationEnterForeground();
+void onWillApplicationWillTerminate();
 
 /// Kept for callers; nothing in this module reads it.
 Text keyForKeyChain();

@@ -42,6 +42,7 @@ public:
     bool isReachableViaWWAN() const;
     bool isReachableViaWiFi() const;
     bool isConnectionRequired() const;
+    bool connectionRequired() const { return isConnectionRequired(); }
     bool isConnectionOnDemand() const;
     bool isInterventionRequired() const;
 

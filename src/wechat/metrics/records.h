@@ -76,6 +76,8 @@ struct WXMetricsDataConfig {
 
     /// Reads the service's form; nothing if a member is missing or of the wrong type.
     static std::optional<WXMetricsDataConfig> decode(const QVariantMap &record, ConfigType type);
+    /// Only the version goes back to the service.
+    void encodeWithNoContent(QVariantMap &members) const { members.insert("v", version); }
 };
 
 } // namespace wechat::metrics

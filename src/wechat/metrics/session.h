@@ -42,6 +42,9 @@ public:
     /// Waits until the strategy has seen every event.
     void drain();
 
+    /// Where the strategy runs.
+    platform::SerialQueue &taskQueue() { return m_queue; }
+
 private:
     Session() = default;
 

@@ -86,6 +86,35 @@ QList<WXMetricsStoreEvent> WXMetricsStore::loadCachedEvents() {
     return batch;
 }
 
+void WXMetricsStore::deleteEvents(const QList<WXMetricsStoreEvent> &events,
+                                  std::function<void()> done) {
+    m_queue.post([this, events, done = std::move(done)] {
+        updateEach(events, &WXMetricsStore::erase);
+        if (done)
+            done();
+    });
+}
+
+void WXMetricsStore::updateSendFailedEvents(const QList<WXMetricsStoreEvent> &events) {
+    m_queue.post([this, events] { updateEach(events, &WXMetricsStore::markFailed); });
+}
+
+void WXMetricsStore::updateEvents(const QList<WXMetricsStoreEvent> &events, EventStatus status) {
+    m_queue.post([this, events, status] {
+        m_database.inTransaction([&] {
+            for (const WXMetricsStoreEvent &event : events) {
+                m_database.execute("update events set status = ? where event_id = ?",
+                                   {int(status), event.eventId});
+            }
+        });
+        recount();
+    });
+}
+
+bool WXMetricsStore::updateDatabase(const QString &sql, const QVariantList &values) {
+    return m_database.execute(sql, values).has_value();
+}
+
 // Batches
 
 void WXMetricsStore::sendCachedEvents(qint32 count) {

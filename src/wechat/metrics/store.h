@@ -22,6 +22,12 @@ public:
     void launch();
     void close();
 
+    /// The connection, which opens on first use.
+    Database &getDB() { return m_database; }
+    void closeDB() { m_database.close(); }
+    /// Removes the file in use; the next statement starts a new one.
+    void deleteDB() { m_database.deleteFile(); }
+
     /// Makes room by erasing the oldest, and drops an event that may not be reported. `done` is
     /// called on the store's queue in every case.
     void storeEvent(EventPointer event, bool hasTrySent, std::function<void()> done = {});
@@ -35,6 +41,14 @@ public:
     quint32 getStoredEventsNum();
     /// The next batch: the oldest of the waiting events.
     QList<WXMetricsStoreEvent> loadCachedEvents();
+
+    /// The steps that a batch's answer takes, queued. `done` runs on the store's queue.
+    void deleteEvents(const QList<WXMetricsStoreEvent> &events, std::function<void()> done = {});
+    /// Each is given up at its last try, and waits again before.
+    void updateSendFailedEvents(const QList<WXMetricsStoreEvent> &events);
+    void updateEvents(const QList<WXMetricsStoreEvent> &events, EventStatus status);
+    /// Runs one statement whose values are bound, never pasted into it. False if it fails.
+    bool updateDatabase(const QString &sql, const QVariantList &values = {});
 
     /// Creates the record if there is none. It is empty if the file cannot be read.
     WXMetricsUser loadUser();

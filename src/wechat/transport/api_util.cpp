@@ -16,7 +16,7 @@ int intOf(const QVariant &value) {
 }
 
 std::optional<QVariantMap> dictionaryFromData(const Bytes &data) {
-    const auto value = data ? platform::parsePropertyList(*data) : std::nullopt;
+    const auto value = WeChatApiUtil::propertyListFromData(data);
     return value ? platform::valueAs<QVariantMap>(*value) : std::nullopt;
 }
 
@@ -56,6 +56,14 @@ bool is2xScreen() {
     return doubled;
 }
 
+std::optional<QVariant> propertyListFromData(const Bytes &data) {
+    return data ? platform::parsePropertyList(*data) : std::nullopt;
+}
+
+Bytes dataFromPropertyList(const std::optional<QVariant> &propertyList) {
+    return propertyList ? platform::serializePropertyList(*propertyList) : std::nullopt;
+}
+
 Url getWeChatUrl(const Text &appId, const QString &command) {
     return appId ? urlFromText("weixin://app/" + *appId + "/" + command) : std::nullopt;
 }
@@ -77,9 +85,13 @@ bool isWXAppSupportApi() {
     return platform::canOpenUrl(platform::RawUrl("weixin://"));
 }
 
-bool isAppInstalled(const Text &appId) {
+bool isAppInstalledWithCatchException(const Text &appId) {
     const Url url = getAppUrl(appId);
     return url && platform::canOpenUrl(*url);
+}
+
+bool isAppInstalledWithoutCatchException(const Text &appId) {
+    return isAppInstalledWithCatchException(appId);
 }
 
 bool launchApp(const Text &appId) {
@@ -88,13 +100,16 @@ bool launchApp(const Text &appId) {
 }
 
 QString getSDKVersion() {
+    if (const Text version = _internal_getSDKVersion())
+        return *version;
+    return isWXAppSupportApi() ? "1.0" : "";
+}
+
+Text _internal_getSDKVersion() {
     // The misspelling is WeChat's.
     const auto board = platform::Pasteboard::named("wechat_sdk_infomation");
-    if (const auto information = dictionaryFromData(board.data(kContentType))) {
-        if (const Text version = platform::textOf(information->value("version")))
-            return *version;
-    }
-    return isWXAppSupportApi() ? "1.0" : "";
+    const auto information = dictionaryFromData(board.data(kContentType));
+    return information ? platform::textOf(information->value("version")) : std::nullopt;
 }
 
 Text EncodeBase64(const QString &text) {

@@ -26,6 +26,10 @@ using Url = std::optional<platform::RawUrl>;
 bool isiOS7plus();
 bool is2xScreen();
 
+/// Binary property lists. Nothing for no input, or for one that is not a property list.
+std::optional<QVariant> propertyListFromData(const Bytes &data);
+Bytes dataFromPropertyList(const std::optional<QVariant> &propertyList);
+
 /// "weixin://app/APPID/" and the command. Here and below: nothing without an app id, or for a text
 /// that is no URL.
 Url getWeChatUrl(const Text &appId, const QString &command = {});
@@ -36,11 +40,15 @@ Url getAppUrlWithPlatformId(const Text &appId, const QString &otherArgs = {});
 bool isAppOpenUrl(const platform::RawUrl &url, const Text &appId, const QString &path = {});
 
 bool isWXAppSupportApi();
-bool isAppInstalled(const Text &appId);
+/// Whether "APPID://" opens. The system's question raises nothing here, so the two are one.
+bool isAppInstalledWithCatchException(const Text &appId);
+bool isAppInstalledWithoutCatchException(const Text &appId);
 bool launchApp(const Text &appId);
 
 /// The version that WeChat has published; else "1.0" if it is installed, and empty if not.
 QString getSDKVersion();
+/// Only what WeChat has published.
+Text _internal_getSDKVersion();
 
 /// Each gives nothing for an empty result.
 Text EncodeBase64(const QString &text);

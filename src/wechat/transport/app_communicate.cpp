@@ -1,7 +1,6 @@
 #include "wechat/transport/app_communicate.h"
 
 #include "platform/data/text.h"
-#include "platform/storage/pasteboard.h"
 #include "platform/storage/property_list.h"
 #include "wechat/transport/api_util.h"
 
@@ -13,12 +12,9 @@ using WeChatApiUtil::isiOS7plus;
 
 const QString kOldText = QStringLiteral("old_text");
 
-Pasteboard dataPasteboard() {
-    return isiOS7plus() ? Pasteboard::general() : Pasteboard::named("wechat_data");
-}
-
+// Reading needs no board to be made.
 Pasteboard filePasteboard() {
-    return Pasteboard::named("wechat_file");
+    return Pasteboard::named(getFilePasteboardName());
 }
 
 Text savedText(const QVariantMap &records) {
@@ -36,62 +32,138 @@ Text copiedText() {
     return std::nullopt;
 }
 
-QVariantMap takeRecords() {
-    const Pasteboard board = dataPasteboard();
+std::optional<QVariantMap> takeRecords(const Pasteboard &board, bool restoreText) {
     const Bytes content = board.data(kContentType);
     const auto value = content ? platform::parsePropertyList(*content) : std::nullopt;
     if (!value)
-        return {};
-    const QVariantMap records = platform::valueAs<QVariantMap>(*value).value_or(QVariantMap());
+        return std::nullopt;
+    const auto records = platform::valueAs<QVariantMap>(*value);
     // What was read is good even if the pasteboard cannot be written.
-    if (const Text text = savedText(records); isiOS7plus() && isFilled(text))
+    if (const Text text = records ? savedText(*records) : Text(); restoreText && isFilled(text))
         std::ignore = board.setText(*text);
     else
         std::ignore = board.setData(kContentType, {});
     return records;
 }
 
-Bytes takeFileData() {
+std::optional<QVariantMap> entryOf(const std::optional<QVariantMap> &records, const Text &appId) {
+    return records && appId ? platform::valueAs<QVariantMap>(records->value(*appId)) : std::nullopt;
+}
+
+bool store(const Pasteboard &board, const QVariantMap &records) {
+    const Bytes content = platform::serializePropertyList(records);
+    return content && board.setData(kContentType, *content);
+}
+
+std::optional<Pasteboard> created(const QString &name) {
+    const Pasteboard board = Pasteboard::named(name);
+    return board.create() ? std::optional(board) : std::nullopt;
+}
+
+} // namespace
+
+QString getDataPasteboardName() {
+    return QStringLiteral("wechat_data");
+}
+
+QString getFilePasteboardName() {
+    return QStringLiteral("wechat_file");
+}
+
+std::optional<Pasteboard> getDataPasteboard() {
+    return created(getDataPasteboardName());
+}
+
+std::optional<Pasteboard> getFilePasteboard() {
+    return created(getFilePasteboardName());
+}
+
+Pasteboard getDataPasteboardForiOS7Plus() {
+    return Pasteboard::general();
+}
+
+bool setAppCommunicateData(const AppCommunicateData &record, const Text &appId) {
+    if (isiOS7plus())
+        return setAppCommunicateDataForiOS7Plus(record, appId);
+    if (!appId)
+        return false;
+    // The data goes first, so that a record never stands beside that of an earlier one.
+    return setFileData(record.fileData, appId) && setPropertyList(record.propertList(), appId);
+}
+
+bool setAppCommunicateDataForiOS7Plus(const AppCommunicateData &record, const Text &appId) {
+    return setPropertyListForiOS7Plus(record.propertList(), appId);
+}
+
+std::optional<AppCommunicateData> appCommunicateDataForAppID(const Text &appId) {
+    if (isiOS7plus())
+        return appCommunicateDataForAppIDForiOS7Plus(appId);
+    const auto entry = propertyListForAppID(appId);
+    if (!entry)
+        return std::nullopt;
+    AppCommunicateData record(*entry);
+    record.fileData = fileDataForAppID(appId);
+    return record;
+}
+
+std::optional<AppCommunicateData> appCommunicateDataForAppIDForiOS7Plus(const Text &appId) {
+    const auto entry = propertyListForAppIDForiOS7Plus(appId);
+    if (!entry)
+        return std::nullopt;
+    AppCommunicateData record(*entry);
+    record.fileData = platform::valueAs<QByteArray>(entry->value("fileData"));
+    return record;
+}
+
+std::optional<QVariantMap> propertyListForAllApp() {
+    return takeRecords(Pasteboard::named(getDataPasteboardName()), false);
+}
+
+std::optional<QVariantMap> propertyListForAllAppForiOS7Plus() {
+    return takeRecords(getDataPasteboardForiOS7Plus(), true);
+}
+
+std::optional<QVariantMap> propertyListForAppID(const Text &appId) {
+    return appId ? entryOf(propertyListForAllApp(), appId) : std::nullopt;
+}
+
+std::optional<QVariantMap> propertyListForAppIDForiOS7Plus(const Text &appId) {
+    return appId ? entryOf(propertyListForAllAppForiOS7Plus(), appId) : std::nullopt;
+}
+
+bool setPropertyList(const QVariantMap &entry, const Text &appId) {
+    if (!appId)
+        return false;
+    const Pasteboard board = Pasteboard::named(getDataPasteboardName());
+    QVariantMap records = dictionaryFromData(board.data(kContentType)).value_or(QVariantMap());
+    records.insert(*appId, entry);
+    return store(board, records);
+}
+
+bool setPropertyListForiOS7Plus(const QVariantMap &entry, const Text &appId) {
+    if (!appId)
+        return false;
+    QVariantMap records{{*appId, entry}};
+    if (const Text text = copiedText(); isFilled(text))
+        records.insert(kOldText, *text);
+    return store(getDataPasteboardForiOS7Plus(), records);
+}
+
+bool setFileData(const Bytes &data, const Text &appId) {
+    return appId && filePasteboard().setData(kContentType, data.value_or(QByteArray()));
+}
+
+Bytes fileDataForAppID(const Text &appId) {
+    if (!appId)
+        return std::nullopt;
     const Bytes data = filePasteboard().data(kContentType);
     std::ignore = filePasteboard().setData(kContentType, {});
     return data;
 }
 
-} // namespace
-
-bool setAppCommunicateData(const AppCommunicateData &record, const Text &appId) {
-    if (!appId)
-        return false;
-    QVariantMap records;
-    if (isiOS7plus()) {
-        if (const Text text = copiedText(); isFilled(text))
-            records.insert(kOldText, *text);
-    } else {
-        // The data goes first, so that a record never stands beside that of an earlier one.
-        if (!filePasteboard().setData(kContentType, record.fileData.value_or(QByteArray())))
-            return false;
-        records = dictionaryFromData(dataPasteboard().data(kContentType)).value_or(QVariantMap());
-    }
-    records.insert(*appId, record.propertList());
-    const Bytes content = platform::serializePropertyList(records);
-    return content && dataPasteboard().setData(kContentType, *content);
-}
-
-std::optional<AppCommunicateData> appCommunicateDataForAppID(const Text &appId) {
-    if (!appId)
-        return std::nullopt;
-    const auto entry = platform::valueAs<QVariantMap>(takeRecords().value(*appId));
-    if (!entry)
-        return std::nullopt;
-    AppCommunicateData record(*entry);
-    record.fileData =
-        isiOS7plus() ? platform::valueAs<QByteArray>(entry->value("fileData")) : takeFileData();
-    return record;
-}
-
 void withdrawRecord() {
     if (isiOS7plus())
-        takeRecords();
+        propertyListForAllAppForiOS7Plus();
 }
 
 } // namespace wechat::AppCommunicate

@@ -21,7 +21,7 @@ constexpr qsizetype kMaxCards = 40;
 // Commands. WeChat decodes only some of their values, so the others go in as they are.
 
 QString escaped(const Text &value) {
-    return stringByEscapingForURLArgument(orEmpty(value));
+    return wx_stringByEscapingForURLArgument(orEmpty(value));
 }
 
 QString ifFilled(const QString &name, const QString &value) {
@@ -58,13 +58,13 @@ Text commandText(const OpenTempSessionReq &request) {
     if (!fits(request.username, kMaxName))
         return std::nullopt;
     return "opentempsession/?username=" + orEmpty(request.username) +
-           "&sessionFrom=" + stringByEscapingForURLArgumentOnly(orEmpty(request.sessionFrom));
+           "&sessionFrom=" + wx_stringByEscapingForURLArgumentOnly(orEmpty(request.sessionFrom));
 }
 
 Text commandText(const OpenWebviewReq &request) {
     if (!fits(request.url, kMaxUrl))
         return std::nullopt;
-    return "openwebview/?url=" + stringByEncodeUrl(orEmpty(request.url));
+    return "openwebview/?url=" + wx_stringByEncodeUrl(orEmpty(request.url));
 }
 
 Text commandText(const OpenRankListReq &) {

@@ -104,7 +104,12 @@ bool AppCommunicateData::RespToData(const BaseResp &response) {
     return true;
 }
 
-void AppCommunicateData::MakeCommand(Command command) {
+bool AppCommunicateData::MakeCommand(Command command) {
+    initCommonField(command);
+    return true;
+}
+
+void AppCommunicateData::initCommonField(Command command) {
     m_command = command;
     m_values = {{"command", QString::number(quint64(command))},
                 {"returnFromApp", QString::number(int(returnFromApp))},

@@ -66,7 +66,9 @@ public:
     std::unique_ptr<BaseResp> DataToResp() const;
 
     /// Starts the dictionary afresh with what every record has. The steps below add to it.
-    void MakeCommand(Command command);
+    void initCommonField(Command command);
+    /// The same, for a record that is only a command.
+    bool MakeCommand(Command command);
     bool MakeTextMessage(const Text &text);
     bool MakeMediaMessage(const std::optional<WXMediaMessage> &message);
     bool MakeLinkObject(const MediaObject &object);

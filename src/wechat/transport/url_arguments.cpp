@@ -6,24 +6,24 @@
 
 namespace wechat {
 
-QString stringByEscapingForURLArgument(const QString &text) {
+QString wx_stringByEscapingForURLArgument(const QString &text) {
     return platform::percentEncode(text);
 }
 
-QString stringByEscapingForURLArgumentOnly(const QString &text) {
+QString wx_stringByEscapingForURLArgumentOnly(const QString &text) {
     return platform::percentEncode(text, std::string(platform::kLegalInUrl) + '%');
 }
 
-QString stringByEncodeUrl(const QString &text) {
+QString wx_stringByEncodeUrl(const QString &text) {
     return platform::percentEncode(text, "-._");
 }
 
-Text stringByUnescapingFromURLArgument(const QString &text) {
+Text wx_stringByUnescapingFromURLArgument(const QString &text) {
     return platform::percentDecode(text, platform::Plus::Space);
 }
 
-Text stringByEncodeByJsonAndUrlEncode(const QString &text) {
-    return stringByUnescapingFromURLArgument(
+Text wx_stringByEncodeByJsonAndUrlEncode(const QString &text) {
+    return wx_stringByUnescapingFromURLArgument(
         QString(text).replace("\\x", "%", Qt::CaseInsensitive));
 }
 

@@ -8,16 +8,16 @@
 namespace wechat {
 
 /// Escapes all punctuation but "-._~".
-QString stringByEscapingForURLArgument(const QString &text);
+QString wx_stringByEscapingForURLArgument(const QString &text);
 /// Escapes only what may not stand in a URL at all, and leaves "%" alone.
-QString stringByEscapingForURLArgumentOnly(const QString &text);
+QString wx_stringByEscapingForURLArgumentOnly(const QString &text);
 /// Escapes all punctuation but "-._".
-QString stringByEncodeUrl(const QString &text);
+QString wx_stringByEncodeUrl(const QString &text);
 
 /// Decodes, with "+" for a blank. Nothing for a broken escape.
-Text stringByUnescapingFromURLArgument(const QString &text);
+Text wx_stringByUnescapingFromURLArgument(const QString &text);
 /// Likewise, but also takes "\x" and "\X" for "%".
-Text stringByEncodeByJsonAndUrlEncode(const QString &text);
+Text wx_stringByEncodeByJsonAndUrlEncode(const QString &text);
 
 /// The values of a query by name, not decoded. A value ends at a further "=", the last of a name
 /// wins, and an item without "=" is left out.
