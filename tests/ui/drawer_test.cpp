@@ -274,7 +274,7 @@ TEST_F(Drawer, VisualStatesPlaceTheDrawersEdges) {
     } cases[] = {
         {"scale", slideAndScaleVisualStateBlock(), -108, 158, 0.5},
         {"slide", slideVisualStateBlock(), -280, 0, 1},
-        {"parallax", parallaxVisualStateBlock(2), -210, 70, 1},
+        {"parallax", parallaxVisualStateBlockWithParallaxFactor(2), -210, 70, 1},
         {"door", swingingDoorVisualStateBlock(), -165.3, 0, 1},
     };
     drawer->openDrawerGestureModeMask = ui::OpenGestureMode::All;

@@ -23,6 +23,8 @@ public:
     void cancelAll();
     /// Those that wait and those that run.
     qsizetype operationCount() const;
+    /// The one added last, while it is waiting or running; a LIFO queue starts the next after it.
+    Operation lastAddedOperation() const;
 
     /// A negative number is no limit.
     int limit() const;
