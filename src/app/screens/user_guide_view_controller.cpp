@@ -35,8 +35,9 @@ UserGuideViewController::Motion UserGuideViewController::opacityForever_Animatio
 
 UserGuideViewController::Motion UserGuideViewController::moveY(QWidget *view, double time,
                                                                double y) {
-    return [view, time, y, start = view->pos()](double seconds) {
-        view->move(start + QPoint(0, qRound(y * progressAt(seconds, time, kForever))));
+    return [view, time, y, applied = 0](double seconds) mutable {
+        const int offset = qRound(y * progressAt(seconds, time, kForever));
+        view->move(view->pos() + QPoint(0, offset - std::exchange(applied, offset)));
     };
 }
 
@@ -73,12 +74,11 @@ Animation UserGuideViewController::move() {
         return {};
     QWidget *arrow = m_downArrow;
     constexpr double kSeconds = 2;
-    const QPointF from = QRectF(arrow->geometry()).center();
-    const QPointF to = QPointF(arrow->x() + 20, arrow->y() - 10);
-    const QPointF offset = QPointF(arrow->pos()) - from;
-    return run(arrow, [arrow, from, to, offset](double seconds) {
-        const QPointF centre = interpolate(from, to, progressAt(seconds, kSeconds, kForever));
-        arrow->move((centre + offset).toPoint());
+    const QPointF travel =
+        QPointF(arrow->x() + 20, arrow->y() - 10) - QRectF(arrow->geometry()).center();
+    return run(arrow, [arrow, travel, applied = QPoint()](double seconds) mutable {
+        const QPoint offset = (travel * progressAt(seconds, kSeconds, kForever)).toPoint();
+        arrow->move(arrow->pos() + offset - std::exchange(applied, offset));
     });
 }
 

@@ -17,7 +17,7 @@ public:
     void startToUse();
 
     /// What a view shows so many seconds after its motion began. Past its last repeat a motion
-    /// stays at its end.
+    /// stays at its end. Motions that move a view add up: each moves it by its own change.
     using Motion = std::function<void(double seconds)>;
     static constexpr double kForever = std::numeric_limits<double>::infinity();
 
