@@ -29,8 +29,7 @@ void Analytics::startWithAppkey(const QString &appKey, ReportPolicy reportPolicy
     analyticsLog(QString("analytics sdk version %1 , app version %2")
                      .arg(AnalyticsUtil::sdkVersionString(), AnalyticsUtil::appVersionString()));
     if (AnalyticsUtil::isEmptyString(appKey)) {
-        platform::log("RDLOG: appkey can not be found or not valid. Analytics methods must be "
-                      "called after [Analytics startWithAppkey...]!");
+        AnalyticsApp::sharedInstance().noAppKeyException();
         return;
     }
     if (AnalyticsConfig::text(key::kAppKey).value_or(appKey) != appKey)

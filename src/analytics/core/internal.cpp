@@ -255,7 +255,17 @@ void AnalyticsInternal::applyBackOff(int defcon) {
         m_records.terminates.clear();
     // The service still wants to know that the application is in use.
     if (defcon == 2)
-        m_records.terminates << inCurrentSession(TerminateRecord{.duration = kDummySessionSeconds});
+        buildDummySession();
+}
+
+void AnalyticsInternal::removeInstanceMsgs() {
+    m_records.events.clear();
+    m_records.ekv.clear();
+    m_records.errors.clear();
+}
+
+void AnalyticsInternal::buildDummySession() {
+    m_records.terminates << inCurrentSession(TerminateRecord{.duration = kDummySessionSeconds});
 }
 
 } // namespace analytics

@@ -127,7 +127,7 @@ void AnalyticsJob::preparePerformJob(JobType type) {
         const qint32 latency = calculateLatency();
         m_delayedJobPending = true;
         packRecords(latency >= 1 ? std::optional(latency) : std::nullopt);
-        platform::callAfter(latency, [this] { beginDelayedJob(); });
+        platform::callAfter(latency, [this] { beginPerformJobDelay(); });
         return;
     }
     case Silence::Long:
@@ -155,7 +155,7 @@ void AnalyticsJob::packRecords(std::optional<qint32> latency) {
     m_reportedLatency.reset();
 }
 
-void AnalyticsJob::beginDelayedJob() {
+void AnalyticsJob::beginPerformJobDelay() {
     m_delayedJobPending = false;
     if (!AnalyticsSession::sharedInstance().appInBackGround())
         beginPerformJob();
@@ -178,6 +178,10 @@ void AnalyticsJob::beginPerformJob() {
 
 void AnalyticsJob::setLatencyCeiling(int seconds) {
     m_latencyCeiling = cappedLatency(seconds);
+}
+
+quint32 AnalyticsJob::randomNumFrom(quint32 from, quint32 to) const {
+    return AnalyticsUtils::getRand(from, to);
 }
 
 qint32 AnalyticsJob::calculateLatency() const {

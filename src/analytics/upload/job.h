@@ -26,20 +26,27 @@ public:
 
     /// Counts only while the service has not set one. Above 1,800 or negative is 1,800; 0 is 10.
     void setLatencyCeiling(int seconds);
+    void setLatency_sdk(int seconds) { setLatencyCeiling(seconds); }
     /// Draws the seconds by which an upload is delayed.
     qint32 calculateLatency() const;
+    /// Evenly from `from` to `to`, both included.
+    quint32 randomNumFrom(quint32 from, quint32 to) const;
     /// What the entry that is being built should say of its delay, if anything.
     std::optional<qint32> reportedLatency() const { return m_reportedLatency; }
 
     QString description() const;
 
+    /// Whether the report policy and the back-off level let an upload start now.
+    bool shouldCommitJob(JobType type) const;
+    /// Packs the records and sends once the drawn delay is over.
+    void beginPerformJobDelay();
+    /// Packs the records and sends at once.
+    void beginPerformJob();
+
 private:
     AnalyticsJob() = default;
 
-    bool shouldCommitJob(JobType type) const;
     void packRecords(std::optional<qint32> latency);
-    void beginDelayedJob();
-    void beginPerformJob();
 
     AnalyticsWorker m_worker;
     quint32 m_latencyCeiling = 0;
