@@ -96,13 +96,10 @@ QStringList AnalyticsUtility::itemsInAbsDir(const QString &path) {
 }
 
 void AnalyticsUtility::sortFileWithCreatedTime(QStringList &paths) {
-    const auto made = [](const QString &path) {
-        const QFileInfo file(path);
-        const QDateTime birth = file.birthTime();
-        return birth.isValid() ? birth : file.lastModified();
-    };
-    std::stable_sort(paths.begin(), paths.end(),
-                     [&](const QString &a, const QString &b) { return made(a) < made(b); });
+    // As in `filesEndingWith`: the files never change, so their time is when they were made.
+    std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        return ageOf(QFileInfo(a)) > ageOf(QFileInfo(b));
+    });
 }
 
 double AnalyticsUtility::durationNowWith1970TimeInterval(double seconds) {

@@ -30,7 +30,7 @@ struct AnalyticsUtility {
     static QString generateEnvelopeFileNameWithTS(const QString &ts);
     /// The full paths of the folder's visible entries.
     static QStringList itemsInAbsDir(const QString &path);
-    /// Oldest first, by when each was made.
+    /// Oldest first, to the second, by when each was made.
     static void sortFileWithCreatedTime(QStringList &paths);
     /// The seconds from that time since 1970 to now.
     static double durationNowWith1970TimeInterval(double seconds);
