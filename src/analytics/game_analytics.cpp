@@ -244,6 +244,10 @@ void Game::setUserLevelId(int level) {
     game().userLevel = QString::number(level);
 }
 
+QString Game::userLevel() {
+    return game().userLevel;
+}
+
 void Game::setUserLevel(const QString &) {
     platform::log("RDLOG: WARNING setUserLevel is deprecated, please use setUserLevelId: API");
 }

@@ -54,6 +54,8 @@ struct AnalyticsGameAnalytics {
     static void setUserLevelId(int level);
     /// These two only log that they are deprecated.
     static void setUserLevel(const QString &level);
+    /// The text of the level that `setUserLevelId` set; empty before.
+    static QString userLevel();
     static void setUserID(const QString &userId, int sex, int age, const QString &platform);
     static QVariantMap userInfo() { return {}; }
 

@@ -33,13 +33,6 @@ constexpr qsizetype kMaxFiles = 10;
 constexpr qint64 kMinEnvelopeBytes = 11;
 constexpr double kMaxFileAge = 14 * kDay;
 
-bool defconPass() {
-    const int level = AnalyticsJob::defcon();
-    const double elapsed = AnalyticsJob::elapsedTimeFromPost();
-    return elapsed <= 0 || level < 0 || level >= std::ssize(kBackOffSeconds) ||
-           elapsed >= kBackOffSeconds[level];
-}
-
 bool policyAllows(JobType type) {
     const AnalyticsApp &app = AnalyticsApp::sharedInstance();
     const auto dueAfter = [](double seconds) {
@@ -61,46 +54,8 @@ bool policyAllows(JobType type) {
     return type == JobType::SessionBegin;
 }
 
-enum class Silence {
-    Short,
-    /// Reported, but not delayed.
-    Long,
-    /// Reported and delayed.
-    Latent
-};
-
-Silence checkLatentCondition() {
-    if (AnalyticsJob::defcon() != 0 || !AnalyticsUtility::envelopeFiles().isEmpty())
-        return Silence::Short;
-    const qint64 hours = platform::integerValue(imprintValueWithKey("latent_hours").value_or(""));
-    const double elapsed = AnalyticsJob::elapsedTimeFromPost();
-    if (elapsed >= (hours >= 48 ? hours * kHour : 15 * kDay))
-        return Silence::Latent;
-    return elapsed > kLongSilence ? Silence::Long : Silence::Short;
-}
-
 quint32 cappedLatency(qint64 seconds) {
     return seconds < 0 || seconds > kMaxLatency ? kMaxLatency : quint32(seconds);
-}
-
-/// From 128 to 255, and fixed for an installation.
-quint32 latencySeed() {
-    const QByteArray signature = AnalyticsEnvelope::signature().value_or(QByteArray());
-    return signature.mid(4, 2).toHex().mid(1, 2).toUInt(nullptr, 16) | kFirstSampleLatency;
-}
-
-/// Oldest first. Those of an impossible size or too old are deleted.
-QStringList validEnvelopeFiles() {
-    QStringList paths;
-    for (const QFileInfo &file : AnalyticsUtility::envelopeFiles()) {
-        if (file.size() < kMinEnvelopeBytes || file.size() > kMaxEnvelopeBytes ||
-            AnalyticsUtility::ageOf(file) > kMaxFileAge) {
-            QFile::remove(file.filePath());
-        } else {
-            paths << file.filePath();
-        }
-    }
-    return paths;
 }
 
 } // namespace
@@ -117,6 +72,41 @@ int AnalyticsJob::defcon() {
 double AnalyticsJob::elapsedTimeFromPost() {
     const QVariant posted = AnalyticsConfig::configureWithKey(key::kLastPostTime);
     return posted.isValid() ? platform::now() - platform::doubleOf(posted) : -1;
+}
+
+bool AnalyticsJob::defconPass() {
+    const int level = AnalyticsJob::defcon();
+    const double elapsed = AnalyticsJob::elapsedTimeFromPost();
+    return elapsed <= 0 || level < 0 || level >= std::ssize(kBackOffSeconds) ||
+           elapsed >= kBackOffSeconds[level];
+}
+
+AnalyticsJob::Silence AnalyticsJob::checkLatentCondition() {
+    if (AnalyticsJob::defcon() != 0 || !AnalyticsUtility::envelopeFiles().isEmpty())
+        return Silence::Short;
+    const qint64 hours = platform::integerValue(imprintValueWithKey("latent_hours").value_or(""));
+    const double elapsed = AnalyticsJob::elapsedTimeFromPost();
+    if (elapsed >= (hours >= 48 ? hours * kHour : 15 * kDay))
+        return Silence::Latent;
+    return elapsed > kLongSilence ? Silence::Long : Silence::Short;
+}
+
+quint32 AnalyticsJob::latencySeed() {
+    const QByteArray signature = AnalyticsEnvelope::signature().value_or(QByteArray());
+    return signature.mid(4, 2).toHex().mid(1, 2).toUInt(nullptr, 16) | kFirstSampleLatency;
+}
+
+QStringList AnalyticsJob::validateEnvelopeFiles() {
+    QStringList paths;
+    for (const QFileInfo &file : AnalyticsUtility::envelopeFiles()) {
+        if (file.size() < kMinEnvelopeBytes || file.size() > kMaxEnvelopeBytes ||
+            AnalyticsUtility::ageOf(file) > kMaxFileAge) {
+            QFile::remove(file.filePath());
+        } else {
+            paths << file.filePath();
+        }
+    }
+    return paths;
 }
 
 void AnalyticsJob::preparePerformJob(JobType type) {
@@ -137,6 +127,11 @@ void AnalyticsJob::preparePerformJob(JobType type) {
         break;
     }
     beginPerformJob();
+}
+
+bool AnalyticsJob::ready() const {
+    return AnalyticsSession::sharedInstance().sessionStatus() != SessionStatus::NoneYet &&
+           !jobRunning();
 }
 
 bool AnalyticsJob::shouldCommitJob(JobType type) const {
@@ -163,10 +158,10 @@ void AnalyticsJob::beginPerformJobDelay() {
 
 void AnalyticsJob::beginPerformJob() {
     AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
-    QStringList paths = validEnvelopeFiles();
+    QStringList paths = validateEnvelopeFiles();
     if (paths.isEmpty() && (core.hasJob() || !AnalyticsConfig::contains(key::kActivation))) {
         core.generateEnvelopeFile();
-        paths = validEnvelopeFiles();
+        paths = validateEnvelopeFiles();
     }
     if (paths.isEmpty())
         return;

@@ -13,16 +13,35 @@ enum class JobType { SessionBegin = 0, Record = 1 };
 /// back-off level, and spreads the return of long-silent clients over time. Main thread.
 class AnalyticsJob {
 public:
+    /// How long the client has not posted.
+    enum class Silence {
+        Short,
+        /// Reported, but not delayed.
+        Long,
+        /// Reported and delayed.
+        Latent
+    };
+
     static AnalyticsJob &sharedInstance();
 
     /// The back-off level that the service has asked for, from 0 to 3.
     static int defcon();
     /// The seconds since the last attempt to post; -1 if there has been none.
     static double elapsedTimeFromPost();
+    /// Whether the back-off level lets a post go now.
+    static bool defconPass();
+    static Silence checkLatentCondition();
+    /// From 128 to 255, and fixed for an installation.
+    static quint32 latencySeed();
+    /// The envelope files that may be sent, oldest first; those of an impossible size or too old
+    /// are deleted.
+    static QStringList validateEnvelopeFiles();
 
     /// Starts an upload if one is due.
     void preparePerformJob(JobType type);
     bool jobRunning() const { return m_worker.isRunning(); }
+    /// A session is running and no upload is.
+    bool ready() const;
 
     /// Counts only while the service has not set one. Above 1,800 or negative is 1,800; 0 is 10.
     void setLatencyCeiling(int seconds);
