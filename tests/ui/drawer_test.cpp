@@ -245,6 +245,14 @@ TEST_F(Drawer, NamesTheRegionsOfATouchAndTheChildOfEachSide) {
     EXPECT_EQ(drawer->childViewControllerForSide(Right)->objectName(), "right");
     EXPECT_DOUBLE_EQ(drawer->animationDurationForAnimationDistance(-420), 0.5);
     EXPECT_DOUBLE_EQ(drawer->roundedOriginXForDrawerConstriants(100), 100);
+
+    // An animated replacement leaves the appearance to the caller.
+    takeEvents();
+    drawer->setCenterViewController(screen("quiet"), true);
+    EXPECT_EQ(takeEvents(), "");
+    EXPECT_EQ(drawer->centerViewController()->objectName(), "quiet");
+    drawer->setCenterViewController(screen("heard"), false);
+    EXPECT_EQ(takeEvents(), "heard will appear, heard did appear");
 }
 
 TEST_F(Drawer, ADragStretchesChangesSidesAndEndsBySpeedOrPosition) {

@@ -3,6 +3,7 @@
 #include "analytics/app.h"
 #include "analytics/config.h"
 #include "analytics/core/crash_capture.h"
+#include "analytics/core/crash_hooks.h"
 #include "analytics/core/location.h"
 #include "analytics/core/record_cache.h"
 #include "analytics/core/session.h"
@@ -256,6 +257,10 @@ void AnalyticsInternal::applyBackOff(int defcon) {
     // The service still wants to know that the application is in use.
     if (defcon == 2)
         buildDummySession();
+}
+
+void AnalyticsInternal::installUncaughtExceptionHandler() {
+    installCrashHooks();
 }
 
 void AnalyticsInternal::removeInstanceMsgs() {

@@ -11,6 +11,8 @@ namespace analytics {
 class AnalyticsInternal {
 public:
     static AnalyticsInternal &sharedInstance();
+    /// The hooks for uncaught exceptions and fatal signals, for the life of the process.
+    static void installUncaughtExceptionHandler();
 
     void workEvent(DispatchEvent event);
 

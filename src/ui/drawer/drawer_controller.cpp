@@ -228,6 +228,13 @@ void DrawerController::setCenterViewController(Child center) {
     m_center->didMoveToParent(this);
 }
 
+void DrawerController::setCenterViewController(Child center, bool animated) {
+    if (!animated)
+        return setCenterViewController(std::move(center));
+    if (center)
+        installCenter(std::move(center));
+}
+
 void DrawerController::setCenterViewControllerWithCloseAnimation(Child center, bool animated,
                                                                  Done done) {
     if (!animated || m_openSide == None) {

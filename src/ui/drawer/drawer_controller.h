@@ -68,6 +68,9 @@ public:
     ViewController *childViewControllerForStatusBar() const;
 
     void setCenterViewController(Child center);
+    /// With `animated` the new centre's appearance and its `didMoveToParent` are left to the
+    /// caller, who animates it in.
+    void setCenterViewController(Child center, bool animated);
     /// Without animation an open drawer stays open.
     void setCenterViewControllerWithCloseAnimation(Child center, bool animated, Done done = {});
     /// Slides the old centre off the screen and the new one in.
