@@ -98,8 +98,7 @@ void AnalyticsEvent::endEvent(const QString &id, const QString &label) {
         WorkDispatch::sendEvent(work::End<EventRecord>{timedEvent(id, label)});
 }
 
-void AnalyticsEvent::keyedEvent(const QString &id, const QVariantMap &attributes,
-                                qint32 durations) {
+void AnalyticsEvent::event(const QString &id, const QVariantMap &attributes, qint32 durations) {
     sendWithAttributes(id, attributes, durations, Kind::Keyed);
 }
 
@@ -107,8 +106,8 @@ void AnalyticsEvent::gameEvent(const QString &id, const QVariantMap &attributes,
     sendWithAttributes(id, attributes, durations, Kind::Game);
 }
 
-void AnalyticsEvent::beginKeyedEvent(const QString &id, const QString &primarykey,
-                                     const QVariantMap &attributes) {
+void AnalyticsEvent::beginEvent(const QString &id, const QString &primarykey,
+                                const QVariantMap &attributes) {
     if (!validEventID(id) || AnalyticsUtil::isEmptyString(primarykey) || attributes.isEmpty() ||
         usesReservedName(attributes)) {
         return;
@@ -118,7 +117,7 @@ void AnalyticsEvent::beginKeyedEvent(const QString &id, const QString &primaryke
         work::Begin<EkvRecord>{{.id = id, .key = primarykey, .values = values}});
 }
 
-void AnalyticsEvent::endKeyedEvent(const QString &id, const QString &primarykey) {
+void AnalyticsEvent::endEventWithPrimarykey(const QString &id, const QString &primarykey) {
     if (validEventID(id))
         WorkDispatch::sendEvent(work::End<EkvRecord>{{.id = id, .key = primarykey}});
 }
