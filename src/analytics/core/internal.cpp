@@ -77,7 +77,7 @@ void AnalyticsInternal::finishTimedEvent(BegunEvents<Record> &begun, const QStri
     Record record = stack->takeLast();
     if (stack->isEmpty())
         begun.erase(stack);
-    record.du = record.age();
+    record.updateDu();
     if (record.du < kMaxEventMilliseconds && checkEventLimit())
         addEvent(record);
 }
