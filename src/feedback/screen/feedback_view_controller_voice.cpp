@@ -34,8 +34,6 @@ void FeedbackViewController::sendButtonLongPressed(views::GestureState state) {
 }
 
 void FeedbackViewController::recordButtonTouchDownAction(Button *button) {
-    FeedbackRecorder &recorder = m_feedback.recorder();
-    recorder.delegate = this;
     if (platform::doubleValue(platform::systemVersion()) >= 7 &&
         !FeedbackRecorder::requestRecordPermission()) {
         views::showNotice(
