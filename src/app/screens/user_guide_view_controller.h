@@ -3,6 +3,8 @@
 #include "platform/views/animation.h"
 #include "platform/views/view_controller.h"
 
+#include <limits>
+
 namespace app {
 
 /// The four-page tour of the first launch and of the menu. It ends on a new main screen.
