@@ -29,8 +29,7 @@ void Analytics::startWithAppkey(const QString &appKey, ReportPolicy reportPolicy
     analyticsLog(QString("analytics sdk version %1 , app version %2")
                      .arg(AnalyticsUtil::sdkVersionString(), AnalyticsUtil::appVersionString()));
     if (AnalyticsUtil::isEmptyString(appKey)) {
-        platform::log("RDLOG: appkey can not be found or not valid. Analytics methods must be "
-                      "called after [Analytics startWithAppkey...]!");
+        AnalyticsApp::sharedInstance().noAppKeyException();
         return;
     }
     if (AnalyticsConfig::text(key::kAppKey).value_or(appKey) != appKey)
@@ -118,18 +117,18 @@ void Analytics::event(const QString &id, const QString &label, Duration duration
 }
 
 void Analytics::event(const QString &id, const QVariantMap &attributes) {
-    AnalyticsEvent::keyedEvent(id, attributes);
+    AnalyticsEvent::event(id, attributes);
 }
 
 void Analytics::event(const QString &id, const QVariantMap &attributes, int counter) {
     QVariantMap counted = attributes;
     counted.insert(kCounterAttribute, QString::number(counter));
-    AnalyticsEvent::keyedEvent(id, counted);
+    AnalyticsEvent::event(id, counted);
 }
 
 void Analytics::event(const QString &id, const QVariantMap &attributes, Duration durations) {
     if (isPlausible(durations))
-        AnalyticsEvent::keyedEvent(id, attributes, qint32(durations.count()));
+        AnalyticsEvent::event(id, attributes, qint32(durations.count()));
 }
 
 void Analytics::beginEvent(const QString &id, const QString &label) {
@@ -142,11 +141,11 @@ void Analytics::endEvent(const QString &id, const QString &label) {
 
 void Analytics::beginEvent(const QString &id, const QString &primarykey,
                            const QVariantMap &attributes) {
-    AnalyticsEvent::beginKeyedEvent(id, primarykey, attributes);
+    AnalyticsEvent::beginEvent(id, primarykey, attributes);
 }
 
 void Analytics::endEventWithPrimarykey(const QString &id, const QString &primarykey) {
-    AnalyticsEvent::endKeyedEvent(id, primarykey);
+    AnalyticsEvent::endEventWithPrimarykey(id, primarykey);
 }
 
 void Analytics::logPageView(const QString &name, int seconds) {

@@ -5,6 +5,7 @@
 #include "analytics/upload/imprint.h"
 #include "analytics/util.h"
 #include "platform/data/text.h"
+#include "platform/log.h"
 
 namespace analytics {
 namespace {
@@ -76,6 +77,11 @@ double AnalyticsApp::minReportInterval() {
 bool AnalyticsApp::isIntegratedTestModel() {
     const auto value = imprintValueWithKey("integrated_test");
     return value && platform::integerValue(*value) == 1;
+}
+
+void AnalyticsApp::noAppKeyException() const {
+    platform::log("RDLOG: appkey can not be found or not valid. Analytics methods must be called "
+                  "after [Analytics startWithAppkey...]!");
 }
 
 QString AnalyticsApp::description() const {

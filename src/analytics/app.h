@@ -49,6 +49,9 @@ public:
     static double minReportInterval();
     static bool isIntegratedTestModel();
 
+    /// Logs that the client is used before it was started with a key, whatever the log switch.
+    void noAppKeyException() const;
+
     QString description() const;
 
 private:

@@ -83,14 +83,12 @@ bool validGoods(const QString &item, int amount, double price) {
 }
 
 void record(const QString &event, QVariantMap attributes) {
-    if (!game().userLevel.isEmpty())
-        attributes.insert("user_level", game().userLevel);
+    Game::setUserLevelIfNeeded(attributes);
     AnalyticsEvent::gameEvent(event, attributes);
 }
 
 void recordMoney(const QString &event, QVariantMap attributes) {
-    if (!game().runningLevel.isEmpty())
-        attributes.insert("level", game().runningLevel);
+    Game::setGameLevelIfNeeded(attributes);
     record(event, attributes);
 }
 
@@ -99,16 +97,47 @@ void recordGoods(const QString &event, const QString &item, int amount, double p
         recordMoney(event, {{"coin", amount * price * 100}, {"item", item}, {"amount", amount}});
 }
 
-void endLevel(const std::optional<QString> &given, const QString &status) {
+} // namespace
+
+void Game::levelFinish(const std::optional<QString> &given, bool completed) {
     const QString name = given.value_or(game().runningLevel);
-    if (!Game::validLevel(name))
+    if (!validLevel(name))
         return;
-    game().closeStretch(name);
-    const qint64 duration = toMilliseconds(game().levels.take(name).du);
-    record("level", {{"level", name}, {"status", status}, {"duration", duration}});
+    const qint64 duration = calculateLevelDuration(name);
+    record("level", {{"level", name}, {"status", completed ? "1" : "-1"}, {"duration", duration}});
+    cleanUpCurrentLevelTime(name);
 }
 
-} // namespace
+qint64 Game::calculateLevelDuration(const QString &name) {
+    if (!game().levels.contains(name))
+        return 0;
+    updateLevelDuration(name);
+    return toMilliseconds(game().levels.value(name).du);
+}
+
+void Game::updateLevelDuration(const std::optional<QString> &given) {
+    const QString name = given.value_or(game().runningLevel);
+    game().closeStretch(name);
+    game().openStretch(name);
+}
+
+void Game::updateLevelTimestamp(const std::optional<QString> &given) {
+    game().openStretch(given.value_or(game().runningLevel));
+}
+
+void Game::cleanUpCurrentLevelTime(const QString &name) {
+    game().levels.remove(name);
+}
+
+void Game::setUserLevelIfNeeded(QVariantMap &attributes) {
+    if (!game().userLevel.isEmpty())
+        attributes.insert("user_level", game().userLevel);
+}
+
+void Game::setGameLevelIfNeeded(QVariantMap &attributes) {
+    if (!game().runningLevel.isEmpty())
+        attributes.insert("level", game().runningLevel);
+}
 
 void Game::startLevel(const QString &name) {
     if (!validLevel(name))
@@ -123,11 +152,11 @@ void Game::startLevel(const QString &name) {
 }
 
 void Game::finishLevel(const std::optional<QString> &name) {
-    endLevel(name, "1");
+    levelFinish(name, true);
 }
 
 void Game::failLevel(const std::optional<QString> &name) {
-    endLevel(name, "-1");
+    levelFinish(name, false);
 }
 
 void Game::pauseLevel(const QString &name) {
@@ -213,6 +242,10 @@ void Game::bonus(const QString &item, int amount, double price, int source) {
 
 void Game::setUserLevelId(int level) {
     game().userLevel = QString::number(level);
+}
+
+QString Game::userLevel() {
+    return game().userLevel;
 }
 
 void Game::setUserLevel(const QString &) {

@@ -19,6 +19,18 @@ struct AnalyticsGameAnalytics {
     /// Pauses the level that was running.
     static void resumeLevel(const QString &name);
     static bool validLevel(const QString &name);
+    /// Records the end of the level, as finished or as failed, and forgets its time.
+    static void levelFinish(const std::optional<QString> &name, bool completed);
+    /// The level's time so far, in milliseconds; 0 for a level that has none.
+    static qint64 calculateLevelDuration(const QString &name);
+    /// Adds the time since the level's stretch of play began; the stretch goes on from now.
+    static void updateLevelDuration(const std::optional<QString> &name = {});
+    /// Begins a stretch of play of the level now, if it is running.
+    static void updateLevelTimestamp(const std::optional<QString> &name = {});
+    static void cleanUpCurrentLevelTime(const QString &name);
+    /// Add the user's level, and the running level, to an event's attributes if there are any.
+    static void setUserLevelIfNeeded(QVariantMap &attributes);
+    static void setGameLevelIfNeeded(QVariantMap &attributes);
     /// Forgets the time of all levels, and the begin time.
     static void clean();
     /// Seconds since 1970 that the host may keep here; the levels' own times do not use them.
@@ -42,6 +54,8 @@ struct AnalyticsGameAnalytics {
     static void setUserLevelId(int level);
     /// These two only log that they are deprecated.
     static void setUserLevel(const QString &level);
+    /// The text of the level that `setUserLevelId` set; empty before.
+    static QString userLevel();
     static void setUserID(const QString &userId, int sex, int age, const QString &platform);
     static QVariantMap userInfo() { return {}; }
 

@@ -91,7 +91,7 @@ QString urlOf(const QString &appKey, const Query &query) {
     for (auto [name, values] : query) {
         for (QString &value : values)
             value = platform::percentEncode(value, "-._~:");
-        items << name + '=' + values.join(',');
+        items << name + '=' + AnalyticsSocialAnalytics::convertArrayToString(values);
     }
     const QString path = "/share/api/" + platform::percentEncode(appKey) + '/';
     return platform::serviceAddress("analytics/share_statistics", path) + '?' + items.join('&');
@@ -100,7 +100,9 @@ QString urlOf(const QString &appKey, const Query &query) {
 void logReport(const QString &appKey, const Query &query) {
     QVariantMap report{{"appKey", appKey}, {"mc", AnalyticsUtil::deviceMacAddressString()}};
     for (const auto &[name, values] : query)
-        report.insert(name, name == "deviceid" ? values.first() : values.join(','));
+        report.insert(name, name == "deviceid"
+                                ? values.first()
+                                : AnalyticsSocialAnalytics::convertArrayToString(values));
     report.remove("idtype");
     analyticsLog("(Social  Analytics) " + AnalyticsUtils::describe(report));
 }

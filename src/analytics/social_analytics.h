@@ -42,6 +42,9 @@ struct AnalyticsSocialAnalytics {
                              const std::optional<QString> &topic = {},
                              const QByteArray &paramData = {}, QObject *context = nullptr,
                              Completion completion = {});
+
+    /// The texts joined by commas, as the service takes a list.
+    static QString convertArrayToString(const QStringList &texts) { return texts.join(','); }
 };
 
 } // namespace analytics

@@ -21,10 +21,14 @@ struct AnalyticsUtils : platform::Utilities {
     static std::optional<QVariant> JSONValue(const std::optional<QString> &text);
 };
 
+/// The device's and the application's facts as the clients report them.
+using AnalyticsProtocolData = platform::ProtocolData;
+
 /// What the client reports of the device and of itself, and its rules for texts. Any thread, except
 /// for `appVersionString` and `sessionId`, which read the main thread's settings.
 struct AnalyticsUtil : platform::ProtocolData {
     static QString sharedUDIDString();
+    static QString idfv() { return deviceIDVendorString(); }
     /// The real address is never reported.
     static QString deviceMacAddressString() { return QStringLiteral("02:00:00:00:00:00"); }
     static QString sdkVersionString() { return QStringLiteral("3.6.6"); }

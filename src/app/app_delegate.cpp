@@ -40,13 +40,21 @@ void AppDelegate::didFinishLaunching() {
     registerSharePlatforms();
     rudorTrack();
     warnOfLowBattery();
-    platform::callAfter(kRatingDelay, this, showRatingPrompt);
+    platform::callAfter(kRatingDelay, this, showAlert);
     window().show();
 
     platform::setIncomingUrlHandler(
         [this](const platform::RawUrl &url, const QString &) { return openURL(url); });
     platform::observe(platform::kWillTerminate, this,
-                      [](const auto &) { WifiSave::shareWifiSave().saveContext(); });
+                      [](const auto &) { applicationWillTerminate(); });
+}
+
+void AppDelegate::showAlert() {
+    showRatingPrompt();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    WifiSave::shareWifiSave().saveContext();
 }
 
 bool AppDelegate::openURL(const platform::RawUrl &url) {

@@ -19,10 +19,16 @@ public:
     /// Whether the URL was the answer to a share or a login that was under way.
     bool openURL(const platform::RawUrl &url);
 
+    /// Starts the analytics client.
+    void rudorTrack();
+    /// The rating prompt, which the launch shows a few seconds after it.
+    static void showAlert();
+    /// Saves what the network registry has not saved yet.
+    static void applicationWillTerminate();
+
 private:
     void showFirstScreen();
     void registerSharePlatforms();
-    void rudorTrack();
     void warnOfLowBattery();
     void holdLaunchPicture();
 };

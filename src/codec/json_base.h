@@ -40,6 +40,10 @@ public:
     /// The trace on one line, for a log.
     QString errorTraceText() const;
     void clearErrorTrace();
+    /// Adds to the trace, and returns false.
+    bool addErrorWithCode(JsonError code, const QString &description) {
+        return addError(code, description);
+    }
 
 protected:
     void beginConversion();

@@ -77,12 +77,16 @@ QVariantMap readSlot(const Scheme &scheme, const QString &name) {
     return platform::valueAs<QVariantMap>(record.value_or(QVariant())).value_or(QVariantMap());
 }
 
+bool writeSlot(const Scheme &scheme, const QString &name, const QVariantMap &record) {
+    const auto data = platform::archive(record);
+    return data && platform::Pasteboard::named(name).setData(scheme.domain, *data);
+}
+
 /// Notes the slot in `record` if the copy could be written.
 void claimSlot(const Scheme &scheme, const QString &name, QVariantMap &record) {
     QVariantMap claimed = record;
     claimed.insert(scheme.slot, name);
-    const auto data = platform::archive(claimed);
-    if (data && platform::Pasteboard::named(name).setData(scheme.domain, *data))
+    if (writeSlot(scheme, name, claimed))
         record = claimed;
 }
 
@@ -188,6 +192,18 @@ void SharedUDID::setOptOut(bool optOut) {
         record.remove(scheme.optOut);
     platform::UserDefaults::standard().set(scheme.identifier, record);
     m_cached.reset();
+}
+
+bool SharedUDID::_setDict(const QVariantMap &record, const QString &pasteboard) const {
+    return writeSlot(Scheme(m_options), pasteboard, record);
+}
+
+QVariantMap SharedUDID::_getDictFromPasteboard(const QString &pasteboard) const {
+    return readSlot(Scheme(m_options), pasteboard);
+}
+
+QString SharedUDID::_generateFreshSharedUDID() const {
+    return freshIdentifier(Scheme(m_options));
 }
 
 SharedUDID::Outcome SharedUDID::lookUp() {

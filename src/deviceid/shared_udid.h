@@ -48,6 +48,15 @@ public:
     /// Takes effect at the next call of this object. The slots are left as they are.
     void setOptOut(bool optOut);
 
+    // The steps of the scheme, for a participant that keeps the slots itself.
+
+    /// Archives `record` into the pasteboard of that name, under this scheme's type.
+    bool _setDict(const QVariantMap &record, const QString &pasteboard) const;
+    /// Empty when there is nothing, or no record, under this scheme's type.
+    QVariantMap _getDictFromPasteboard(const QString &pasteboard) const;
+    /// A new identifier, which nobody has yet.
+    QString _generateFreshSharedUDID() const;
+
 private:
     Outcome lookUp();
 

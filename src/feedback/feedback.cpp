@@ -64,10 +64,13 @@ void Feedback::setAppKey(const QString &key) {
     takeAppKey(key);
     m_store.checkUid();
     platform::stopObserving(this, platform::kWillResignActive);
-    platform::observe(platform::kWillResignActive, this, [this](const auto &) {
-        if (audioMayBeInUse())
-            stopRecordAndPlayback();
-    });
+    platform::observe(platform::kWillResignActive, this,
+                      [this](const auto &) { appWillResignActive(); });
+}
+
+void Feedback::appWillResignActive() {
+    if (audioMayBeInUse())
+        stopRecordAndPlayback();
 }
 
 void Feedback::setAppkey(const QString &key, platform::Weak<FeedbackDataDelegate> newDelegate) {

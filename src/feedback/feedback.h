@@ -56,11 +56,16 @@ public:
 
     /// Presents the chat on `presenter` if that is a view controller, and else on the window's
     /// root. A key that is not empty becomes the app key.
-    static void showFeedback(QObject *presenter, const QString &appKey);
+    /// The dictionary is not used.
+    static void showFeedback(QObject *presenter, const QString &appKey,
+                             const QVariantMap &dictionary = {});
     /// Shows `currentFeedbackController` over whatever is visible, or refreshes it if it is that.
     static void showFeedback();
     static FeedbackViewController *feedbackViewController();
     static FeedbackViewController *feedbackModalViewController();
+    /// The two screens of the shared instance: for pushing, and for presenting.
+    FeedbackViewController *viewController() { return screen(m_viewController, false); }
+    FeedbackViewController *modalViewController() { return screen(m_modalViewController, true); }
     /// Brings the window forward, and answers the screen that it shows.
     static views::ViewController *currentViewController();
     static views::ViewController *visibleViewController(views::ViewController *controller);
@@ -124,7 +129,10 @@ public:
     /// Whether voice is on and the microphone has been asked for.
     bool audioMayBeInUse() const;
     FeedbackRecorder &recorder() { return m_recorder; }
+    FeedbackRecorder &getRecorder() { return m_recorder; }
     void stopRecordAndPlayback();
+    /// Stops the sound, if voice may be in use, as the application resigns.
+    void appWillResignActive();
     /// Stops that recording instead if it is the one that is playing.
     void playRecordWithReplyId(const QString &replyId);
 

@@ -58,7 +58,7 @@ void Feedback::setBackButton(views::Button *button) {
     feedbackViewController()->setBackButton(button);
 }
 
-void Feedback::showFeedback(QObject *presenter, const QString &appKey) {
+void Feedback::showFeedback(QObject *presenter, const QString &appKey, const QVariantMap &) {
     if (!appKey.isEmpty())
         sharedInstance().m_store.appKey = appKey;
     auto *host = qobject_cast<ViewController *>(presenter);

@@ -79,6 +79,16 @@ void WebImageCombinedOperation::setCancelBlock(std::function<void()> block) {
         cancel();
 }
 
+std::shared_ptr<WebImageOperation> WebImageCombinedOperation::cacheOperation() {
+    const std::lock_guard lock(m_mutex);
+    return m_cacheOperation;
+}
+
+std::function<void()> WebImageCombinedOperation::cancelBlock() {
+    const std::lock_guard lock(m_mutex);
+    return m_cancelBlock;
+}
+
 /// The steps of one load. The callbacks that it has handed out keep it alive.
 class WebImageManager::Load : public std::enable_shared_from_this<Load> {
 public:
@@ -283,6 +293,21 @@ QString WebImageManager::cacheKeyForURL(const RawUrl &url) const {
     const CacheKeyFilter filter = m_cacheKeyFilter;
     lock.unlock();
     return filter ? filter(url) : url.text();
+}
+
+WebImageManager::CacheKeyFilter WebImageManager::cacheKeyFilter() const {
+    const std::lock_guard lock(m_mutex);
+    return m_cacheKeyFilter;
+}
+
+QSet<QString> WebImageManager::failedURLs() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failedURLs;
+}
+
+QList<WebImageManager::Operation> WebImageManager::runningOperations() const {
+    const std::lock_guard lock(m_mutex);
+    return {m_runningOperations.begin(), m_runningOperations.end()};
 }
 
 void WebImageManager::setCacheKeyFilter(CacheKeyFilter filter) {

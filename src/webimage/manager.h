@@ -60,6 +60,8 @@ public:
     /// Each replaces the one before, and is cancelled or run at once if the load is cancelled.
     void setCacheOperation(std::shared_ptr<WebImageOperation> operation);
     void setCancelBlock(std::function<void()> block);
+    std::shared_ptr<WebImageOperation> cacheOperation();
+    std::function<void()> cancelBlock();
 
 private:
     std::mutex m_mutex;
@@ -116,6 +118,14 @@ public:
     QString cacheKeyForURL(const platform::RawUrl &url) const;
     void setCacheKeyFilter(CacheKeyFilter filter);
     void setDelegate(std::weak_ptr<WebImageManagerDelegate> delegate);
+
+    /// The cache of a manager made without one.
+    static ImageCache &createCache() { return ImageCache::sharedImageCache(); }
+    CacheKeyFilter cacheKeyFilter() const;
+    /// The URLs, as text, that failed and are not tried again.
+    QSet<QString> failedURLs() const;
+    /// The loads under way.
+    QList<Operation> runningOperations() const;
 
     ImageCache &imageCache() const { return m_cache; }
     WebImageDownloader &imageDownloader() const { return m_downloader; }

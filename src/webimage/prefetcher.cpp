@@ -62,15 +62,30 @@ WebImagePrefetcher::Status WebImagePrefetcher::status() const {
     return m_batch ? Status(*m_batch) : Status();
 }
 
+void WebImagePrefetcher::startPrefetchingAtIndex(qsizetype index) {
+    if (m_batch)
+        startAt(m_batch, index);
+}
+
+void WebImagePrefetcher::reportStatus() {
+    if (m_batch)
+        finish(*m_batch);
+}
+
 void WebImagePrefetcher::startNext(const BatchPointer &batch) {
-    if (batch->requestedCount == batch->urls.size())
+    startAt(batch, batch->requestedCount);
+}
+
+void WebImagePrefetcher::startAt(const BatchPointer &batch, qsizetype index) {
+    if (index < 0 || index >= batch->urls.size())
         return;
+    ++batch->requestedCount;
     // A refreshed image is reported twice, and must count once.
     const auto report = [this, batch, counted = false](const LoadResult &result) mutable {
         if (!batch->cancelled && result.finished && !std::exchange(counted, true))
             didLoad(batch, result);
     };
-    m_manager->downloadImageWithURL(batch->urls.at(batch->requestedCount++), options, {}, report);
+    m_manager->downloadImageWithURL(batch->urls.at(index), options, {}, report);
 }
 
 void WebImagePrefetcher::startNextSoon(const BatchPointer &batch) {

@@ -31,6 +31,10 @@ public:
                       Completion completed = {});
     /// Ends the batch without a report.
     void cancelPrefetching();
+    /// Loads the batch's URL at `index`, and counts it as requested; nothing past the batch's end.
+    void startPrefetchingAtIndex(qsizetype index);
+    /// Tells the delegate and the batch's completion how the batch went.
+    void reportStatus();
 
     /// The shared downloader's limit, and so that of every download in the process.
     int maxConcurrentDownloads() const;
@@ -58,6 +62,7 @@ private:
     using BatchPointer = std::shared_ptr<Batch>;
 
     void startNext(const BatchPointer &batch);
+    void startAt(const BatchPointer &batch, qsizetype index);
     void startNextSoon(const BatchPointer &batch);
     void didLoad(const BatchPointer &batch, const LoadResult &result);
     void finish(Batch &batch);

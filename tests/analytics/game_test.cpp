@@ -1,6 +1,7 @@
 #include "log_service.h"
 
 #include "analytics/core/internal.h"
+#include "analytics/core/session.h"
 #include "analytics/game_analytics.h"
 
 namespace analytics {
@@ -114,6 +115,42 @@ TEST_F(Games, RecordsNeverReachTheWire) {
     const backend::InstantMsg message = nextEntry().instant_msgs.at(0);
     EXPECT_TRUE(message.__isset.events && message.events.empty());
     EXPECT_FALSE(message.__isset.game_events);
+}
+
+TEST_F(Games, ALevelsTimeIsReadWithoutEndingItAndItsEndForgetsIt) {
+    Game::startLevel("1");
+    support::advance(2);
+    EXPECT_EQ(Game::calculateLevelDuration("1"), 2000);
+    support::advance(1);
+    Game::updateLevelDuration();
+    EXPECT_EQ(Game::calculateLevelDuration("1"), 3000);
+    EXPECT_EQ(Game::calculateLevelDuration("none"), 0);
+
+    Game::setUserLevelId(4);
+    QVariantMap attributes;
+    Game::setUserLevelIfNeeded(attributes);
+    Game::setGameLevelIfNeeded(attributes);
+    EXPECT_EQ(attributes, (QVariantMap{{"user_level", "4"}, {"level", "1"}}));
+
+    Game::levelFinish("1", false);
+    EXPECT_EQ(recorded().last().values["status"], "-1");
+    EXPECT_EQ(recorded().last().values["duration"].toLongLong(), 3000);
+    EXPECT_EQ(Game::calculateLevelDuration("1"), 0);
+}
+
+TEST_F(Games, TheCoreDropsMessagesAndSessionsAndAddsAMinuteOfUseOnRequest) {
+    Game::startLevel("1");
+    ASSERT_FALSE(recorded().isEmpty());
+    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    core.removeInstanceMsgs();
+    EXPECT_TRUE(core.records().ekv.isEmpty());
+    core.buildDummySession();
+    ASSERT_FALSE(core.records().terminates.isEmpty());
+    EXPECT_EQ(core.records().terminates.last().duration, 60);
+    EXPECT_EQ(core.records().terminates.last().session_id,
+              AnalyticsSession::sharedInstance().sessionID());
+    core.removeSessions();
+    EXPECT_TRUE(core.records().isEmpty());
 }
 
 } // namespace

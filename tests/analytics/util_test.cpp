@@ -1,6 +1,7 @@
 #include "analytics/util.h"
 
 #include "analytics/upload/utility.h"
+#include "platform/clock.h"
 #include "support/environment.h"
 
 #include <QRegularExpression>
@@ -141,6 +142,33 @@ TEST(Cipher, PadsToWholeBlocksAndRefusesOtherKeys) {
     EXPECT_FALSE(AnalyticsUtility::AES128EncryptData(plain, "short"));
     EXPECT_EQ(AnalyticsDeflated::deflatedDataPrefixedWith("p", -1, ""),
               'p' + QByteArray::fromHex("789c030000000001"));
+}
+
+TEST(Files, MadeFoundListedSortedAndRemoved) {
+    using Files = AnalyticsUtility;
+    const QString folder = support::homePath("files");
+    EXPECT_FALSE(Files::makeAbsDir(folder + "/inner")) << "the folder above is not made";
+    ASSERT_TRUE(Files::makeAbsDir(folder));
+    EXPECT_FALSE(QFileInfo(folder).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
+    EXPECT_TRUE(Files::isExistAtPath(folder));
+
+    for (const QString name : {"b", "a", ".hidden"}) {
+        QFile file(folder + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(name == "b" ? 100 : 200),
+                         QFileDevice::FileModificationTime);
+    }
+    QStringList items = Files::itemsInAbsDir(folder);
+    Files::sortFileWithCreatedTime(items);
+    EXPECT_EQ(items, (QStringList{folder + "/b", folder + "/a"}));
+    Files::removeFile(folder + "/a");
+    Files::removeFile(folder + "/missing");
+    EXPECT_EQ(Files::itemsInAbsDir(folder), QStringList{folder + "/b"});
+
+    EXPECT_EQ(Files::generateEnvelopeFileNameWithTS("12"),
+              Files::rudorDirectory() + "/12_envelope.log");
+    EXPECT_NEAR(Files::durationNowWith1970TimeInterval(platform::now() - 60), 60, 1);
 }
 
 } // namespace

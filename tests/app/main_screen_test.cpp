@@ -2,6 +2,7 @@
 #include "app/home/main_view_controller.h"
 #include "app/launched_app.h"
 #include "app/network/current_network.h"
+#include "app/screens/help_view_controller.h"
 #include "platform/lifecycle.h"
 #include "platform/random.h"
 #include "platform/storage/files.h"
@@ -343,6 +344,30 @@ TEST_F(MainScreen, AWrongBackgroundNameLeavesTheFileThatItNames) {
     launchToMainScreen();
     EXPECT_EQ(mainView()->bgView->picture().name(), "background1");
     EXPECT_TRUE(WifiSave(path).findWifiBySSID("a", "1"));
+}
+
+TEST_F(MainScreen, ItsOperationsReachTheCounterTheMenuAndTheOtherScreens) {
+    launchToMainScreen();
+    auto *main = dynamic_cast<MainViewController *>(
+        dynamic_cast<ui::DrawerController *>(delegate.window().rootViewController())
+            ->centerViewController());
+    ASSERT_NE(main, nullptr);
+    main->changeFigure(42);
+    EXPECT_EQ(main->mainView()->figureLabel->text(), "0042");
+    InterceptCounter::addNumber(7);
+    EXPECT_EQ(platform::UserDefaults::standard().text("NUMBERVALUE"), "7");
+    EXPECT_EQ(InterceptCounter::getNumberValue(), 7);
+    EXPECT_TRUE(InterceptCounter::filePath().endsWith("/Documents/text.data"));
+
+    main->controllerLeftView();
+    support::finishAnimations();
+    EXPECT_TRUE(shows("皮肤中心"));
+    main->controllerLeftView();
+    support::finishAnimations();
+    main->enterHelp();
+    support::finishAnimations();
+    EXPECT_TRUE(shows("视频广告为什么屏蔽不了"));
+    EXPECT_EQ(HelpViewController::titleArray().size(), 6);
 }
 
 TEST(Registry, ReplacesAStoreThatCannotBeOpened) {

@@ -9,7 +9,10 @@
 #include "platform/views/web_view.h"
 #include "support/loopback_service.h"
 #include "support/share_peers.h"
+#include "ui/drawer/drawer_controller.h"
 #include "webimage/cache/image_cache.h"
+
+#include <numbers>
 
 namespace app {
 namespace {
@@ -243,6 +246,52 @@ TEST_F(Screens, AForumThatCannotBeReachedSaysSoUntilAPageComes) {
     delegate.window().topViewController()->view()->findChild<views::WebView *>()->load(
         {.url = forum.url() + "/topic"});
     ASSERT_TRUE(noticeIs(false));
+}
+
+TEST(GuideMotions, RunOnTheClockAddUpAndStayAtTheirEnds) {
+    platform::freezeClock();
+    using Guide = UserGuideViewController;
+    QWidget *screen = showRoot()->view();
+    const auto widget = [screen] { return views::add<views::View>(screen, {100, 200, 40, 40}); };
+
+    QWidget *rising = widget();
+    Guide::run(rising, Guide::moveY(rising, 2, -50));
+    Guide::run(rising, Guide::opacityForever_Animation(rising, 2));
+    QWidget *turning = widget();
+    Guide::run(turning, Guide::moveZ(turning, 2, std::numbers::pi));
+    QWidget *growing = widget();
+    Guide::run(growing, Guide::scale(growing, 1, 2, 1, 2));
+    QWidget *grouped = widget();
+    Guide::run(grouped, Guide::groupAnimation({Guide::moveY(grouped, 2, 100)}, 1, 1));
+
+    advance(0.5);
+    EXPECT_EQ(rising->pos(), QPoint(100, 200 - 13));
+    EXPECT_NEAR(views::alpha(rising), 1 - QEasingCurve(QEasingCurve::InSine).valueForProgress(0.25),
+                1e-6);
+    EXPECT_EQ(views::transform(turning), QTransform().rotateRadians(std::numbers::pi / 4));
+    EXPECT_EQ(views::transform(growing), QTransform::fromScale(1.5, 1.5));
+    EXPECT_EQ(grouped->pos(), QPoint(100, 225));
+
+    advance(2);
+    EXPECT_EQ(rising->pos(), QPoint(100, 200 - 13)) << "forever, from where it stood";
+    EXPECT_EQ(views::transform(growing), QTransform::fromScale(2, 2))
+        << "two repeats, then the end";
+    EXPECT_EQ(grouped->pos(), QPoint(100, 250)) << "the group ends its motions with it";
+}
+
+TEST(GuideMotions, TheArrowsMoveAddsToItsRise) {
+    platform::freezeClock();
+    auto *guide = showRoot<UserGuideViewController>();
+    QWidget *arrow = guide->downArrow();
+    ASSERT_NE(arrow, nullptr);
+    settle();
+    const QPoint start = arrow->pos();
+    guide->move();
+    advance(1);
+    // Half of the rise of 50, and half of the way of the centre to 10 points above the frame.
+    EXPECT_EQ(arrow->pos(), start + QPoint(0, -25 - 15));
+    advance(2);
+    EXPECT_EQ(arrow->pos(), start + QPoint(0, -25 - 15));
 }
 
 TEST(Palette, ReadsHexadecimalAndDrawsInOrder) {

@@ -135,5 +135,24 @@ TEST(SharedUDID, AnotherNameHasSlotsOfItsOwn) {
     EXPECT_TRUE(platform::Pasteboard::named("org.WBSharedUDID.slot.0").data("org.WBSharedUDID"));
 }
 
+TEST(Steps, ASlotIsWrittenAndReadAsTheSchemeDoesAndAFreshIdentifierIsNew) {
+    const SharedUDID udid;
+    const QString name = "org.SharedUDID.slot.7";
+    EXPECT_TRUE(udid._getDictFromPasteboard(name).isEmpty());
+    ASSERT_TRUE(udid._setDict(recordOf("abc"), name));
+    EXPECT_EQ(slotRecord(7), recordOf("abc"));
+    EXPECT_EQ(udid._getDictFromPasteboard(name), recordOf("abc"));
+
+    fillSlot(8, QVariantList{1, 2});
+    EXPECT_TRUE(udid._getDictFromPasteboard("org.SharedUDID.slot.8").isEmpty());
+    ASSERT_TRUE(slot(9).setData("org.SharedUDID", "not an archive"));
+    EXPECT_TRUE(udid._getDictFromPasteboard("org.SharedUDID.slot.9").isEmpty());
+
+    const QString fresh = udid._generateFreshSharedUDID();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{40}$").match(fresh).hasMatch())
+        << fresh.toStdString();
+    EXPECT_NE(fresh, udid._generateFreshSharedUDID());
+}
+
 } // namespace
 } // namespace deviceid

@@ -223,6 +223,38 @@ TEST_F(Drawer, EachMaskBitAdmitsOnlyItsOwnTouches) {
     }
 }
 
+TEST_F(Drawer, NamesTheRegionsOfATouchAndTheChildOfEachSide) {
+    useNavigationCenter();
+    const struct {
+        QPointF point;
+        bool bar, content, left, right;
+    } cases[] = {
+        {{100, 30}, true, false, false, false},
+        {{100, 400}, false, true, false, false},
+        {{10, 400}, false, true, true, false},
+        {{365, 400}, false, true, false, true},
+    };
+    for (const auto &[point, bar, content, left, right] : cases) {
+        EXPECT_EQ(drawer->isPointContainedWithinNavigationRect(point), bar) << point.x();
+        EXPECT_EQ(drawer->isPointContainedWithinCenterViewContentRect(point), content) << point.x();
+        EXPECT_EQ(drawer->isPointContainedWithinLeftBezelRect(point), left) << point.x();
+        EXPECT_EQ(drawer->isPointContainedWithinRightBezelRect(point), right) << point.x();
+    }
+    EXPECT_EQ(drawer->childViewControllerForSide(None), drawer->centerViewController());
+    EXPECT_EQ(drawer->childViewControllerForSide(Left)->objectName(), "left");
+    EXPECT_EQ(drawer->childViewControllerForSide(Right)->objectName(), "right");
+    EXPECT_DOUBLE_EQ(drawer->animationDurationForAnimationDistance(-420), 0.5);
+    EXPECT_DOUBLE_EQ(drawer->roundedOriginXForDrawerConstriants(100), 100);
+
+    // An animated replacement leaves the appearance to the caller.
+    takeEvents();
+    drawer->setCenterViewController(screen("quiet"), true);
+    EXPECT_EQ(takeEvents(), "");
+    EXPECT_EQ(drawer->centerViewController()->objectName(), "quiet");
+    drawer->setCenterViewController(screen("heard"), false);
+    EXPECT_EQ(takeEvents(), "heard will appear, heard did appear");
+}
+
 TEST_F(Drawer, ADragStretchesChangesSidesAndEndsBySpeedOrPosition) {
     drawer->openDrawerGestureModeMask = ui::OpenGestureMode::All;
     drawer->gestureCompletion = [](auto &, auto &) { events.append("ended"); };
@@ -274,7 +306,7 @@ TEST_F(Drawer, VisualStatesPlaceTheDrawersEdges) {
     } cases[] = {
         {"scale", slideAndScaleVisualStateBlock(), -108, 158, 0.5},
         {"slide", slideVisualStateBlock(), -280, 0, 1},
-        {"parallax", parallaxVisualStateBlock(2), -210, 70, 1},
+        {"parallax", parallaxVisualStateBlockWithParallaxFactor(2), -210, 70, 1},
         {"door", swingingDoorVisualStateBlock(), -165.3, 0, 1},
     };
     drawer->openDrawerGestureModeMask = ui::OpenGestureMode::All;

@@ -102,6 +102,28 @@ TEST_F(StatusHud, ADirectFadeSkipsTheWaitForANewShow) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(StatusHud, EveryFormComesToOneShowOfAStyleAProgressAndParameters) {
+    StatusHUD::showHUDWithProgress(0.25, Progress, StatusHUD::baseHUDParametersWithStatus("一"));
+    EXPECT_EQ(StatusHUD::shared().style(), Progress);
+    EXPECT_EQ(StatusHUD::shared().progress(), 0.25);
+    EXPECT_EQ(StatusHUD::shared().status(), "一");
+    advance(1);
+    StatusHUD::showProgress(0.5, QString("二"));
+    advance(1);
+    EXPECT_EQ(StatusHUD::shared().progress(), 0.5);
+    EXPECT_EQ(StatusHUD::shared().status(), "二");
+    StatusHUD::sharedView().showProgress(ui::kIndeterminateProgress, std::nullopt, Error,
+                                         ui::StatusHUDBackground::Solid, true, nullptr);
+    advance(1);
+    EXPECT_EQ(StatusHUD::shared().style(), Error);
+    EXPECT_EQ(StatusHUD::shared().status(), std::nullopt);
+    bool dismissed = false;
+    StatusHUD::dismissWithCompletion([&] { dismissed = true; });
+    advance(1);
+    EXPECT_TRUE(dismissed);
+    EXPECT_FALSE(StatusHUD::isVisible());
+}
+
 TEST(StatusHudImage, CropsToTheBitmapsPixels) {
     QImage image(20, 10, QImage::Format_ARGB32);
     image.fill(Qt::red);

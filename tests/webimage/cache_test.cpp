@@ -170,6 +170,17 @@ TEST(Decoding, AnimationsKeepTheirTimeAndEachFrameItsOwnPixels) {
               QSizeF(4, 2));
 }
 
+TEST(Decoding, TellsEachFramesTimeAndAShortOneAsATenth) {
+    const QByteArray source = gif({1, 30, 0});
+    const struct {
+        qsizetype index;
+        float seconds;
+    } cases[] = {{0, 0.1F}, {1, 0.3F}, {2, 0.1F}, {3, 0.1F}, {-1, 0.1F}};
+    for (const auto &[index, seconds] : cases)
+        EXPECT_NEAR(frameDurationAtIndex(index, source), seconds, 1e-6) << index;
+    EXPECT_NEAR(frameDurationAtIndex(0, source.left(source.size() / 2)), 0.1F, 1e-6);
+}
+
 TEST(Decoding, RefusesWhatIsCutEnormousOrNoRaster) {
     const QByteArray jpeg = platform::encodeJpeg(bitmap(64, 64), 1);
     const QByteArray enormous =

@@ -38,6 +38,25 @@ TEST_F(Manager, RemembersAFailedUrlUnlessTheFailureWasPassing) {
     EXPECT_TRUE(load(url("/2")).first().image);
 }
 
+TEST_F(Manager, ShowsItsFailedUrlsItsLoadsAndTheDownloadersLast) {
+    EXPECT_EQ(load(url("/gone")).first().error.value().code, 404);
+    EXPECT_TRUE(manager.failedURLs().contains(url("/gone").text()));
+
+    std::optional<LoadResult> result;
+    const auto operation = manager.downloadImageWithURL(
+        url("/3"), {}, {}, [&](const LoadResult &answer) { result = answer; });
+    EXPECT_THAT(manager.runningOperations(), ElementsAre(operation));
+    WebImageDownloader::Settings settings = downloader.settings();
+    settings.executionOrder = DownloadExecutionOrder::LIFO;
+    downloader.setSettings(settings);
+    const auto download = downloader.downloadImageWithURL(url("/4"), {}, {}, {});
+    EXPECT_EQ(downloader.lastAddedOperation(), download);
+    awaitIdle();
+    ASSERT_TRUE(result && result->image);
+    EXPECT_TRUE(manager.runningOperations().isEmpty());
+    EXPECT_EQ(downloader.HTTPHeaders().value("Accept"), "image/webp,image/*;q=0.8");
+}
+
 TEST_F(Manager, ARefreshReportsTwiceUnlessTheUrlCacheAnswers) {
     manager.saveImageToCache(Image(bitmap(9)), url("/fresh"));
     service.answer("/fresh", {.body = png(2),
@@ -236,6 +255,24 @@ TEST_F(Prefetcher, SlidesAWindowAndLetsItsCompletionStartTheNextBatch) {
     ASSERT_TRUE(waitUntil([&] { return events.contains("second"); }));
     EXPECT_THAT(events, ElementsAre("told 3 2", "first 5 2", "told 1 0", "second"));
     EXPECT_TRUE(manager.cachedImageExistsForURL(url("/3")));
+}
+
+TEST_F(Prefetcher, LoadsOneIndexOfTheBatchAndReportsWhenAsked) {
+    WebImagePrefetcher prefetcher;
+    prefetcher.setMaxConcurrentDownloads(1);
+    QStringList events;
+    prefetcher.prefetchURLs({url("/1"), url("/2"), url("/3")}, {},
+                            [&](qsizetype finished, qsizetype skipped) {
+                                events.append(QString("%1 %2").arg(finished).arg(skipped));
+                            });
+    prefetcher.startPrefetchingAtIndex(2);
+    prefetcher.startPrefetchingAtIndex(3);
+    EXPECT_EQ(prefetcher.status().requestedCount, 2);
+    prefetcher.reportStatus();
+    EXPECT_THAT(events, ElementsAre("0 0"));
+    ASSERT_TRUE(waitUntil([&] { return !prefetcher.manager().isRunning(); }));
+    EXPECT_TRUE(manager.cachedImageExistsForURL(url("/3")));
+    EXPECT_THAT(events, ElementsAre("0 0")) << "a batch's completion is called once";
 }
 
 TEST_F(Prefetcher, CountsARefreshOnceAndMayBeDestroyedByACallback) {

@@ -26,10 +26,12 @@ public:
     /// Reads the traces of earlier launches, oldest first, and deletes them.
     static QList<SignalCrash> takeSignalCrashes();
 
+    /// Ends the session with an error record of the exception's reason and stack and of the
+    /// executable's facts: what the crash notification carries.
+    void saveCrashInfo(const QVariantMap &exception);
+
 private:
     CrashCapture() = default;
-
-    void saveCrashInfo(const QVariantMap &exception);
 
     QObject m_observer;
     bool m_recording = false;

@@ -27,7 +27,10 @@ QVariantMap limited(const QVariantMap &attributes, Kind kind) {
     return kept;
 }
 
-QVariantMap processDictionary(const QVariantMap &attributes, Kind kind) {
+} // namespace
+
+QVariantMap EkvRecord::processDictionary(const QVariantMap &attributes, bool isGame) {
+    const Kind kind = isGame ? Kind::Game : Kind::Keyed;
     QVariantMap kept;
     for (auto entry = attributes.begin(); entry != attributes.end(); ++entry) {
         const QString name = AnalyticsUtil::getString(entry.key(), kMaxNameBytes);
@@ -43,6 +46,8 @@ QVariantMap processDictionary(const QVariantMap &attributes, Kind kind) {
     }
     return kept;
 }
+
+namespace {
 
 bool usesReservedName(const QVariantMap &attributes) {
     static const QStringList reserved{"id", "ts", "du"};
@@ -61,10 +66,11 @@ void sendWithAttributes(const QString &id, const QVariantMap &attributes, qint32
     const QVariantMap kept = limited(attributes, kind);
     if (usesReservedName(kept))
         return;
-    WorkDispatch::sendEvent(EkvRecord{.id = id,
-                                      .values = processDictionary(kept, kind),
-                                      .du = std::max(durations, 0),
-                                      .isGame = kind == Kind::Game});
+    WorkDispatch::sendEvent(
+        EkvRecord{.id = id,
+                  .values = EkvRecord::processDictionary(kept, kind == Kind::Game),
+                  .du = std::max(durations, 0),
+                  .isGame = kind == Kind::Game});
 }
 
 EventRecord timedEvent(const QString &id, const QString &label) {
@@ -98,8 +104,7 @@ void AnalyticsEvent::endEvent(const QString &id, const QString &label) {
         WorkDispatch::sendEvent(work::End<EventRecord>{timedEvent(id, label)});
 }
 
-void AnalyticsEvent::keyedEvent(const QString &id, const QVariantMap &attributes,
-                                qint32 durations) {
+void AnalyticsEvent::event(const QString &id, const QVariantMap &attributes, qint32 durations) {
     sendWithAttributes(id, attributes, durations, Kind::Keyed);
 }
 
@@ -107,18 +112,18 @@ void AnalyticsEvent::gameEvent(const QString &id, const QVariantMap &attributes,
     sendWithAttributes(id, attributes, durations, Kind::Game);
 }
 
-void AnalyticsEvent::beginKeyedEvent(const QString &id, const QString &primarykey,
-                                     const QVariantMap &attributes) {
+void AnalyticsEvent::beginEvent(const QString &id, const QString &primarykey,
+                                const QVariantMap &attributes) {
     if (!validEventID(id) || AnalyticsUtil::isEmptyString(primarykey) || attributes.isEmpty() ||
         usesReservedName(attributes)) {
         return;
     }
-    const QVariantMap values = processDictionary(limited(attributes, Kind::Keyed), Kind::Keyed);
+    const QVariantMap values = EkvRecord::processDictionary(limited(attributes, Kind::Keyed));
     WorkDispatch::sendEvent(
         work::Begin<EkvRecord>{{.id = id, .key = primarykey, .values = values}});
 }
 
-void AnalyticsEvent::endKeyedEvent(const QString &id, const QString &primarykey) {
+void AnalyticsEvent::endEventWithPrimarykey(const QString &id, const QString &primarykey) {
     if (validEventID(id))
         WorkDispatch::sendEvent(work::End<EkvRecord>{{.id = id, .key = primarykey}});
 }

@@ -3,6 +3,7 @@
 #include "analytics/app.h"
 #include "analytics/config.h"
 #include "analytics/core/crash_capture.h"
+#include "analytics/core/crash_hooks.h"
 #include "analytics/core/location.h"
 #include "analytics/core/record_cache.h"
 #include "analytics/core/session.h"
@@ -76,7 +77,7 @@ void AnalyticsInternal::finishTimedEvent(BegunEvents<Record> &begun, const QStri
     Record record = stack->takeLast();
     if (stack->isEmpty())
         begun.erase(stack);
-    record.du = record.age();
+    record.updateDu();
     if (record.du < kMaxEventMilliseconds && checkEventLimit())
         addEvent(record);
 }
@@ -255,7 +256,21 @@ void AnalyticsInternal::applyBackOff(int defcon) {
         m_records.terminates.clear();
     // The service still wants to know that the application is in use.
     if (defcon == 2)
-        m_records.terminates << inCurrentSession(TerminateRecord{.duration = kDummySessionSeconds});
+        buildDummySession();
+}
+
+void AnalyticsInternal::installUncaughtExceptionHandler() {
+    installCrashHooks();
+}
+
+void AnalyticsInternal::removeInstanceMsgs() {
+    m_records.events.clear();
+    m_records.ekv.clear();
+    m_records.errors.clear();
+}
+
+void AnalyticsInternal::buildDummySession() {
+    m_records.terminates << inCurrentSession(TerminateRecord{.duration = kDummySessionSeconds});
 }
 
 } // namespace analytics

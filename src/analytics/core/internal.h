@@ -11,6 +11,8 @@ namespace analytics {
 class AnalyticsInternal {
 public:
     static AnalyticsInternal &sharedInstance();
+    /// The hooks for uncaught exceptions and fatal signals, for the life of the process.
+    static void installUncaughtExceptionHandler();
 
     void workEvent(DispatchEvent event);
 
@@ -34,6 +36,14 @@ public:
 
     /// Drops all records, and the timed events that have begun.
     void removeCacheData();
+    /// Drops the sessions that have ended.
+    void removeSessions() { m_records.terminates.clear(); }
+    /// Drops the events, the keyed events and the errors.
+    void removeInstanceMsgs();
+    /// Adds a session of a minute, ending now, in the current session's name.
+    void buildDummySession();
+    /// Whether another event would pass the limit, which it logs once.
+    bool checkEventLimit();
     /// Drops what the service does not want at this back-off level.
     void applyBackOff(int defcon);
 
@@ -62,7 +72,6 @@ private:
     void addEvent(const Record &record);
     template <typename Record>
     void finishTimedEvent(BegunEvents<Record> &begun, const QString &key);
-    bool checkEventLimit();
     void restartSession();
 
     Records m_records;

@@ -13,6 +13,7 @@ public:
 
     /// Refuses a coordinate of exactly 0.
     void setLatitude(double latitude, double longitude);
+    void setLocation(const GpsFix &location) { setLatitude(location.latitude, location.longitude); }
     /// All zeros when there is none.
     GpsFix take();
 

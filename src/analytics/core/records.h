@@ -42,6 +42,8 @@ struct EventRecord : BaseRecord {
     /// In milliseconds.
     qint64 du = 0;
 
+    /// The record's duration becomes its age.
+    void updateDu() { du = age(); }
     void outputRDLog() const;
 };
 
@@ -56,7 +58,12 @@ struct EkvRecord : BaseRecord {
     /// A game's attributes may be of any type. Its records count, but are never sent.
     bool isGame = false;
 
+    void updateDu() { du = age(); }
     void outputRDLog() const;
+
+    /// The attributes that a record keeps: names cut to 128 bytes, texts to 256, and nothing but
+    /// texts unless it is a game's. What is dropped is logged.
+    static QVariantMap processDictionary(const QVariantMap &attributes, bool isGame = false);
 };
 
 struct ErrorRecord : BaseRecord {

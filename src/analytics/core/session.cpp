@@ -59,10 +59,12 @@ void AnalyticsSession::followApplication() {
         AnalyticsApp &app = AnalyticsApp::sharedInstance();
         app.setCrashReportEnabled(app.crashReportEnabled());
     }
-    platform::callLater([this] {
-        if (m_status == SessionStatus::NoneYet)
-            appActivate();
-    });
+    platform::callLater([this] { ensureSessionLaunch(); });
+}
+
+void AnalyticsSession::ensureSessionLaunch() {
+    if (m_status == SessionStatus::NoneYet)
+        appActivate();
 }
 
 void AnalyticsSession::appActivate() {

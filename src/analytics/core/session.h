@@ -17,6 +17,10 @@ public:
     static AnalyticsSession &sharedInstance();
 
     static void profileSignInPUID(const QString &puid, const QString &provider = {});
+    /// The same, with the provider as given; an empty one is "_adhoc" too.
+    static void signInPUID(const QString &puid, const QString &provider) {
+        profileSignInPUID(puid, provider);
+    }
     static void profileSignOff();
 
     /// The length that is reported for a session of so many seconds.
@@ -27,6 +31,8 @@ public:
     void followApplication();
 
     void appActivate();
+    /// Begins the first session, unless one has begun already.
+    void ensureSessionLaunch();
     void appInactivate(Cause cause);
 
     /// Starts the clock of a new session, under a new id unless it is the first.

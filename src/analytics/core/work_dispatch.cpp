@@ -42,6 +42,10 @@ void WorkDispatch::sendEvent(DispatchEvent event) {
     platform::callLater(workOnNextEvent);
 }
 
+void WorkDispatch::workWithEvent(DispatchEvent event) {
+    AnalyticsInternal::sharedInstance().workEvent(std::move(event));
+}
+
 void WorkDispatch::drain() {
     while (workOnNextEvent()) {
     }

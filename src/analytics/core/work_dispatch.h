@@ -49,6 +49,9 @@ using DispatchEvent = std::variant<work::SessionBegin, work::SessionEnd, EventRe
 struct WorkDispatch {
     /// Queues the event for the main thread, also when called there. Any thread.
     static void sendEvent(DispatchEvent event);
+    static void dispatchEvent(DispatchEvent event) { sendEvent(std::move(event)); }
+    /// Carries the event out at once. Main thread.
+    static void workWithEvent(DispatchEvent event);
     /// Carries out at once all that is queued, for when the process is about to end. Main thread.
     static void drain();
 };

@@ -28,13 +28,14 @@ public:
     /// Logs the bytes in hexadecimal.
     static void printBytes(const QByteArray &bytes);
 
+    /// Keeps the file by which other libraries learn this installation's identity up to date.
+    void checkExchangeData() const;
+
 private:
     AnalyticsEnvelope();
 
     QByteArray mergedDigests() const;
     QByteArray buildGuid(const QByteArray &seed) const;
-    /// Keeps the file by which other libraries learn this installation's identity up to date.
-    void checkExchangeData() const;
 
     const std::optional<QString> m_address;
     const QByteArray m_identityMd5;

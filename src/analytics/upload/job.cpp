@@ -33,13 +33,6 @@ constexpr qsizetype kMaxFiles = 10;
 constexpr qint64 kMinEnvelopeBytes = 11;
 constexpr double kMaxFileAge = 14 * kDay;
 
-bool defconPass() {
-    const int level = AnalyticsJob::defcon();
-    const double elapsed = AnalyticsJob::elapsedTimeFromPost();
-    return elapsed <= 0 || level < 0 || level >= std::ssize(kBackOffSeconds) ||
-           elapsed >= kBackOffSeconds[level];
-}
-
 bool policyAllows(JobType type) {
     const AnalyticsApp &app = AnalyticsApp::sharedInstance();
     const auto dueAfter = [](double seconds) {
@@ -61,46 +54,8 @@ bool policyAllows(JobType type) {
     return type == JobType::SessionBegin;
 }
 
-enum class Silence {
-    Short,
-    /// Reported, but not delayed.
-    Long,
-    /// Reported and delayed.
-    Latent
-};
-
-Silence checkLatentCondition() {
-    if (AnalyticsJob::defcon() != 0 || !AnalyticsUtility::envelopeFiles().isEmpty())
-        return Silence::Short;
-    const qint64 hours = platform::integerValue(imprintValueWithKey("latent_hours").value_or(""));
-    const double elapsed = AnalyticsJob::elapsedTimeFromPost();
-    if (elapsed >= (hours >= 48 ? hours * kHour : 15 * kDay))
-        return Silence::Latent;
-    return elapsed > kLongSilence ? Silence::Long : Silence::Short;
-}
-
 quint32 cappedLatency(qint64 seconds) {
     return seconds < 0 || seconds > kMaxLatency ? kMaxLatency : quint32(seconds);
-}
-
-/// From 128 to 255, and fixed for an installation.
-quint32 latencySeed() {
-    const QByteArray signature = AnalyticsEnvelope::signature().value_or(QByteArray());
-    return signature.mid(4, 2).toHex().mid(1, 2).toUInt(nullptr, 16) | kFirstSampleLatency;
-}
-
-/// Oldest first. Those of an impossible size or too old are deleted.
-QStringList validEnvelopeFiles() {
-    QStringList paths;
-    for (const QFileInfo &file : AnalyticsUtility::envelopeFiles()) {
-        if (file.size() < kMinEnvelopeBytes || file.size() > kMaxEnvelopeBytes ||
-            AnalyticsUtility::ageOf(file) > kMaxFileAge) {
-            QFile::remove(file.filePath());
-        } else {
-            paths << file.filePath();
-        }
-    }
-    return paths;
 }
 
 } // namespace
@@ -119,6 +74,41 @@ double AnalyticsJob::elapsedTimeFromPost() {
     return posted.isValid() ? platform::now() - platform::doubleOf(posted) : -1;
 }
 
+bool AnalyticsJob::defconPass() {
+    const int level = AnalyticsJob::defcon();
+    const double elapsed = AnalyticsJob::elapsedTimeFromPost();
+    return elapsed <= 0 || level < 0 || level >= std::ssize(kBackOffSeconds) ||
+           elapsed >= kBackOffSeconds[level];
+}
+
+AnalyticsJob::Silence AnalyticsJob::checkLatentCondition() {
+    if (AnalyticsJob::defcon() != 0 || !AnalyticsUtility::envelopeFiles().isEmpty())
+        return Silence::Short;
+    const qint64 hours = platform::integerValue(imprintValueWithKey("latent_hours").value_or(""));
+    const double elapsed = AnalyticsJob::elapsedTimeFromPost();
+    if (elapsed >= (hours >= 48 ? hours * kHour : 15 * kDay))
+        return Silence::Latent;
+    return elapsed > kLongSilence ? Silence::Long : Silence::Short;
+}
+
+quint32 AnalyticsJob::latencySeed() {
+    const QByteArray signature = AnalyticsEnvelope::signature().value_or(QByteArray());
+    return signature.mid(4, 2).toHex().mid(1, 2).toUInt(nullptr, 16) | kFirstSampleLatency;
+}
+
+QStringList AnalyticsJob::validateEnvelopeFiles() {
+    QStringList paths;
+    for (const QFileInfo &file : AnalyticsUtility::envelopeFiles()) {
+        if (file.size() < kMinEnvelopeBytes || file.size() > kMaxEnvelopeBytes ||
+            AnalyticsUtility::ageOf(file) > kMaxFileAge) {
+            QFile::remove(file.filePath());
+        } else {
+            paths << file.filePath();
+        }
+    }
+    return paths;
+}
+
 void AnalyticsJob::preparePerformJob(JobType type) {
     if (!shouldCommitJob(type))
         return;
@@ -127,7 +117,7 @@ void AnalyticsJob::preparePerformJob(JobType type) {
         const qint32 latency = calculateLatency();
         m_delayedJobPending = true;
         packRecords(latency >= 1 ? std::optional(latency) : std::nullopt);
-        platform::callAfter(latency, [this] { beginDelayedJob(); });
+        platform::callAfter(latency, [this] { beginPerformJobDelay(); });
         return;
     }
     case Silence::Long:
@@ -137,6 +127,11 @@ void AnalyticsJob::preparePerformJob(JobType type) {
         break;
     }
     beginPerformJob();
+}
+
+bool AnalyticsJob::ready() const {
+    return AnalyticsSession::sharedInstance().sessionStatus() != SessionStatus::NoneYet &&
+           !jobRunning();
 }
 
 bool AnalyticsJob::shouldCommitJob(JobType type) const {
@@ -155,7 +150,7 @@ void AnalyticsJob::packRecords(std::optional<qint32> latency) {
     m_reportedLatency.reset();
 }
 
-void AnalyticsJob::beginDelayedJob() {
+void AnalyticsJob::beginPerformJobDelay() {
     m_delayedJobPending = false;
     if (!AnalyticsSession::sharedInstance().appInBackGround())
         beginPerformJob();
@@ -163,10 +158,10 @@ void AnalyticsJob::beginDelayedJob() {
 
 void AnalyticsJob::beginPerformJob() {
     AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
-    QStringList paths = validEnvelopeFiles();
+    QStringList paths = validateEnvelopeFiles();
     if (paths.isEmpty() && (core.hasJob() || !AnalyticsConfig::contains(key::kActivation))) {
         core.generateEnvelopeFile();
-        paths = validEnvelopeFiles();
+        paths = validateEnvelopeFiles();
     }
     if (paths.isEmpty())
         return;
@@ -178,6 +173,10 @@ void AnalyticsJob::beginPerformJob() {
 
 void AnalyticsJob::setLatencyCeiling(int seconds) {
     m_latencyCeiling = cappedLatency(seconds);
+}
+
+quint32 AnalyticsJob::randomNumFrom(quint32 from, quint32 to) const {
+    return AnalyticsUtils::getRand(from, to);
 }
 
 qint32 AnalyticsJob::calculateLatency() const {

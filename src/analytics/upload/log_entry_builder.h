@@ -29,6 +29,8 @@ public:
     /// Notes that the last entry is in an envelope file, so that what is sent only once is not sent
     /// again.
     void setEntryPacked();
+    /// The activation message, once it is in an envelope file, is not sent again.
+    void setActivateMsgFlag() { setEntryPacked(); }
 
     IdTracking &idTracking() { return m_idTracking; }
 

@@ -28,6 +28,23 @@ std::optional<QByteArray> aes128(bool encrypt, const QByteArray &data, const QBy
 
 } // namespace
 
+bool AnalyticsUtility::isExistAtPath(const QString &path) {
+    return QFileInfo::exists(path);
+}
+
+bool AnalyticsUtility::makeAbsDir(const QString &path) {
+    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void AnalyticsUtility::removeFile(const QString &path) {
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+QString AnalyticsUtility::cacheDirectory() {
+    return platform::cachesDirectory();
+}
+
 QString AnalyticsUtility::rudorDirectory() {
     const QString path = platform::cachesDirectory() + "/.rudor";
     // A failure shows when a file is written there.
@@ -65,6 +82,28 @@ QFileInfoList AnalyticsUtility::filesEndingWith(const QString &suffix) {
 
 QFileInfoList AnalyticsUtility::envelopeFiles() {
     return filesEndingWith(kEnvelopeSuffix);
+}
+
+QString AnalyticsUtility::generateEnvelopeFileNameWithTS(const QString &ts) {
+    return rudorDirectory() + '/' + ts + kEnvelopeSuffix;
+}
+
+QStringList AnalyticsUtility::itemsInAbsDir(const QString &path) {
+    QStringList items;
+    for (const QString &name : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        items.append(path + '/' + name);
+    return items;
+}
+
+void AnalyticsUtility::sortFileWithCreatedTime(QStringList &paths) {
+    // As in `filesEndingWith`: the files never change, so their time is when they were made.
+    std::stable_sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        return ageOf(QFileInfo(a)) > ageOf(QFileInfo(b));
+    });
+}
+
+double AnalyticsUtility::durationNowWith1970TimeInterval(double seconds) {
+    return platform::now() - seconds;
 }
 
 qint64 AnalyticsUtility::ageOf(const QFileInfo &file) {

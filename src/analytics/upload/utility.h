@@ -10,6 +10,12 @@ namespace analytics {
 
 /// The client's files, all of them in the caches, and its cipher.
 struct AnalyticsUtility {
+    static bool isExistAtPath(const QString &path);
+    /// Without the folders above it, and for the owner alone.
+    static bool makeAbsDir(const QString &path);
+    /// A failure is ignored.
+    static void removeFile(const QString &path);
+    static QString cacheDirectory();
     /// Holds the envelopes and the exchange file. It is created when asked for.
     static QString rudorDirectory();
     static QString cacheFilePath();
@@ -20,6 +26,14 @@ struct AnalyticsUtility {
     /// The visible files of the client's folder, oldest first.
     static QFileInfoList filesEndingWith(const QString &suffix);
     static QFileInfoList envelopeFiles();
+    /// Where the envelope named after `ts` goes.
+    static QString generateEnvelopeFileNameWithTS(const QString &ts);
+    /// The full paths of the folder's visible entries.
+    static QStringList itemsInAbsDir(const QString &path);
+    /// Oldest first, to the second, by when each was made.
+    static void sortFileWithCreatedTime(QStringList &paths);
+    /// The seconds from that time since 1970 to now.
+    static double durationNowWith1970TimeInterval(double seconds);
     /// In whole seconds.
     static qint64 ageOf(const QFileInfo &file);
 

@@ -14,10 +14,13 @@ void ModalScreen::viewDidLoad() {
     bar->titleLabel()->setTextStyle({.font = views::font(16), .alignment = Qt::AlignHCenter});
     bar->setColors(mainBlueColor, Qt::white);
     bar->setTitle(m_title);
-    bar->setLeftItem(
-        views::NavigationBar::pictureItem(platform::Picture::named("back.png"), "返回", this,
-                                          [this] { dismiss(m_closing == Closing::Animated); }));
+    bar->setLeftItem(views::NavigationBar::pictureItem(platform::Picture::named("back.png"), "返回",
+                                                       this, [this] { back(); }));
     viewForIPhone();
+}
+
+void ModalScreen::back() {
+    dismiss(m_closing == Closing::Animated);
 }
 
 } // namespace app

@@ -7,6 +7,10 @@ namespace app {
 
 /// A full screen under a blue bar, whose back arrow closes it.
 class ModalScreen : public views::ViewController {
+public:
+    /// Closes the screen, animated or at once as the screen closes.
+    void back();
+
 protected:
     static constexpr int kBarHeight = views::NavigationBar::kHeight;
 

@@ -17,10 +17,6 @@ constexpr double kStepSeconds = 300;
 
 InterceptCounter *g_newest = nullptr;
 
-QString filePath() {
-    return platform::documentsDirectory() + "/text.data";
-}
-
 // A damaged file can hold any number, and a step must not overflow it.
 qint64 bounded(qint64 figure) {
     return std::clamp<qint64>(figure, 0, std::numeric_limits<int>::max());
@@ -35,7 +31,7 @@ InterceptCounter::InterceptCounter(views::Label *label) : m_label(label) {
     }
     g_newest = this;
 
-    m_count = bounded(platform::UserDefaults::standard().integer(kCountKey));
+    m_count = bounded(getNumberValue());
     show(m_count);
     const auto saved = platform::readPropertyList(filePath(), QMetaType::QVariantList);
     if (const auto text = platform::valueAs<QString>(saved.value_or(QVariant()).toList().value(0)))
@@ -56,7 +52,7 @@ void InterceptCounter::show(qint64 figure) {
 
 void InterceptCounter::storeCount() const {
     if (g_newest == this)
-        platform::UserDefaults::standard().set(kCountKey, QString::number(m_count));
+        addNumber(int(m_count));
 }
 
 void InterceptCounter::saveData() const {
@@ -67,6 +63,18 @@ void InterceptCounter::saveData() const {
                                                    platform::PropertyListFormat::Xml);
     if (!saved)
         platform::log("quorbela: cannot save " + saved.error().description());
+}
+
+QString InterceptCounter::filePath() {
+    return platform::documentsDirectory() + "/text.data";
+}
+
+void InterceptCounter::addNumber(int number) {
+    platform::UserDefaults::standard().set(kCountKey, QString::number(number));
+}
+
+qint64 InterceptCounter::getNumberValue() {
+    return platform::UserDefaults::standard().integer(kCountKey);
 }
 
 void InterceptCounter::updateText() {

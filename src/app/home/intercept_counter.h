@@ -21,10 +21,16 @@ public:
     void storeCount() const;
     /// Stores the count and the label's text.
     void saveData() const;
-
-private:
+    /// One step of five minutes.
     void updateText();
 
+    /// Where the label's text is kept, "text.data" in the documents.
+    static QString filePath();
+    /// The count kept in the user defaults, as the text of a number.
+    static void addNumber(int number);
+    static qint64 getNumberValue();
+
+private:
     views::Label *m_label;
     qint64 m_count = 0;
     platform::Timer m_timer;

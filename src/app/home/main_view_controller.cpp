@@ -48,7 +48,7 @@ void MainViewController::viewDidLoad() {
     };
     on(kSwitchTextChange, [this](const QVariant &text) { changeText(text.toString()); });
     on(kFigureChange,
-       [this](const QVariant &figure) { m_counter->show(platform::integerOf(figure)); });
+       [this](const QVariant &figure) { changeFigure(platform::integerOf(figure)); });
     on(kBackgroundChange, [this](const QVariant &name) { changeBGView(name.toString()); });
 }
 
@@ -57,16 +57,30 @@ void MainViewController::initWithMainView() {
     m_main->bgView->setPicture(getImageWithSaveBGViewName(skinName(1)));
     m_counter = std::make_unique<InterceptCounter>(m_main->figureLabel);
 
-    m_main->menu->onTap(this, [this] {
-        if (ui::DrawerController *drawer = ui::drawerController(this))
-            drawer->toggleDrawerSide(ui::DrawerSide::Left, true);
-    });
+    m_main->menu->onTap(this, [this] { controllerLeftView(); });
     m_main->open->onTap(this, [this] { open(); });
-    m_main->help->onTap(this, [this] { present(std::make_unique<HelpViewController>(), true); });
+    m_main->help->onTap(this, [this] { enterHelp(); });
     m_main->share->onTap(this, [this] { enterShare(); });
-    m_main->forum->onTap(this, [this] { present(std::make_unique<WebViewController>(), true); });
-    m_main->feedback->onTap(this, [this] { enterFeedback(); });
+    m_main->forum->onTap(this, [this] { enterWebVC(); });
+    m_main->feedback->onTap(this, [this] { enter(); });
     m_main->startAnimations();
+}
+
+void MainViewController::controllerLeftView() {
+    if (ui::DrawerController *drawer = ui::drawerController(this))
+        drawer->toggleDrawerSide(ui::DrawerSide::Left, true);
+}
+
+void MainViewController::changeFigure(qint64 figure) {
+    m_counter->show(figure);
+}
+
+void MainViewController::enterHelp() {
+    present(std::make_unique<HelpViewController>(), true);
+}
+
+void MainViewController::enterWebVC() {
+    present(std::make_unique<WebViewController>(), true);
 }
 
 void MainViewController::viewWillAppear(bool) {
@@ -145,7 +159,7 @@ void MainViewController::enterShare() {
         {kWechatSession, kWechatTimeline, kQQ, kQzone, kSina, kTencent}, {});
 }
 
-void MainViewController::enterFeedback() {
+void MainViewController::enter() {
     feedback::Feedback::showFeedback(this, platform::setting("app/key"));
 }
 

@@ -12,20 +12,34 @@ namespace app {
 class MainViewController : public views::ViewController {
 public:
     MainView *mainView() const { return m_main; }
+    InterceptCounter *counter() const { return m_counter.get(); }
+
+    /// Builds the view, starts the counter, wires the buttons and starts the animations.
+    void initWithMainView();
+    /// Opens the menu when nothing is open, and closes it when it is.
+    void controllerLeftView();
+    /// The switch: offers the profile of a network that is not registered yet, and otherwise turns
+    /// the ad-free mode over.
+    void open();
+    /// Sets the switch by its label, and keeps that label.
+    void changeText(const QString &text);
+    /// Shows the figure on the counter's label alone.
+    void changeFigure(qint64 figure);
+    /// Shows the skin of that picture's name, and keeps it; an unknown name changes nothing.
+    void changeBGView(const QString &name);
+    void enterHelp();
+    void enterWebVC();
+    void enterShare();
+    /// The feedback conversation.
+    void enter();
 
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
 private:
-    void initWithMainView();
-    void open();
     void offerInstallation(const Wifi &network);
     void showSwitch(const QString &text);
-    void changeText(const QString &text);
-    void changeBGView(const QString &name);
-    void enterShare();
-    void enterFeedback();
 
     MainView *m_main = nullptr;
     std::unique_ptr<InterceptCounter> m_counter;

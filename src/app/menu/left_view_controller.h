@@ -14,6 +14,9 @@ public:
     HeaderView *headerView() const { return m_headerView; }
     PickerType pickerTypt() const { return m_pickerTypt; }
 
+    /// Asks where the new photo of the header is to come from.
+    void changeUserPhoto();
+
 protected:
     void viewDidLoad() override;
 
@@ -22,7 +25,6 @@ private:
     void open();
     void repair();
     void rate();
-    void changeUserPhoto();
     void pickPhoto(views::PicturePicker::Source source);
 
     PickerType m_pickerTypt = PickerType::UserPhoto;

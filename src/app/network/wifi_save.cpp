@@ -28,8 +28,12 @@ WifiSave::WifiSave(QString path) : m_path(std::move(path)) {
         platform::moveAside(m_path);
 }
 
+QString WifiSave::applicationDocumentsDirectory() {
+    return platform::documentsDirectory();
+}
+
 WifiSave &WifiSave::shareWifiSave() {
-    static auto *registry = new WifiSave(platform::documentsDirectory() + "/Model.sqlite");
+    static auto *registry = new WifiSave(applicationDocumentsDirectory() + "/Model.sqlite");
     return *registry;
 }
 

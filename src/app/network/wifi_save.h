@@ -26,6 +26,8 @@ public:
     explicit WifiSave(QString path);
 
     static WifiSave &shareWifiSave();
+    /// Where the registry's store lies.
+    static QString applicationDocumentsDirectory();
 
     /// Whether the record was saved.
     bool addWifi(const Wifi &wifi);

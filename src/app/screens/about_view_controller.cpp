@@ -14,8 +14,14 @@ using platform::Picture;
 using platform::RawUrl;
 using platform::setting;
 
-/// Both group rows lead here: the feedback group has no card of its own.
-bool joinGroup() {
+} // namespace
+
+void AUViewController::enter() {
+    platform::openUrl(RawUrl(platform::serviceAddress("app/site")));
+}
+
+// Both group rows lead here: the feedback group has no card of its own.
+bool AUViewController::joinGroup() {
     const RawUrl card("mqqapi://card/show_pslcard?src_type=internal&version=1&uin=" +
                       platform::percentEncode(setting("app/group_key")) +
                       "&card_type=group&source=external");
@@ -25,12 +31,10 @@ bool joinGroup() {
     return true;
 }
 
-void enterQQ() {
+void AUViewController::enterQQ() {
     if (!joinGroup())
         showNotice("提示", "您的手机没有安装手机QQ，请安装手机QQ后重试", "确定");
 }
-
-} // namespace
 
 LBView::LBView(const QSizeF &size, const QString &caption, std::optional<double> captionWidth)
     : name(add<Label>(this, {}, caption, TextStyle{views::font(12), kDarkGrayColor})),
@@ -69,7 +73,7 @@ void AUViewController::addSiteRow(const QRectF &frame) {
     button->setFont(underlined);
     button->setTitleColor(kDarkGrayColor);
     button->setTitle(site);
-    button->onTap(this, [site] { platform::openUrl(RawUrl(site)); });
+    button->onTap(this, enter);
 }
 
 void AUViewController::addGroupRow(const QRectF &frame, const QString &caption) {

@@ -19,6 +19,13 @@ class AUViewController : public ModalScreen {
 public:
     AUViewController();
 
+    /// Opens the web site in the browser.
+    static void enter();
+    /// Shows the official group's card in QQ; false, with nothing opened, without QQ.
+    static bool joinGroup();
+    /// The group's card, or a notice that QQ is needed.
+    static void enterQQ();
+
 protected:
     void viewForIPhone() override;
 

@@ -61,11 +61,17 @@ void GoodReputationViewController::viewForIPhone() {
     addInvitation(view(), {0.1 * w, 0.15 * h, 0.8 * w, 80});
     add<ScoreField>(view(), {0.1 * w, 0.3 * h, 0.8 * w, 0.3 * h});
     addSubmitButton(view(), {0.1 * w, 0.6 * h + 60, 0.8 * w, 40}, "feedback.png")
-        ->onTap(this, [this] {
-            endEditing(view());
-            showNotice("提交成功", "感谢您的评价!~O(∩_∩)O~", "确定");
-        });
-    new TapRecognizer(view(), [this] { endEditing(view()); });
+        ->onTap(this, [this] { submit(); });
+    new TapRecognizer(view(), [this] { tap(); });
+}
+
+void GoodReputationViewController::submit() {
+    endEditing(view());
+    showNotice("提交成功", "感谢您的评价!~O(∩_∩)O~", "确定");
+}
+
+void GoodReputationViewController::tap() {
+    endEditing(view());
 }
 
 ScoreView::ScoreView(double width) : View({Qt::white}) {

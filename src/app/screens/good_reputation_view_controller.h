@@ -12,6 +12,11 @@ class GoodReputationViewController : public ModalScreen {
 public:
     GoodReputationViewController();
 
+    /// Puts the keyboard away and thanks the user; the score goes nowhere.
+    void submit();
+    /// Puts the keyboard away.
+    void tap();
+
 protected:
     void viewForIPhone() override;
 };

@@ -36,6 +36,13 @@ ListCell *makeCell(IndexPath path, QSize size) {
 
 } // namespace
 
+QStringList HelpViewController::titleArray() {
+    QStringList titles;
+    for (const Question &question : kQuestions)
+        titles.append(question.title);
+    return titles;
+}
+
 HelpViewController::HelpViewController() : ModalScreen("帮   助", Closing::Animated) {}
 
 void HelpViewController::viewForIPhone() {

@@ -9,6 +9,9 @@ class HelpViewController : public ModalScreen {
 public:
     HelpViewController();
 
+    /// The questions, in the order of the list.
+    static QStringList titleArray();
+
 protected:
     void viewForIPhone() override;
 };

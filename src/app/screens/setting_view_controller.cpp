@@ -18,8 +18,12 @@ void SettingViewController::viewForIPhone() {
 }
 
 void SettingViewController::intercept() {
-    closeSoon(Alert::show({.message = "拦截次数已清零"}));
+    showAlert();
     kFigureChange.post(this, "0000");
+}
+
+void SettingViewController::showAlert() {
+    closeSoon(Alert::show({.message = "拦截次数已清零"}));
 }
 
 } // namespace app

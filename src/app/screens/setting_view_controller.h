@@ -9,11 +9,13 @@ class SettingViewController : public ModalScreen {
 public:
     SettingViewController();
 
+    /// Sets the counter's label back to zero, and says so.
+    void intercept();
+    /// The confirmation, which closes itself after a second.
+    static void showAlert();
+
 protected:
     void viewForIPhone() override;
-
-private:
-    void intercept();
 };
 
 } // namespace app

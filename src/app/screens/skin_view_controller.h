@@ -16,13 +16,15 @@ class SkinViewController : public ModalScreen {
 public:
     SkinViewController();
 
+    /// Chooses the skin of that tile, numbered from 1.
+    void changeSkin(int number);
+
 protected:
     void viewForIPhone() override;
     void viewWillAppear(bool animated) override;
 
 private:
     void mark(int number);
-    void changeSkin(int number);
 
     QList<SkinButton *> m_tiles;
     views::ImageView *m_selectImageView = nullptr;

@@ -17,9 +17,76 @@ using platform::Picture;
 
 constexpr int kPages = 4;
 
+// How far into its present repeat a motion of that length is; 1 once all repeats are over.
+double progressAt(double seconds, double time, double repeat) {
+    if (time <= 0 || seconds >= time * repeat)
+        return 1;
+    return std::fmod(seconds / time, 1);
+}
+
 } // namespace
 
+UserGuideViewController::Motion UserGuideViewController::opacityForever_Animation(QWidget *view,
+                                                                                  double time) {
+    return [view, time, easing = QEasingCurve(QEasingCurve::InSine)](double seconds) {
+        setAlpha(view, 1 - easing.valueForProgress(progressAt(seconds, time, kForever)));
+    };
+}
+
+UserGuideViewController::Motion UserGuideViewController::moveY(QWidget *view, double time,
+                                                               double y) {
+    return [view, time, y, applied = 0](double seconds) mutable {
+        const int offset = qRound(y * progressAt(seconds, time, kForever));
+        view->move(view->pos() + QPoint(0, offset - std::exchange(applied, offset)));
+    };
+}
+
+UserGuideViewController::Motion UserGuideViewController::moveZ(QWidget *view, double time,
+                                                               double z) {
+    return [view, time, z](double seconds) {
+        setTransform(view, QTransform().rotateRadians(z * progressAt(seconds, time, kForever)));
+    };
+}
+
+UserGuideViewController::Motion
+UserGuideViewController::scale(QWidget *view, double from, double to, double time, double repeat) {
+    return [view, from, to, time, repeat](double seconds) {
+        const double factor = interpolate(from, to, progressAt(seconds, time, repeat));
+        setTransform(view, QTransform::fromScale(factor, factor));
+    };
+}
+
+UserGuideViewController::Motion
+UserGuideViewController::groupAnimation(QList<Motion> motions, double time, double repeat) {
+    return [motions = std::move(motions), time, repeat](double seconds) {
+        const double local = progressAt(seconds, time, repeat) * time;
+        for (const Motion &motion : motions)
+            motion(local);
+    };
+}
+
+Animation UserGuideViewController::run(QWidget *view, Motion motion) {
+    return animateForever(view, std::move(motion));
+}
+
+Animation UserGuideViewController::move() {
+    if (!m_downArrow)
+        return {};
+    QWidget *arrow = m_downArrow;
+    constexpr double kSeconds = 2;
+    const QPointF travel =
+        QPointF(arrow->x() + 20, arrow->y() - 10) - QRectF(arrow->geometry()).center();
+    return run(arrow, [arrow, travel, applied = QPoint()](double seconds) mutable {
+        const QPoint offset = (travel * progressAt(seconds, kSeconds, kForever)).toPoint();
+        arrow->move(arrow->pos() + offset - std::exchange(applied, offset));
+    });
+}
+
 void UserGuideViewController::viewDidLoad() {
+    initGuideForIPhone();
+}
+
+void UserGuideViewController::initGuideForIPhone() {
     const double w = screenBounds().width();
     const double h = screenBounds().height();
     auto *scrollView = add<ScrollView>(view(), screenBounds());
@@ -52,12 +119,8 @@ void UserGuideViewController::addSkipButtonAndArrow(QWidget *page) {
 
     auto *arrow = add<ImageView>(page, {(page->width() - 40) / 2.0, page->height() - 90.0, 40, 40},
                                  Picture::named("next.png"));
-    animateForever(arrow, [arrow, start = arrow->pos()](double seconds) {
-        constexpr double kRiseSeconds = 2;
-        const double rise = std::fmod(seconds / kRiseSeconds, 1);
-        arrow->move(start - QPoint(0, qRound(50 * rise)));
-        setAlpha(arrow, 1 - QEasingCurve(QEasingCurve::InSine).valueForProgress(rise));
-    });
+    run(arrow,
+        groupAnimation({moveY(arrow, 2, -50), opacityForever_Animation(arrow, 2)}, 4, kForever));
     m_downArrow = arrow;
 }
 

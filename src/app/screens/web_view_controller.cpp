@@ -27,9 +27,14 @@ WebViewController::~WebViewController() {
     webimage::ImageCache::sharedImageCache().dropMemCache();
 }
 
+void WebViewController::backToPage() {
+    if (m_webView)
+        m_webView->goBack();
+}
+
 void WebViewController::viewForIPhone() {
     navigationBar()->setRightItem(NavigationBar::pictureItem(
-        platform::Picture::named("上一页.png"), "上一页", this, [this] { m_webView->goBack(); }));
+        platform::Picture::named("上一页.png"), "上一页", this, [this] { backToPage(); }));
 
     const QRectF page = screenBounds().adjusted(0, kBarHeight, 0, 0);
     m_webView = add<WebView>(view(), page);

@@ -12,6 +12,9 @@ public:
     WebViewController();
     ~WebViewController() override;
 
+    /// The page before the present one; none, with no earlier page.
+    void backToPage();
+
 protected:
     void viewForIPhone() override;
 

@@ -34,7 +34,7 @@ qint64 timeOf(const Record &record) {
 } // namespace
 
 ConversationStore::ConversationStore() {
-    confirmDirectory(imageDirectory());
+    checkRudorDirectory();
     readFeedbackData();
 }
 

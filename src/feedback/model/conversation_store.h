@@ -59,8 +59,10 @@ public:
     std::optional<QVariantMap> userInformation;
     std::optional<QVariantMap> remarkInfo;
 
-private:
+    /// Loads the conversation and the base information from their files.
     void readFeedbackData();
+
+private:
     /// Enters the record's id among those seen; false if it was there already.
     bool see(const Record &record);
 

@@ -34,6 +34,7 @@ public:
 
     /// Asks the service for a user id unless one is stored.
     void checkUid(UidCheck done = {});
+    void checkUidOnThread(UidCheck done = {}) { checkUid(std::move(done)); }
 
     /// Sends the contact information, and notes in the stored one whether that failed.
     void updateUserInfo(const QVariantMap &information, Finish done = {});

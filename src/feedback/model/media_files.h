@@ -16,6 +16,10 @@ QString imageDirectory();
 QString recordingsDirectory();
 /// Creates the folder with its parents, and logs a failure.
 void confirmDirectory(const QString &path);
+/// Confirms the pictures' folder.
+inline void checkRudorDirectory() {
+    confirmDirectory(imageDirectory());
+}
 
 /// Whether the image's longer side is longer than the screen's.
 bool checkImageSizeOutOfBounds(const QImage &image);

@@ -13,6 +13,9 @@ void upgradeOldData(ConversationStore &store);
 /// The keyed archive from before version 2.3 is added to the conversation. False if there is none
 /// that can be read.
 bool migrateDataBefore2_3(ConversationStore &store);
+inline bool migrateDataBefore2_3withCoder(ConversationStore &store) {
+    return migrateDataBefore2_3(store);
+}
 
 /// Copies the conversation's recordings into the recordings folder. The records stay as they are.
 void migrateWavData(const ConversationStore &store);

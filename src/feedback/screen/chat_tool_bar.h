@@ -19,7 +19,10 @@ public:
     QString textContent() const;
     /// Whether the text has 1 to 2000 characters, less the white space at its ends.
     bool textValid() const;
+    bool checkRightButton() const { return textValid(); }
     void cleanInputText();
+    /// Shows Send when there is something to send, and else the button for a picture.
+    void textDidUpdate();
 
     /// The height at which all of the text shows.
     int preferredHeight() const;
@@ -54,7 +57,6 @@ protected:
 
 private:
     void layoutSubviews();
-    void textDidUpdate();
     void storeContact();
     void setAudioInput(bool isAudioInput);
 

@@ -82,8 +82,7 @@ void FeedbackViewController::viewWillAppear(bool) {
         navigationBar()->show();
     }
     m_feedback.delegate = this;
-    if (delegate)
-        delegate->reloadData();
+    refreshData();
     m_inputToolBar->cleanInputText();
     m_inputToolBar->contactInfo = m_feedback.getUserInfo();
     updateContactText();
@@ -154,9 +153,31 @@ void FeedbackViewController::keyboardAction(double height) {
         });
 }
 
+void FeedbackViewController::refreshData() {
+    if (delegate)
+        delegate->reloadData();
+}
+
+void FeedbackViewController::scrollToBottomAnimated(bool animated) {
+    if (m_tableView)
+        m_tableView->scrollToBottom(animated);
+}
+
 void FeedbackViewController::updateTableView() {
     m_tableView->setRecords(m_feedback.topicAndReplies());
-    m_tableView->scrollToBottom(true);
+    scrollToBottomAnimated(true);
+}
+
+FeedbackRecorder &FeedbackViewController::recorder() {
+    return m_feedback.getRecorder();
+}
+
+QString FeedbackViewController::audioPath() {
+    return recorder().filePath();
+}
+
+const Records &FeedbackViewController::topicAndReplies() const {
+    return m_feedback.topicAndReplies();
 }
 
 void FeedbackViewController::sendButtonPressed() {

@@ -12,6 +12,7 @@
 namespace feedback {
 
 class Feedback;
+class FeedbackRecorder;
 
 /// The chat with the developers. It fetches their replies whenever it appears and after each post.
 ///
@@ -51,9 +52,21 @@ public:
     void recordButtonTouchUpOutside(views::Button *button);
     void recordButtonTouchUpInside(views::Button *button);
     void updateDuration(double seconds) override;
+    /// Starts recording, and shows it on `button` and on the overlay.
+    void startRecordWithSender(views::Button *button);
+    // The overlay: recording, the hint that letting go cancels, too short, the seconds left, gone.
+    void showRecordView();
+    void showCancelView();
+    void showWarningView();
+    void showCountInfo(qint64 secondsLeft);
+    void hideRecordView();
 
     /// Plays the row's recording, or stops it if it is playing. `button` is animated meanwhile.
     void playRecordButtonPressed(views::Button *button, int row);
+    /// Plays the last recording, animating `button` meanwhile.
+    void startPlaybackWithSender(views::Button *button);
+    /// The next picture of the playing button.
+    void playRecordButtonAnimationAction();
     void stopPlayback();
     void audioPlayerDidFinishPlaying() override;
 
@@ -76,6 +89,16 @@ public:
     /// Takes the button as the bar's left item, which then goes back in the navigation stack.
     void setBackButton(views::Button *button);
     void backToPrevious();
+
+    /// Asks the delegate for the developers' new replies.
+    void refreshData();
+    void scrollToBottomAnimated(bool animated);
+    /// Shows the conversation as it is now, and its end.
+    void updateTableView();
+    FeedbackRecorder &recorder();
+    /// Where the recording that is being made goes.
+    QString audioPath();
+    const Records &topicAndReplies() const;
 
     /// The shared `Feedback` at first.
     platform::Weak<ChatViewDelegate> delegate;
@@ -101,14 +124,13 @@ private:
     void followKeyboard();
     void updateLayout();
     int topViewOffset() const;
-    void updateTableView();
     void sendData(const QVariantMap &payload);
 
-    void showRecordView();
     void saveContact();
     void updateContactText();
     void updateContactColor();
     void stopFaqIndicator();
+    void animatePlayButton(views::Button *button);
 
     Feedback &m_feedback;
     views::View *m_feedbackView = nullptr;
@@ -122,6 +144,7 @@ private:
     QPointer<views::Spinner> m_faqViewIndicator;
     QPointer<views::Button> m_playButton;
     platform::Timer m_playButtonTimer;
+    int m_playFrame = 0;
 };
 
 } // namespace feedback

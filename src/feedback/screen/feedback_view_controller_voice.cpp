@@ -34,8 +34,6 @@ void FeedbackViewController::sendButtonLongPressed(views::GestureState state) {
 }
 
 void FeedbackViewController::recordButtonTouchDownAction(Button *button) {
-    FeedbackRecorder &recorder = m_feedback.recorder();
-    recorder.delegate = this;
     if (platform::doubleValue(platform::systemVersion()) >= 7 &&
         !FeedbackRecorder::requestRecordPermission()) {
         views::showNotice(
@@ -44,6 +42,12 @@ void FeedbackViewController::recordButtonTouchDownAction(Button *button) {
             localized("OK"));
         return;
     }
+    startRecordWithSender(button);
+}
+
+void FeedbackViewController::startRecordWithSender(Button *button) {
+    FeedbackRecorder &recorder = m_feedback.recorder();
+    recorder.delegate = this;
     stopPlayback();
     recorder.startRecording();
     if (!recorder.isRecording())
@@ -57,8 +61,24 @@ void FeedbackViewController::showRecordView() {
     m_radialView->show();
 }
 
-void FeedbackViewController::recordButtonDragExitAction(Button *button) {
+void FeedbackViewController::showCancelView() {
     m_radialView->showCancelInfo();
+}
+
+void FeedbackViewController::showWarningView() {
+    m_radialView->showWarningView();
+}
+
+void FeedbackViewController::showCountInfo(qint64 secondsLeft) {
+    m_radialView->showCountSecondInfo(secondsLeft);
+}
+
+void FeedbackViewController::hideRecordView() {
+    m_radialView->dismiss();
+}
+
+void FeedbackViewController::recordButtonDragExitAction(Button *button) {
+    showCancelView();
     if (button)
         button->setTitle(localized("Hold to speak"));
 }
@@ -66,7 +86,7 @@ void FeedbackViewController::recordButtonDragExitAction(Button *button) {
 void FeedbackViewController::recordButtonTouchUpOutside(Button *button) {
     showHeld(button, false);
     m_feedback.recorder().cancelRecording();
-    m_radialView->dismiss();
+    hideRecordView();
 }
 
 void FeedbackViewController::recordButtonTouchUpInside(Button *button) {
@@ -76,15 +96,15 @@ void FeedbackViewController::recordButtonTouchUpInside(Button *button) {
         return;
     recorder.stopRecording();
     if (!recorder.audioData)
-        return m_radialView->showWarningView();
-    m_radialView->dismiss();
+        return showWarningView();
+    hideRecordView();
     sendButtonPressed();
 }
 
 void FeedbackViewController::updateDuration(double seconds) {
     const double remaining = kLongestRecording - seconds;
     if (remaining >= 0 && remaining <= kCountdownSeconds)
-        m_radialView->showCountSecondInfo(qint64(remaining));
+        showCountInfo(qint64(remaining));
 }
 
 void FeedbackViewController::playRecordButtonPressed(Button *button, int row) {
@@ -92,16 +112,31 @@ void FeedbackViewController::playRecordButtonPressed(Button *button, int row) {
     audioPlayerDidFinishPlaying();
     recorder.delegate = this;
     m_feedback.playRecordWithReplyId(textAt(m_tableView->records().value(row), kReplyId));
-    if (!recorder.isPlaying())
+    animatePlayButton(button);
+}
+
+void FeedbackViewController::startPlaybackWithSender(Button *button) {
+    FeedbackRecorder &recorder = m_feedback.recorder();
+    audioPlayerDidFinishPlaying();
+    recorder.delegate = this;
+    recorder.startPlayback();
+    animatePlayButton(button);
+}
+
+void FeedbackViewController::animatePlayButton(Button *button) {
+    if (!m_feedback.recorder().isPlaying())
         return;
     m_playButton = button;
-    const auto showNextFrame = [this, frame = std::make_shared<int>(0)] {
-        *frame = *frame % kPlayFrames + 1;
-        if (m_playButton)
-            m_playButton->setPicture(Picture::named(kPlayPicture + '0' + QString::number(*frame)));
-    };
-    m_playButtonTimer.startRepeating(kPlayFrameSeconds, showNextFrame);
-    showNextFrame();
+    m_playFrame = 0;
+    m_playButtonTimer.startRepeating(kPlayFrameSeconds,
+                                     [this] { playRecordButtonAnimationAction(); });
+    playRecordButtonAnimationAction();
+}
+
+void FeedbackViewController::playRecordButtonAnimationAction() {
+    m_playFrame = m_playFrame % kPlayFrames + 1;
+    if (m_playButton)
+        m_playButton->setPicture(Picture::named(kPlayPicture + '0' + QString::number(m_playFrame)));
 }
 
 void FeedbackViewController::stopPlayback() {

@@ -12,6 +12,7 @@ public:
     /// Off until the host turns it on.
     static bool isAudioEnabled() { return m_audioEnabled; }
     static void setAudioEnable(bool enabled) { m_audioEnabled = enabled; }
+    static void setIsAudioEnabled(bool enabled) { setAudioEnable(enabled); }
 
     /// Opus packets of 20 ms at 16 kHz, each behind one byte of length. As the service expects, the
     /// file's header is coded as if it were sound, and its last 1 to 640 bytes are left out. After

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feedback/delegates.h"
+#include "feedback/model/media_files.h"
 #include "feedback/voice/sound.h"
 #include "platform/clock.h"
 
@@ -20,6 +21,8 @@ public:
     /// Whether there is a microphone that may be used.
     static bool requestRecordPermission();
 
+    /// Where the recordings are kept, created when asked for.
+    static QString recordingsDirectory() { return feedback::recordingsDirectory(); }
     static QString tempFilePath();
     /// Empty for a name that is not one path component.
     static QString audioPathForName(const QString &name);

@@ -34,6 +34,12 @@ public:
     static Reachability forInternetConnection();
     /// Reachable only through a direct link to the local network.
     static Reachability forLocalWiFi();
+    static Reachability reachabilityWithHostName(const QString &host) { return withHostName(host); }
+    static Reachability reachabilityWithAddress(const QHostAddress &address) {
+        return withAddress(address);
+    }
+    static Reachability reachabilityForInternetConnection() { return forInternetConnection(); }
+    static Reachability reachabilityForLocalWiFi() { return forLocalWiFi(); }
 
     ReachabilityFlags flags() const;
     NetworkStatus currentReachabilityStatus() const;

@@ -81,7 +81,7 @@ void PopupAlertView::addButtons(const std::optional<QString> &cancelTitle,
         auto *button = add<Button>(m_card, {x, m_card->height() - 40.0, width, 30}, *title);
         button->setFont(views::font(15));
         button->setBackdrop({color, 3});
-        button->onTap(this, [this, index] { press(index); });
+        button->onTap(this, [this, index] { btnClick(index); });
         ++index;
     }
 }
@@ -89,6 +89,10 @@ void PopupAlertView::addButtons(const std::optional<QString> &cancelTitle,
 void PopupAlertView::showAlertView() {
     endEditing(window());
     bringToFront();
+    setShowAnimation();
+}
+
+void PopupAlertView::setShowAnimation() {
     const QPointF rest = restingCenter();
     setCenter(m_card, rest);
     switch (animationStyle) {
@@ -101,7 +105,7 @@ void PopupAlertView::showAlertView() {
     }
 }
 
-void PopupAlertView::press(int index) {
+void PopupAlertView::btnClick(int index) {
     if (clickBlock)
         clickBlock(index);
     if (!dontDissmiss)

@@ -29,6 +29,10 @@ public:
 
     void showAlertView();
     void dismissAlertView() { remove(); }
+    /// What a tap on the button at `index` does: 0 for the first or only one, 1 for the second.
+    void btnClick(int index);
+    /// The entry animation of `animationStyle`, which `showAlertView` runs.
+    void setShowAnimation();
 
     /// The card.
     views::View *alertView() const { return m_card; }
@@ -42,7 +46,6 @@ public:
 private:
     void addButtons(const std::optional<QString> &cancelTitle,
                     const std::optional<QString> &otherTitle);
-    void press(int index);
     QPointF restingCenter() const;
     void pulse(size_t stage);
     void springFrom(const QPointF &start);

@@ -23,13 +23,14 @@ public:
 
     bool showsShadow() const { return !m_shadow->isHidden(); }
     void setShowsShadow(bool shows) { m_shadow->setVisible(shows); }
+    /// Lays the shadow along the container's edges again.
+    void placeShadow();
 
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void placeShadow();
     void updateShield();
 
     /// A sibling, because a child could not reach beyond the edges.

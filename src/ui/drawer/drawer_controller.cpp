@@ -65,7 +65,7 @@ void DrawerController::openDrawerSide(DrawerSide side, bool animated, double vel
     slide(side, x, {.duration = duration, .curve = curve}, [=, this](bool finished) {
         appearance::end(sideDrawerViewController(side));
         setOpenSide(side);
-        resetDrawerVisualState(side);
+        resetDrawerVisualStateForDrawerSide(side);
         if (animated)
             setAnimatingDrawer(false);
         report(done, finished);
@@ -84,12 +84,12 @@ void DrawerController::closeDrawer(bool animated, double velocity, const QEasing
     setAnimatingDrawer(animated);
     const DrawerSide side = sideRevealedAt(centerX());
     const double duration = animated ? slideDuration(centerX(), velocity) : 0;
-    updateDrawerVisualState(side, percentVisible(side, centerX()));
+    updateDrawerVisualStateForDrawerSide(side, percentVisible(side, centerX()));
     appearance::begin(sideDrawerViewController(side), false, animated);
     slide(side, 0, {.duration = duration, .curve = curve}, [=, this](bool finished) {
         appearance::end(sideDrawerViewController(side));
         setOpenSide(None);
-        resetDrawerVisualState(side);
+        resetDrawerVisualStateForDrawerSide(side);
         if (animated)
             setAnimatingDrawer(false);
         report(done, finished);
@@ -118,7 +118,7 @@ void DrawerController::slide(DrawerSide side, double x, const views::Timing &tim
     const auto step = [=, this, from = centerX()](double progress) {
         const double now = views::interpolate(from, x, progress);
         moveCenter(now);
-        updateDrawerVisualState(side, percentVisible(side, now));
+        updateDrawerVisualStateForDrawerSide(side, percentVisible(side, now));
     };
     views::animate(this, timing, step, std::move(done));
 }
@@ -157,23 +157,32 @@ void DrawerController::prepareToPresentDrawer(DrawerSide side, bool animated) {
     }
     if (ViewController *drawer = sideDrawerViewController(side))
         drawer->view()->show();
-    resetDrawerVisualState(side);
+    resetDrawerVisualStateForDrawerSide(side);
     placeDrawer(side);
-    updateDrawerVisualState(side, 0);
+    updateDrawerVisualStateForDrawerSide(side, 0);
     appearance::begin(sideDrawerViewController(side), true, animated);
 }
 
-void DrawerController::updateDrawerVisualState(DrawerSide side, double percentVisible) {
+void DrawerController::updateDrawerVisualStateForDrawerSide(DrawerSide side,
+                                                            double percentVisible) {
     if (drawerVisualState)
         return drawerVisualState(*this, side, percentVisible);
-    ViewController *drawer = sideDrawerViewController(side);
-    if (drawer && shouldStretchDrawer) {
-        views::setTransform(drawer->view(),
-                            overshootTransform(*this, side, std::max(percentVisible, 1.0)));
-    }
+    if (shouldStretchDrawer)
+        applyOvershootScaleTransformForDrawerSide(side, percentVisible);
 }
 
-void DrawerController::resetDrawerVisualState(DrawerSide side) {
+void DrawerController::applyOvershootScaleTransformForDrawerSide(DrawerSide side,
+                                                                 double percentVisible) {
+    if (ViewController *drawer = sideDrawerViewController(side))
+        views::setTransform(drawer->view(),
+                            overshootTransform(*this, side, std::max(percentVisible, 1.0)));
+}
+
+double DrawerController::animationDurationForAnimationDistance(double distance) const {
+    return slideDuration(distance, animationVelocity);
+}
+
+void DrawerController::resetDrawerVisualStateForDrawerSide(DrawerSide side) {
     if (ViewController *drawer = sideDrawerViewController(side)) {
         views::setTransform(drawer->view(), {});
         views::setAlpha(drawer->view(), 1);
@@ -184,6 +193,10 @@ void DrawerController::resetDrawerVisualState(DrawerSide side) {
 
 ViewController *DrawerController::sideDrawerViewController(DrawerSide side) const {
     return side == Left ? m_left.controller : side == Right ? m_right.controller : nullptr;
+}
+
+ViewController *DrawerController::childViewControllerForSide(DrawerSide side) const {
+    return side == None ? m_center : sideDrawerViewController(side);
 }
 
 ViewController *DrawerController::childViewControllerForStatusBar() const {
@@ -215,6 +228,13 @@ void DrawerController::setCenterViewController(Child center) {
     m_center->didMoveToParent(this);
 }
 
+void DrawerController::setCenterViewController(Child center, bool animated) {
+    if (!animated)
+        return setCenterViewController(std::move(center));
+    if (center)
+        installCenter(std::move(center));
+}
+
 void DrawerController::setCenterViewControllerWithCloseAnimation(Child center, bool animated,
                                                                  Done done) {
     if (!animated || m_openSide == None) {
@@ -226,7 +246,7 @@ void DrawerController::setCenterViewControllerWithCloseAnimation(Child center, b
         appearance::change(m_center, false);
         installCenter(std::move(center));
     }
-    updateDrawerVisualState(m_openSide, 1);
+    updateDrawerVisualStateForDrawerSide(m_openSide, 1);
     appearance::begin(arriving, true, true);
     closeDrawer(true, [this, arriving, done](bool finished) {
         appearance::end(arriving);
@@ -269,7 +289,7 @@ void DrawerController::slideNewCenterIn(Child center, Done done) {
         appearance::end(m_center);
         installCenter(std::move(center));
     }
-    updateDrawerVisualState(side, 1);
+    updateDrawerVisualStateForDrawerSide(side, 1);
     appearance::begin(arriving, true, true);
     appearance::begin(sideDrawerViewController(side), false, true);
 
@@ -279,7 +299,7 @@ void DrawerController::slideNewCenterIn(Child center, Done done) {
         if (arriving)
             arriving->didMoveToParent(this);
         appearance::end(sideDrawerViewController(side));
-        resetDrawerVisualState(side);
+        resetDrawerVisualStateForDrawerSide(side);
         placeDrawer(side);
         setOpenSide(None);
         setAnimatingDrawer(false);
@@ -377,6 +397,11 @@ bool DrawerController::showsShadow() const {
 
 void DrawerController::setShowsShadow(bool shows) {
     m_centerContainer->setShowsShadow(shows);
+    updateShadowForCenterView();
+}
+
+void DrawerController::updateShadowForCenterView() {
+    m_centerContainer->placeShadow();
 }
 
 void DrawerController::setCenterHiddenInteractionMode(CenterInteraction mode) {
@@ -423,7 +448,7 @@ void DrawerController::willRotate(platform::Orientation to, double duration) {
     if (m_panStartX) {
         m_pan->setEnabled(false);
         m_pan->setEnabled(true);
-        resetDrawerVisualState(m_openSide);
+        resetDrawerVisualStateForDrawerSide(m_openSide);
     }
     ViewController::willRotate(to, duration);
 }

@@ -42,6 +42,13 @@ public:
                         Done done = {});
     void closeDrawer(bool animated, Done done = {});
     void closeDrawer(bool animated, double velocity, const QEasingCurve &curve, Done done = {});
+    void closeDrawerAnimated(bool animated, Done done = {}) {
+        closeDrawer(animated, std::move(done));
+    }
+    void closeDrawerAnimated(bool animated, double velocity, const QEasingCurve &curve,
+                             Done done = {}) {
+        closeDrawer(animated, velocity, curve, std::move(done));
+    }
     /// Refused while the other side is open.
     void toggleDrawerSide(DrawerSide side, bool animated, Done done = {});
     /// Nudges the centre aside to hint at a drawer. Refused while a side is open.
@@ -55,10 +62,15 @@ public:
     ViewController *rightDrawerViewController() const { return m_right.controller; }
     /// Null for `DrawerSide::None`.
     ViewController *sideDrawerViewController(DrawerSide side) const;
+    /// The centre for `DrawerSide::None`, else that side's drawer.
+    ViewController *childViewControllerForSide(DrawerSide side) const;
     /// The child that decides the look of the status bar: the open drawer, or else the centre.
     ViewController *childViewControllerForStatusBar() const;
 
     void setCenterViewController(Child center);
+    /// With `animated` the new centre's appearance and its `didMoveToParent` are left to the
+    /// caller, who animates it in.
+    void setCenterViewController(Child center, bool animated);
     /// Without animation an open drawer stays open.
     void setCenterViewControllerWithCloseAnimation(Child center, bool animated, Done done = {});
     /// Slides the old centre off the screen and the new one in.
@@ -113,6 +125,43 @@ public:
 
     void willRotate(platform::Orientation to, double duration) override;
 
+    // The steps of opening, closing and dragging, for containers that drive them themselves.
+
+    /// Shows that side's drawer at its closed look, and hides the other.
+    void prepareToPresentDrawer(DrawerSide side, bool animated);
+    /// The look of a drawer so far revealed: `drawerVisualState`, or else stretching.
+    void updateDrawerVisualStateForDrawerSide(DrawerSide side, double percentVisible);
+    /// Widens a drawer pulled past its width, so that no gap opens beside the centre.
+    void applyOvershootScaleTransformForDrawerSide(DrawerSide side, double percentVisible);
+    void resetDrawerVisualStateForDrawerSide(DrawerSide side);
+    void updateShadowForCenterView();
+    /// The time that a slide of that many points takes at `animationVelocity`.
+    double animationDurationForAnimationDistance(double distance) const;
+
+    // Gestures, in drawer_gestures.cpp.
+
+    void setupGestureRecognizers();
+    /// Whether one of the modes in the masks, or the owner's own rule, takes the touch.
+    bool gestureRecognizer(views::GestureRecognizer &recognizer);
+    /// What the touch that `recognizer` holds could do while nothing is open.
+    OpenGestureModes
+    possibleOpenGestureModesForGestureRecognizer(views::GestureRecognizer &recognizer) const;
+    /// What the touch that `recognizer` holds could do while a side is open.
+    CloseGestureModes
+    possibleCloseGestureModesForGestureRecognizer(views::GestureRecognizer &recognizer) const;
+    // Points in the coordinates of the view that holds the children.
+    bool isPointContainedWithinNavigationRect(const QPointF &point) const;
+    bool isPointContainedWithinCenterViewContentRect(const QPointF &point) const;
+    bool isPointContainedWithinLeftBezelRect(const QPointF &point) const;
+    bool isPointContainedWithinRightBezelRect(const QPointF &point) const;
+    void panGestureCallback();
+    void tapGestureCallback();
+    /// Where the centre's left edge may stand for a drag to `x`: stretched past a drawer's width,
+    /// and held at it without stretching or without a drawer.
+    double roundedOriginXForDrawerConstriants(double x) const;
+    /// Opens or closes the side that a drag revealed, by the speed of its release.
+    void finishAnimationForPanGestureWithXVelocity(double velocity, Done done);
+
 protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -139,19 +188,10 @@ private:
     double percentVisible(DrawerSide side, double x) const;
     void setOpenSide(DrawerSide side);
     void setAnimatingDrawer(bool animating);
-    void prepareToPresentDrawer(DrawerSide side, bool animated);
-    void updateDrawerVisualState(DrawerSide side, double percentVisible);
-    void resetDrawerVisualState(DrawerSide side);
 
     // In drawer_gestures.cpp.
-    void setupGestureRecognizers();
-    bool shouldReceiveTouch(views::GestureRecognizer &recognizer);
     QRectF navigationRect() const;
-    void handleTap();
-    void handlePan();
     void followFinger(double x);
-    double constrainedOriginX(double x) const;
-    void finishPan(double velocity, Done done);
     Done gestureDone(views::GestureRecognizer &recognizer);
 
     ViewController *m_center = nullptr;

@@ -73,10 +73,10 @@ double bounceHeight(double progress) {
 } // namespace
 
 void DrawerController::setupGestureRecognizers() {
-    m_pan = new views::PanRecognizer(view(), [this] { handlePan(); });
-    m_pan->shouldReceiveTouch = [this] { return shouldReceiveTouch(*m_pan); };
-    m_tap = new views::TapRecognizer(view(), [this] { handleTap(); });
-    m_tap->shouldReceiveTouch = [this] { return shouldReceiveTouch(*m_tap); };
+    m_pan = new views::PanRecognizer(view(), [this] { panGestureCallback(); });
+    m_pan->shouldReceiveTouch = [this] { return gestureRecognizer(*m_pan); };
+    m_tap = new views::TapRecognizer(view(), [this] { tapGestureCallback(); });
+    m_tap->shouldReceiveTouch = [this] { return gestureRecognizer(*m_tap); };
 }
 
 QRectF DrawerController::navigationRect() const {
@@ -88,26 +88,58 @@ QRectF DrawerController::navigationRect() const {
            m_childContainer->rect();
 }
 
-bool DrawerController::shouldReceiveTouch(GestureRecognizer &recognizer) {
-    const QPointF point = recognizer.location(m_childContainer);
-    const bool onBar = navigationRect().contains(point);
-    const bool onContent =
-        !onBar && QRectF(m_centerContainer->geometry() & m_childContainer->rect()).contains(point);
-    Touch touch = {&recognizer == m_pan, onBar, onContent, DrawerSide::None};
-    if (onContent && point.x() < kBezelWidth)
-        touch.bezel = DrawerSide::Left;
-    else if (onContent && point.x() >= m_childContainer->width() - kBezelWidth)
-        touch.bezel = DrawerSide::Right;
+bool DrawerController::isPointContainedWithinNavigationRect(const QPointF &point) const {
+    return navigationRect().contains(point);
+}
 
+bool DrawerController::isPointContainedWithinCenterViewContentRect(const QPointF &point) const {
+    return !isPointContainedWithinNavigationRect(point) &&
+           QRectF(m_centerContainer->geometry() & m_childContainer->rect()).contains(point);
+}
+
+bool DrawerController::isPointContainedWithinLeftBezelRect(const QPointF &point) const {
+    return isPointContainedWithinCenterViewContentRect(point) && point.x() < kBezelWidth;
+}
+
+bool DrawerController::isPointContainedWithinRightBezelRect(const QPointF &point) const {
+    return isPointContainedWithinCenterViewContentRect(point) &&
+           point.x() >= m_childContainer->width() - kBezelWidth;
+}
+
+// Where the recogniser's touch landed.
+static Touch touchOf(const DrawerController &container, bool isPan, const QPointF &point) {
+    Touch touch = {isPan, container.isPointContainedWithinNavigationRect(point),
+                   container.isPointContainedWithinCenterViewContentRect(point), DrawerSide::None};
+    if (container.isPointContainedWithinLeftBezelRect(point))
+        touch.bezel = DrawerSide::Left;
+    else if (container.isPointContainedWithinRightBezelRect(point))
+        touch.bezel = DrawerSide::Right;
+    return touch;
+}
+
+OpenGestureModes DrawerController::possibleOpenGestureModesForGestureRecognizer(
+    GestureRecognizer &recognizer) const {
+    const Touch touch = touchOf(*this, &recognizer == m_pan, recognizer.location(m_childContainer));
+    return possibleOpenModes(touch, sideDrawerViewController(touch.bezel));
+}
+
+CloseGestureModes DrawerController::possibleCloseGestureModesForGestureRecognizer(
+    GestureRecognizer &recognizer) const {
+    const Touch touch = touchOf(*this, &recognizer == m_pan, recognizer.location(m_childContainer));
+    return possibleCloseModes(touch, m_openSide);
+}
+
+bool DrawerController::gestureRecognizer(GestureRecognizer &recognizer) {
     const bool isOpen = m_openSide != DrawerSide::None;
     const bool asksOwner = isOpen ? closeDrawerGestureModeMask.testFlag(CloseGestureMode::Custom)
                                   : openDrawerGestureModeMask.testFlag(OpenGestureMode::Custom);
     if (asksOwner && gestureShouldRecognizeTouch && gestureShouldRecognizeTouch(*this, recognizer))
         return true;
     if (isOpen)
-        return closeDrawerGestureModeMask.testAnyFlags(possibleCloseModes(touch, m_openSide));
+        return closeDrawerGestureModeMask.testAnyFlags(
+            possibleCloseGestureModesForGestureRecognizer(recognizer));
     return openDrawerGestureModeMask.testAnyFlags(
-        possibleOpenModes(touch, sideDrawerViewController(touch.bezel)));
+        possibleOpenGestureModesForGestureRecognizer(recognizer));
 }
 
 DrawerController::Done DrawerController::gestureDone(GestureRecognizer &recognizer) {
@@ -117,12 +149,12 @@ DrawerController::Done DrawerController::gestureDone(GestureRecognizer &recogniz
     };
 }
 
-void DrawerController::handleTap() {
+void DrawerController::tapGestureCallback() {
     if (m_openSide != DrawerSide::None && !m_animating)
         closeDrawer(true, gestureDone(*m_tap));
 }
 
-void DrawerController::handlePan() {
+void DrawerController::panGestureCallback() {
     const GestureState state = m_pan->state();
     if (state == GestureState::Began && m_animating) {
         m_pan->setEnabled(false);
@@ -138,12 +170,12 @@ void DrawerController::handlePan() {
         return;
     if (state == GestureState::Began || state == GestureState::Changed) {
         views::setInteractive(view(), false);
-        return followFinger(
-            std::floor(constrainedOriginX(*m_panStartX + m_pan->translation().x())));
+        return followFinger(std::floor(
+            roundedOriginXForDrawerConstriants(*m_panStartX + m_pan->translation().x())));
     }
     m_panStartX.reset();
     const QPointer screen = view();
-    finishPan(m_pan->velocity().x(), gestureDone(*m_pan));
+    finishAnimationForPanGestureWithXVelocity(m_pan->velocity().x(), gestureDone(*m_pan));
     if (screen)
         views::setInteractive(screen, true);
 }
@@ -157,10 +189,10 @@ void DrawerController::followFinger(double x) {
         setOpenSide(side);
     }
     moveCenter(x);
-    updateDrawerVisualState(side, percentVisible(side, x));
+    updateDrawerVisualStateForDrawerSide(side, percentVisible(side, x));
 }
 
-double DrawerController::constrainedOriginX(double x) const {
+double DrawerController::roundedOriginXForDrawerConstriants(double x) const {
     const DrawerSide side = sideRevealedAt(x);
     const double width = maximumDrawerWidth(side);
     const double excess = std::abs(x) - width;
@@ -172,7 +204,7 @@ double DrawerController::constrainedOriginX(double x) const {
     return direction(side) * (width + overshoot(excess, m_centerContainer->width() - width));
 }
 
-void DrawerController::finishPan(double velocity, Done done) {
+void DrawerController::finishAnimationForPanGestureWithXVelocity(double velocity, Done done) {
     const DrawerSide side = m_openSide;
     const double opening = direction(side) * velocity;
     const double speed = std::max(std::abs(velocity), kSlowestFlickSlide);
@@ -196,7 +228,7 @@ void DrawerController::bouncePreviewForDrawerSide(DrawerSide side, double distan
         return;
     }
     prepareToPresentDrawer(side, true);
-    updateDrawerVisualState(side, 1);
+    updateDrawerVisualStateForDrawerSide(side, 1);
     m_bounce = views::animate(
         this, {.duration = kBounceSeconds, .curve = QEasingCurve::Linear},
         [=, this](double progress) {

@@ -43,7 +43,7 @@ DrawerVisualStateBlock DrawerVisualState::slideAndScaleVisualStateBlock() {
 }
 
 DrawerVisualStateBlock DrawerVisualState::slideVisualStateBlock() {
-    return parallaxVisualStateBlock(1);
+    return parallaxVisualStateBlockWithParallaxFactor(1);
 }
 
 DrawerVisualStateBlock DrawerVisualState::swingingDoorVisualStateBlock() {
@@ -66,7 +66,8 @@ DrawerVisualStateBlock DrawerVisualState::swingingDoorVisualStateBlock() {
     };
 }
 
-DrawerVisualStateBlock DrawerVisualState::parallaxVisualStateBlock(double factor) {
+DrawerVisualStateBlock
+DrawerVisualState::parallaxVisualStateBlockWithParallaxFactor(double factor) {
     return [factor](DrawerController &container, DrawerSide side, double percent) {
         const double lag = factor == 0 ? 0 : travel(container, side) * (percent - 1) / factor;
         setTransform(container, side,

@@ -14,7 +14,7 @@ DrawerVisualStateBlock slideVisualStateBlock();
 /// The drawer is hinged on the centre's edge, and swings flat as it is revealed.
 DrawerVisualStateBlock swingingDoorVisualStateBlock();
 /// The drawer moves `factor` times slower than the centre. With 0 it stays in place.
-DrawerVisualStateBlock parallaxVisualStateBlock(double factor);
+DrawerVisualStateBlock parallaxVisualStateBlockWithParallaxFactor(double factor);
 
 } // namespace DrawerVisualState
 

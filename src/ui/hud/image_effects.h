@@ -17,11 +17,26 @@ namespace ui {
 QImage applyBlur(const QImage &source, double radius, const std::optional<QColor> &tint = {},
                  double saturationDeltaFactor = 1, const std::optional<QImage> &mask = {});
 
+inline QImage applyBlurWithRadius(const QImage &source, double radius,
+                                  const std::optional<QColor> &tintColor = {},
+                                  double saturationDeltaFactor = 1,
+                                  const std::optional<QImage> &maskImage = {}) {
+    return applyBlur(source, radius, tintColor, saturationDeltaFactor, maskImage);
+}
+
 QImage applyLightEffect(const QImage &source);
 QImage applyExtraLightEffect(const QImage &source);
 QImage applyDarkEffect(const QImage &source);
 /// The colour's own alpha is ignored.
 QImage applyTintEffect(const QImage &source, QColor color);
+inline QImage applyTintEffectWithColor(const QImage &source, QColor color) {
+    return applyTintEffect(source, color);
+}
+
+/// An image of no size, which a picture view shows as nothing.
+inline QImage emptyImage() {
+    return {};
+}
 
 /// The side, always odd, of the box whose three passes come closest to a Gaussian of this radius.
 int blurKernelSize(double radiusInPixels);

@@ -62,6 +62,17 @@ void StatusHUD::showError(const StatusHUDParameters &parameters) {
     shared().request({Error, kIndeterminateProgress, parameters});
 }
 
+void StatusHUD::showHUDWithProgress(double progress, StatusHUDStyle style,
+                                    const StatusHUDParameters &parameters) {
+    shared().request({style, progress, parameters});
+}
+
+void StatusHUD::showProgress(double progress, const std::optional<QString> &status,
+                             StatusHUDStyle style, StatusHUDBackground backgroundType,
+                             bool fullScreen, QWidget *view) {
+    request({style, progress, {status, backgroundType, fullScreen, view}});
+}
+
 void StatusHUD::request(const Request &request) {
     m_heldBack.stop();
     m_autoDismissal.stop();

@@ -27,19 +27,41 @@ public:
     using Completion = std::function<void()>;
 
     static StatusHUD &shared();
+    static StatusHUD &sharedView() { return shared(); }
     static StatusHUDAppearance &appearance();
 
     /// A spinner.
     static void show(const StatusHUDParameters &parameters = {});
     static void showWithStatus(const QString &status) { show({status}); }
+    static void showWithParameters(const StatusHUDParameters &parameters) { show(parameters); }
     /// A ring, filled from 0 to 1.
     static void showProgress(double progress, const StatusHUDParameters &parameters = {});
+    static void showProgress(double progress, const QString &status) {
+        showProgress(progress, baseHUDParametersWithStatus(status));
+    }
     /// A check mark, which goes after 2 seconds.
     static void showSuccess(const StatusHUDParameters &parameters = {});
     static void showSuccessWithStatus(const QString &status) { showSuccess({status}); }
+    static void showSuccessWithParameters(const StatusHUDParameters &parameters) {
+        showSuccess(parameters);
+    }
     /// A cross, which goes after 1.3 seconds.
     static void showError(const StatusHUDParameters &parameters = {});
     static void showErrorWithStatus(const QString &status) { showError({status}); }
+    static void showErrorWithParameters(const StatusHUDParameters &parameters) {
+        showError(parameters);
+    }
+    /// What all of those come to. The progress counts for `StatusHUDStyle::Progress` only, and a
+    /// hidden style shows nothing but a box.
+    static void showHUDWithProgress(double progress, StatusHUDStyle style,
+                                    const StatusHUDParameters &parameters);
+    /// A blurred background over the whole window, with the status if there is one.
+    static StatusHUDParameters baseHUDParametersWithStatus(const std::optional<QString> &status) {
+        return {status};
+    }
+    /// The same, on the shared HUD, from its values one by one.
+    void showProgress(double progress, const std::optional<QString> &status, StatusHUDStyle style,
+                      StatusHUDBackground backgroundType, bool fullScreen, QWidget *view);
 
     static void updateStatus(const QString &status);
     /// Turns the spinner into a ring, or moves the ring. Otherwise it is ignored.
@@ -47,9 +69,11 @@ public:
 
     /// `done` is not called if the HUD is hidden, or if a show comes before the fade is due.
     static void dismiss(Completion done = {});
+    static void dismissWithCompletion(Completion done) { dismiss(std::move(done)); }
     /// The same without the short wait in which a new show would keep the HUD: it fades as soon as
     /// what it shows has been seen long enough.
     static void dismissAnimated(Completion done = {});
+    static void dismissAnimatedWithCompletion(Completion done) { dismissAnimated(std::move(done)); }
     /// From the show until the end of the dismissal, however transparent it is.
     static bool isVisible() { return !shared().m_view.isNull(); }
 

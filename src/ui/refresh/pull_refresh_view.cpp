@@ -33,7 +33,7 @@ void PullRefreshView::addHeardRefreshTo(ScrollView *table, std::function<void()>
     table->alwaysBouncesVertically = true;
     setParent(table);
     show();
-    changePlace(0);
+    changeFrameWithoffY(0);
     connect(table, &ScrollView::scrolled, this, &PullRefreshView::handleScroll);
     connect(table, &ScrollView::dragBegan, this, [this] { m_isReturning = false; });
     connect(table, &View::resized, this, &PullRefreshView::follow);
@@ -42,7 +42,7 @@ void PullRefreshView::addHeardRefreshTo(ScrollView *table, std::function<void()>
 void PullRefreshView::handleScroll() {
     const double offset = m_table->contentOffset().y();
     const double overflow = m_table->contentSize().height() - m_table->height();
-    changePlace(offset);
+    changeFrameWithoffY(offset);
     if (offset == 0) {
         if (std::exchange(m_isRefreshing, false))
             m_flip.finish();
@@ -62,7 +62,7 @@ void PullRefreshView::handleScroll() {
         start({0, 0, 0, kHeight}, m_footRefresh);
 }
 
-void PullRefreshView::changePlace(double offset) {
+void PullRefreshView::changeFrameWithoffY(double offset) {
     const bool toHeader = offset <= 0 && !m_isHeard && !m_isFootFreshing;
     const bool toFooter = offset > 0 && m_isHeard && !m_isRefreshing;
     if (toHeader || toFooter) {
@@ -77,10 +77,10 @@ void PullRefreshView::changePlace(double offset) {
 void PullRefreshView::follow() {
     const double top = m_isHeard ? -kHeight : m_table->contentSize().height();
     setFrame(this, {0, top - m_table->contentOffset().y(), double(m_table->width()), kHeight});
-    arrange();
+    changeTime();
 }
 
-void PullRefreshView::arrange() {
+void PullRefreshView::changeTime() {
     const double left = (screenBounds().width() - kLabelWidth) / 2;
     const QRectF arrow(left - 25, 0, 15, kHeight);
     setFrame(m_tip, {left, m_isHeard ? 5 : 12.5, kLabelWidth, kLabelHeight});
@@ -120,10 +120,14 @@ void PullRefreshView::beginHeardRefresh() {
     });
 }
 
+QString PullRefreshView::getNowTime() {
+    return platform::currentDateTime().toString("HH:mm");
+}
+
 void PullRefreshView::endRefresh() {
     if (!m_table)
         return;
-    m_time->setText("最后更新时间:" + platform::currentDateTime().toString("HH:mm"));
+    m_time->setText("最后更新时间:" + getNowTime());
     m_flip.stop();
     m_spinner->stopAnimating();
     m_isRefreshing = m_isFootFreshing = false;

@@ -22,6 +22,13 @@ public:
     void beginHeardRefresh();
     void endRefresh();
 
+    /// Moves the strip above the content or below it, by the list's offset.
+    void changeFrameWithoffY(double offset);
+    /// Lays the strip's parts out for the place that it is in.
+    void changeTime();
+    /// The local time as "HH:mm".
+    static QString getNowTime();
+
     /// Whether the strip lies above the content.
     bool isHeard() const { return m_isHeard; }
     bool isRefreshing() const { return m_isRefreshing; }
@@ -35,10 +42,8 @@ public:
 
 private:
     void handleScroll();
-    void changePlace(double offset);
     void follow();
     void closeInset(const QMarginsF &inset);
-    void arrange();
     void turnArrow(double degrees);
     void start(const QMarginsF &inset, const std::function<void()> &refresh);
 

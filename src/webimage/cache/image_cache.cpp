@@ -38,7 +38,12 @@ ImageCache::ImageCache(const QString &cacheNamespace)
     : m_diskCachePath(makeDiskCachePath("com.corvantix.WebImageCache." + cacheNamespace)) {
     for (const QString &name : {platform::kDidEnterBackground, platform::kWillTerminate})
         platform::observe(name, &m_observer,
-                          [this](const platform::Notification &) { cleanDisk(); });
+                          [this](const platform::Notification &) { backgroundCleanDisk(); });
+}
+
+void ImageCache::backgroundCleanDisk() {
+    // A desktop does not suspend a process in the background, so the cleaning needs no grace.
+    cleanDisk();
 }
 
 void ImageCache::storeImage(const Image &image, bool recalculate,

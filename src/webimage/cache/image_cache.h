@@ -2,6 +2,7 @@
 
 #include "platform/serial_queue.h"
 #include "webimage/cache/auto_purge_cache.h"
+#include "webimage/image/decoding.h"
 #include "webimage/operation.h"
 
 #include <QStringList>
@@ -52,16 +53,27 @@ public:
     /// Without `fromDisk` the completion is called at once, and without a key never.
     void removeImageForKey(const std::optional<QString> &key, bool fromDisk = true,
                            Completion completion = {});
+    void removeImageForKey(const std::optional<QString> &key, Completion completion) {
+        removeImageForKey(key, true, std::move(completion));
+    }
     void clearMemory();
     void clearDisk(Completion completion = {});
+    void clearDiskOnCompletion(Completion completion) { clearDisk(std::move(completion)); }
     /// Applies `maxCacheAge` and `maxCacheSize`.
     void cleanDisk(Completion completion = {});
+    void cleanDiskWithCompletionBlock(Completion completion) { cleanDisk(std::move(completion)); }
+    /// The cleaning that entering the background and quitting start.
+    void backgroundCleanDisk();
 
     /// The bytes and the items on disk, hidden ones too. Both wait for the queue.
     quint64 getSize();
     quint64 getDiskCount();
     /// Leaves hidden items out.
     void calculateSize(std::function<void(quint64 fileCount, quint64 totalSize)> completion);
+    void calculateSizeWithCompletionBlock(
+        std::function<void(quint64 fileCount, quint64 totalSize)> completion) {
+        calculateSize(std::move(completion));
+    }
     /// The megabytes on disk, without waiting for the queue.
     float checkTmpSize() const;
 
@@ -75,6 +87,10 @@ public:
     static QString cachePathForKey(const QString &key, const QString &folder);
     static QString cachedFileNameForKey(const QString &key);
     static QString makeDiskCachePath(const QString &fullNamespace);
+    /// The image at the scale that the key names.
+    static Image scaledImageForKey(const QString &key, const Image &image) {
+        return scaledImageForCacheKey(key, image);
+    }
 
     /// Null once it has been dropped.
     AutoPurgeCache *memCache() const { return m_memCache; }

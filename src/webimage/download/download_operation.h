@@ -2,6 +2,7 @@
 
 #include "platform/net/http.h"
 #include "platform/serial_queue.h"
+#include "webimage/image/decoding.h"
 #include "webimage/image/image.h"
 #include "webimage/operation.h"
 
@@ -88,6 +89,19 @@ public:
     qint64 expectedSize() const { return m_expectedSize; }
     /// The head of the response, once one has been accepted.
     std::optional<platform::HttpResponse> response() const;
+    /// Whether the options ask for the download to go on in the background.
+    bool shouldContinueWhenAppEntersBackground() const {
+        return m_options.testFlag(DownloadOption::ContinueInBackground);
+    }
+
+    /// The image at the scale that the cache key names.
+    static Image scaledImageForKey(const QString &key, const Image &image) {
+        return scaledImageForCacheKey(key, image);
+    }
+    /// The orientation of an EXIF value.
+    static ImageOrientation orientationFromPropertyValue(int value) {
+        return orientationFromExif(value);
+    }
 
     /// Set these before the start. `didEnd` is called after a cancel and after the finish;
     /// `didCloseConnection` once the body has come or the connection failed, while the image may

@@ -63,6 +63,11 @@ qsizetype DownloadQueue::operationCount() const {
            std::ranges::count(m_running, false, &WebImageDownloaderOperation::isFinished);
 }
 
+DownloadQueue::Operation DownloadQueue::lastAddedOperation() const {
+    const std::lock_guard lock(m_mutex);
+    return m_lastAddedOperation.lock();
+}
+
 int DownloadQueue::limit() const {
     const std::lock_guard lock(m_mutex);
     return m_limit;

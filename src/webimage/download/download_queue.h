@@ -23,6 +23,8 @@ public:
     void cancelAll();
     /// Those that wait and those that run.
     qsizetype operationCount() const;
+    /// The one added last in LIFO order, while it lives: the next one added so starts before it.
+    Operation lastAddedOperation() const;
 
     /// A negative number is no limit.
     int limit() const;

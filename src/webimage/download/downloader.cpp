@@ -130,6 +130,16 @@ void WebImageDownloader::setSettings(Settings settings) {
     m_settings = std::move(settings);
 }
 
+void WebImageDownloader::setOperationClass(decltype(Settings::operationClass) operationClass) {
+    const std::lock_guard lock(m_mutex);
+    m_settings.operationClass = std::move(operationClass);
+}
+
+platform::HttpHeaders WebImageDownloader::HTTPHeaders() const {
+    const std::lock_guard lock(m_mutex);
+    return m_headers;
+}
+
 std::optional<QByteArray>
 WebImageDownloader::valueForHTTPHeaderField(const QByteArray &field) const {
     const std::lock_guard lock(m_mutex);

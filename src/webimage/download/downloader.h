@@ -54,6 +54,12 @@ public:
     /// Those that wait and those that run.
     qsizetype currentDownloadCount() const { return m_queue->operationCount(); }
     void setSuspended(bool suspended) { m_queue->setSuspended(suspended); }
+    /// Null restores the operations of this library's own class.
+    void setOperationClass(decltype(Settings::operationClass) operationClass);
+    DownloadQueue &downloadQueue() const { return *m_queue; }
+    DownloadQueue::Operation lastAddedOperation() const { return m_queue->lastAddedOperation(); }
+    /// The headers of every request, before the filter.
+    platform::HttpHeaders HTTPHeaders() const;
 
     /// Tells `indicator` of each start and stop of any download, for as long as it lives. A second
     /// call for the same one replaces the first. Main thread.

@@ -15,6 +15,9 @@ Image partialImageWithData(const QByteArray &data);
 ImageOrientation imageOrientationFromImageData(const QByteArray &data);
 /// Up for a value that EXIF does not define.
 ImageOrientation orientationFromExif(int value);
+inline ImageOrientation exifOrientationToiOSOrientation(int value) {
+    return orientationFromExif(value);
+}
 
 /// The frames are at the screen's scale. A GIF of one frame is a still image, and frames from the
 /// first undecodable one on are left out.

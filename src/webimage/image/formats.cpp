@@ -94,4 +94,10 @@ bool isCutShort(const QByteArray &data) {
     return platform::isDamagedPng(data);
 }
 
+float frameDurationAtIndex(qsizetype index, const QByteArray &source) {
+    constexpr float kDefault = 0.1F;
+    const std::optional<QList<float>> durations = gifFrameDurations(source);
+    return durations ? durations->value(index, kDefault) : kDefault;
+}
+
 } // namespace webimage

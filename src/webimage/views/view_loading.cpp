@@ -218,4 +218,15 @@ QString buttonBackgroundImageKey(ControlState state) {
     return "UIButtonBackgroundImageOperation" + QString::number(int(state));
 }
 
+void setImageLoadOperation(views::Button *button, ViewLoads::Operations operations,
+                           views::ControlState state) {
+    ViewLoads::of(button).setImageLoadOperation(std::move(operations), buttonImageKey(state));
+}
+
+void setBackgroundImageLoadOperation(views::Button *button, ViewLoads::Operations operations,
+                                     views::ControlState state) {
+    ViewLoads::of(button).setImageLoadOperation(std::move(operations),
+                                                buttonBackgroundImageKey(state));
+}
+
 } // namespace webimage

@@ -4,6 +4,7 @@
 #include "platform/views/image_view.h"
 #include "webimage/manager.h"
 #include "webimage/views/annotation_view.h"
+#include "webimage/views/view_loads.h"
 
 /// Loading images into views through the shared manager. Main thread.
 ///
@@ -83,6 +84,16 @@ void setBackgroundImageWithURL(views::Button *button, const platform::RawUrl &ur
                                views::ControlState state, const platform::Picture &placeholder = {},
                                WebImageLoadOptions options = {}, ViewCompletion completed = {});
 void cancelBackgroundImageLoadForState(views::Button *button, views::ControlState state);
+
+/// The loads of a view, by kind.
+inline ViewLoads &operationDictionary(QWidget *view) {
+    return ViewLoads::of(view);
+}
+/// Keeps a button's load for that state, cancelling the one before.
+void setImageLoadOperation(views::Button *button, ViewLoads::Operations operations,
+                           views::ControlState state);
+void setBackgroundImageLoadOperation(views::Button *button, ViewLoads::Operations operations,
+                                     views::ControlState state);
 
 /// The keys of a button's loads in its `ViewLoads`.
 QString buttonImageKey(views::ControlState state);
