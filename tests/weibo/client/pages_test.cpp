@@ -170,7 +170,11 @@ TEST_F(Pages, ComposerUploadsThePictureFirst) {
     EXPECT_EQ(response->statusCode, WBStatusCode::Success);
     EXPECT_EQ(response->authResponse->accessToken, "N");
 
-    const QByteArray body = service.requests("/share/mobilesdk_uppic.php")[0].body;
+    const auto upload = service.requests("/share/mobilesdk_uppic.php")[0];
+    const QByteArray agent = "WeiboClient/003133000 (Quorbela1,1; iOS 9.3; Scale/2.00)";
+    EXPECT_EQ(upload.headers.value("User-Agent"), agent);
+    EXPECT_EQ(upload.headers.value("X-User-Agent"), agent);
+    const QByteArray body = upload.body;
     const QByteArray field = body.mid(body.indexOf("\"img\"") + 5);
     EXPECT_EQ(
         QImage::fromData(QByteArray::fromBase64(field.left(field.indexOf("--"))), "JPEG").size(),
