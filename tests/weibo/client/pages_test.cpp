@@ -2,6 +2,7 @@
 
 #include "weibo/controls/geometry.h"
 #include "weibo/controls/widget_buttons.h"
+#include "weibo/pages/authorize_page.h"
 #include "weibo/pages/service_pages.h"
 
 namespace weibo {
@@ -129,6 +130,23 @@ TEST_F(Pages, ACommandFromAnotherSiteChangesNothing) {
         else
             EXPECT_TRUE(response && response->statusCode == WBStatusCode::UserCancel);
     }
+}
+
+TEST_F(Pages, ALoginPageEndedWithACodeAnswersItsRequestWithTheInformation) {
+    serve("/oauth2/authorize", "");
+    const auto request = loginRequest();
+    ASSERT_TRUE(WeiboClient::sendRequest(request));
+    support::finishAnimations();
+    auto *page = dynamic_cast<WBAuthorizeWebViewController *>(viewController(webView()));
+    ASSERT_TRUE(page);
+    const QVariantMap info = {{"error", "refused"}, {"error_code", "21330"}};
+    page->authorizeDidFinishWithResponseCode(WBStatusCode::AuthDeny, info);
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->statusCode, WBStatusCode::AuthDeny);
+    EXPECT_EQ(response->requestID, request->requestID);
+    EXPECT_EQ(response->userInfo(), info);
+    EXPECT_EQ(response->accessToken, std::nullopt);
 }
 
 TEST_F(Pages, AFailedLoadCanBeRetriedAndClosingCancels) {
