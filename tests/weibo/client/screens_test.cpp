@@ -77,6 +77,19 @@ TEST_F(PhoneLogin, SendsACodeCountsDownAndSubmits) {
     EXPECT_EQ(service.requests(submit).last().query["ticket"], "K");
 }
 
+TEST_F(PhoneLogin, TheReturnKeyMovesOnToTheCodeAndThenSubmits) {
+    service.answer(submit, {.body = R"({"uid":7,"oauth_token":"T","expires":60})"});
+    type(phone, "13800000000");
+    support::pressKey(Qt::Key_Return);
+    support::typeText("123456");
+    EXPECT_TRUE(service.requests(submit).isEmpty());
+    support::pressKey(Qt::Key_Return);
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->userID, "7");
+    EXPECT_EQ(service.requests(submit).last().query["code"], "123456");
+}
+
 TEST_F(PhoneLogin, PicksACountryOpensTheTermsAndCancels) {
     tap("中国");
     support::finishAnimations();
