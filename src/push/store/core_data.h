@@ -14,6 +14,11 @@ QVariantMap clickAction(const QString &msgId, double ts, double duration = 0);
 
 /// What the client keeps between launches, in the user defaults. A change starts on its way to the
 /// disk at once, without the caller waiting for it. Main thread.
+///
+/// The click cache has no queue of its own: being on the main thread already orders its writes
+/// against the reports that read it, which take it when their turn in the request queue comes.
+/// A queue of its own would have a report wait there for the network and for the main thread,
+/// and the main thread waits for every queue at quit.
 class PushCoreData {
 public:
     static PushCoreData &sharedInstance();

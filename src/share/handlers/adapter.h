@@ -39,7 +39,7 @@ public:
 
     bool handleOpenURL(const platform::RawUrl &url) override;
 
-protected:
+    /// A share on its way: the platform, the service that asked for it and the text it sends.
     struct Share {
         QString snsName;
         Service service;
@@ -49,6 +49,7 @@ protected:
         void finish(qint64 code, const Text &message, const std::any &response) const;
     };
 
+protected:
     using LoginPointer = std::shared_ptr<Login>;
 
     static REZuzoviSnsHandler &handler() { return REZuzoviSnsHandler::shareInstance(); }

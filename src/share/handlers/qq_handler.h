@@ -33,6 +33,9 @@ public:
     void logOut();
     /// Lets the Qzone tile share through this adapter. Both arguments are ignored.
     void shareToQzoneWithAppId(const Text &appId, const Text &url);
+    /// Sends `object` to QQ or Qzone, as `share` names, and waits for the answer. A platform of
+    /// another name sends nothing.
+    void handleQQSendObject(const qq::ObjectPointer &object, const Share &share);
 
     // What the QQ client tells the adapter.
     void onReq(const qq::QQBaseReq &) {}
@@ -49,7 +52,6 @@ private:
     bool giveToClient(const platform::RawUrl &url) override;
     bool refusesShare(const QString &snsName, const REZuzoviData &data) const;
     std::unique_ptr<qq::QQOAuth> makeSession() const;
-    void handleQQSendObject(const qq::ObjectPointer &object, const Share &share);
 
     Text m_qqAppId;
     Text m_qqAppKey;

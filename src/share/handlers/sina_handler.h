@@ -34,7 +34,8 @@ public:
     /// What the Weibo client hands on. Requests are not taken.
     void didReceiveWeiboRequest(const std::shared_ptr<weibo::WBBaseRequest> &) override {}
     void didReceiveWeiboResponse(const std::shared_ptr<weibo::WBBaseResponse> &response) override;
-    /// Ends `login` with the account and the profile that the open API gives for it.
+    /// Ends `login` with the account and the profile that the open API gives for it. `login` is
+    /// null for an account that came back with a share.
     static void getUserInfoWithWeiboAccount(REZuzoviAccountEntity account,
                                             const std::shared_ptr<weibo::WBBaseResponse> &response,
                                             const LoginPointer &login);
@@ -51,7 +52,6 @@ private:
 
     void finishShare(const std::shared_ptr<weibo::WBSendMessageToWeiboResponse> &response);
     void continueLogin(const std::shared_ptr<weibo::WBAuthorizeResponse> &response);
-    /// `login` is null for an account that came back with a share.
 
     Text m_appkey;
     Text m_appSecret;

@@ -62,7 +62,9 @@ QByteArray WBHttpRequest::postBodyHasRawData(const QVariantMap &params, bool &ha
         const QByteArray disposition =
             "Content-Disposition: form-data; name=\"" + platform::multipartHeaderText(name) + '"';
         if (!platform::isFileParameter(value)) {
-            body += disposition + "\r\n\r\n" + parameterText(value).toUtf8() + "\r\n" + delimiter;
+            body += disposition + "\r\n\r\n";
+            appendUTF8Body(body, parameterText(value));
+            body += "\r\n" + delimiter;
             continue;
         }
         const auto image = platform::valueAs<QImage>(value);
@@ -166,6 +168,7 @@ platform::HttpRequest WBHttpRequest::prepare() const {
         if (hasRawData)
             request.headers.set("Content-Type", kMultipartType);
     }
+    setHttpHeaderForRequest(request);
     return request;
 }
 
@@ -229,17 +232,19 @@ WBHttpRequest::Pointer WBComposerHttpRequest::requestWithURL(const QString &url,
     return request;
 }
 
+void WBComposerHttpRequest::setHttpHeaderForRequest(platform::HttpRequest &request) const {
+    request.headers.set("User-Agent", sdkUserAgent());
+    request.headers.set("X-User-Agent", sdkUserAgent());
+}
+
 platform::HttpRequest WBComposerHttpRequest::prepare() const {
-    platform::HttpRequest request{
-        .method = httpMethod.toUtf8(),
-        .url = url,
-        .headers = {{"User-Agent", sdkUserAgent()}, {"X-User-Agent", sdkUserAgent()}},
-        .timeout = kTimeout};
+    platform::HttpRequest request{.method = httpMethod.toUtf8(), .url = url, .timeout = kTimeout};
     if (httpMethod == "POST") {
         bool hasRawData = false;
         request.body = postBodyHasRawData(params, hasRawData);
         request.headers.set("Content-Type", kMultipartType);
     }
+    setHttpHeaderForRequest(request);
     return request;
 }
 

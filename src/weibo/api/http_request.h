@@ -138,6 +138,12 @@ public:
     /// The body of a POST; `hasRawData` tells whether it carries a file or a picture, which makes
     /// it multipart.
     static QByteArray postBodyHasRawData(const QVariantMap &params, bool &hasRawData);
+    static void appendUTF8Body(QByteArray &body, const QString &dataString) {
+        body += dataString.toUtf8();
+    }
+    /// Where a kind of request adds its own headers to every request that it sends. This one adds
+    /// none.
+    virtual void setHttpHeaderForRequest(platform::HttpRequest &) const {}
 
     /// Sends the request, whose answer goes to `receiver`: what the factories with a delegate do.
     /// Once only.
@@ -153,7 +159,6 @@ public:
 protected:
     WBHttpRequest(QString url, const QString &httpMethod, QVariantMap params);
 
-    /// Where a kind of request sets its own headers.
     virtual platform::HttpRequest prepare() const;
 
 private:
@@ -172,6 +177,9 @@ public:
 private:
     WBComposerHttpRequest(const QString &url, const QString &httpMethod, const QVariantMap &params)
         : WBHttpRequest(url, httpMethod, params) {}
+
+    /// Both agents are the client's.
+    void setHttpHeaderForRequest(platform::HttpRequest &request) const override;
 
     platform::HttpRequest prepare() const override;
 };

@@ -70,7 +70,7 @@ void removeAllSubviews(QWidget *view) {
     }
 }
 
-ViewController *viewControllerOf(const QWidget *view) {
+ViewController *viewController(const QWidget *view) {
     while ((view = view->parentWidget())) {
         for (ViewController *screen = views::Window::shared().rootViewController(); screen;
              screen = screen->presentedViewController()) {

@@ -115,10 +115,7 @@ T *ancestorOrSelfWithClass(QWidget *view) {
 /// Hides them now and destroys them later.
 void removeAllSubviews(QWidget *view);
 /// Of the controllers in the window, that of the nearest view around this one; null if none.
-views::ViewController *viewControllerOf(const QWidget *view);
-inline views::ViewController *viewController(const QWidget *view) {
-    return viewControllerOf(view);
-}
+views::ViewController *viewController(const QWidget *view);
 
 /// At the screen's scale, of `rect` or of the whole view. Null for an empty one.
 QImage imageFromView(QWidget *view, const std::optional<QRect> &rect = {});

@@ -65,8 +65,6 @@ public:
     Text category;
 
     void didPressButton() override;
-
-private:
 };
 
 } // namespace weibo

@@ -59,6 +59,29 @@ public:
     /// A `qint64`, `double`, `QByteArray` or `QString`; for NULL, a variant that holds `nullptr`.
     QVariant objectForColumn(const Column &column) const;
 
+    // The same by index and by name alone, for callers that say which they mean.
+    int intForColumnIndex(int index) const { return intForColumn(index); }
+    qint64 longForColumnIndex(int index) const { return longForColumn(index); }
+    qint64 longLongIntForColumnIndex(int index) const { return longForColumn(index); }
+    quint64 unsignedLongLongIntForColumnIndex(int index) const {
+        return unsignedLongLongIntForColumn(index);
+    }
+    bool boolForColumnIndex(int index) const { return boolForColumn(index); }
+    double doubleForColumnIndex(int index) const { return doubleForColumn(index); }
+    std::optional<QString> stringForColumnIndex(int index) const { return stringForColumn(index); }
+    std::optional<QDateTime> dateForColumnIndex(int index) const { return dateForColumn(index); }
+    std::optional<QByteArray> dataForColumnIndex(int index) const { return dataForColumn(index); }
+    std::optional<QByteArrayView> dataNoCopyForColumnIndex(int index) const {
+        return dataNoCopyForColumn(index);
+    }
+    const char *UTF8StringForColumnIndex(int index) const { return UTF8StringForColumn(index); }
+    const char *UTF8StringForColumnName(const QString &name) const {
+        return UTF8StringForColumn(name);
+    }
+    bool columnIndexIsNull(int index) const { return columnIsNull(index); }
+    QVariant objectForColumnIndex(int index) const { return objectForColumn(index); }
+    QVariant objectForColumnName(const QString &name) const { return objectForColumn(name); }
+
     /// The row under lower-case names. All three are nothing, with a warning, off a row.
     std::optional<QVariantMap> resultDict() const;
     /// The row under the names as SQLite reports them.

@@ -78,6 +78,7 @@ public:
     /// Runs `work` on the pool's lock queue, where alone databases are checked in and out, and
     /// waits for it; at once from within such work.
     void executeLocked(const std::function<void()> &work);
+    platform::SerialQueue &lockQueue() const { return m_lockQueue; }
 
     size_t countOfCheckedInDatabases() const;
     size_t countOfCheckedOutDatabases() const;

@@ -129,6 +129,8 @@ void WBAttributedLabel::setAttributedText(std::optional<AttributedText> text) {
 
 void WBAttributedLabel::setDataDetectorTypes(DataDetectorTypes types) {
     m_detectorTypes = types;
+    if (types)
+        m_dataDetector = types;
     Q_EMIT dataDetectorTypesChanged();
 }
 

@@ -78,7 +78,8 @@ public:
     void setAttributedText(std::optional<AttributedText> text);
 
     DataDetectorTypes dataDetectorTypes() const { return m_detectorTypes; }
-    /// For the texts that are set from now on.
+    /// For the texts that are set from now on. With none, a text gets no links detected, but the
+    /// kinds set before stay those that `detectedLinksInString` looks for.
     void setDataDetectorTypes(DataDetectorTypes types);
 
     /// In the order in which they were added.
@@ -94,10 +95,9 @@ public:
     std::optional<TextLink> linkAtCharacterIndex(qsizetype index) const;
     std::optional<qsizetype> characterIndexAtPoint(QPointF point) const;
     std::optional<TextLink> linkAtPoint(QPointF point) const;
-    /// The links that the label's detector types find in `range` of `text`; none without a type.
+    /// The links in `range` of `text` of the kinds last set; none before any kind was set.
     std::vector<TextLink> detectedLinksInString(const QString &text, TextRange range) const {
-        return m_detectorTypes ? detectLinks(text, range, m_detectorTypes)
-                               : std::vector<TextLink>();
+        return m_dataDetector ? detectLinks(text, range, m_dataDetector) : std::vector<TextLink>();
     }
 
     views::TapRecognizer *tapGestureRecognizer() const { return m_tap; }
@@ -130,6 +130,8 @@ private:
     bool m_highlighted = false;
     std::optional<AttributedText> m_text;
     DataDetectorTypes m_detectorTypes;
+    /// The kinds last set that were not none.
+    DataDetectorTypes m_dataDetector;
     std::vector<TextLink> m_links;
     /// The text as it is drawn and hit: shrunk and highlighted. Made when first needed.
     mutable std::optional<TextFrame> m_frame;

@@ -71,7 +71,7 @@ QList<WBCountryCode> bundledCountries() {
         variantFromJSONData(platform::resourceData("data/weibo/countryList.json").value_or("")));
 }
 
-CountrySections indexedCountries(QList<WBCountryCode> countries) {
+CountrySections indexedContactsArrayWithSortedContacts(QList<WBCountryCode> countries) {
     std::ranges::stable_sort(countries, {}, &WBCountryCode::sortName);
     CountrySections sections;
     for (const WBCountryCode &country : countries) {
@@ -83,8 +83,12 @@ CountrySections indexedCountries(QList<WBCountryCode> countries) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (QList<WBCountryCode> &section : sections)
         std::ranges::stable_sort(section, std::cref(collator), &WBCountryCode::country);
-    sections.prepend(commonCountries());
+    insertCommonUseData(sections);
     return sections;
+}
+
+void insertCommonUseData(CountrySections &sections) {
+    sections.prepend(commonCountries());
 }
 
 } // namespace weibo

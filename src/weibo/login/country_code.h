@@ -32,6 +32,8 @@ QList<WBCountryCode> commonCountries();
 /// The list in the resources; empty if it cannot be read.
 QList<WBCountryCode> bundledCountries();
 /// The common entries, and then a section for each initial.
-CountrySections indexedCountries(QList<WBCountryCode> countries);
+CountrySections indexedContactsArrayWithSortedContacts(QList<WBCountryCode> countries);
+/// Puts the common entries in front, as a section of their own.
+void insertCommonUseData(CountrySections &sections);
 
 } // namespace weibo

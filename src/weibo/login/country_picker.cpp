@@ -37,7 +37,7 @@ WBPhoneCountryView::WBPhoneCountryView(const Text &simCountryCode,
                                        const QList<WBCountryCode> &countries)
     : m_simCode(platform::integerValue(
           getSimCardInformation(simCountryCode ? QVariant(*simCountryCode) : QVariant()))),
-      m_sections(indexedCountries(countries)) {
+      m_sections(indexedContactsArrayWithSortedContacts(countries)) {
     setBackgroundImage({bundlePicture("login_country_background"), 100, 20});
     setBackgroundImage({bundlePicture("login_country_background_highlighted"), 100, 20},
                        views::ControlState::Highlighted);

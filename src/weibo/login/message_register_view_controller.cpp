@@ -151,7 +151,7 @@ void WBMessageRegisterViewController::addButtons() {
     m_loginButton->setTitleColor(QColor(238, 238, 238), ControlState::Highlighted);
     m_loginButton->setTitleColor(QColor(255, 255, 255, 77), ControlState::Disabled);
     m_loginButton->setEnabled(false);
-    m_loginButton->onTap(this, [this] { sendVerify(); });
+    m_loginButton->onTap(this, [this] { SendVerify(); });
     // A button that took the keyboard would end the editing that its action asks about.
     for (QWidget *button : {m_sendButton, m_loginButton})
         button->setFocusPolicy(Qt::NoFocus);
@@ -210,7 +210,7 @@ void WBMessageRegisterViewController::scrollOnSmallScreen(double offset) {
         m_scrollView->setContentOffset({0, offset}, true);
 }
 
-void WBMessageRegisterViewController::keyboardChanged(int keyboardTop) {
+void WBMessageRegisterViewController::keyboardChangedNotification(int keyboardTop) {
     const int visible = keyboardTop - convertFrameToWindow(view()).top();
     views::fillParent(m_scrollView, {0, 0, 0, std::max(0, view()->height() - visible)});
 }
@@ -264,7 +264,7 @@ bool WBMessageRegisterViewController::textFieldShouldReturn(const WBTextField *f
     if (field == m_phoneField)
         m_codeField->setFocus();
     else if (field == m_codeField)
-        sendVerify();
+        SendVerify();
     return true;
 }
 
@@ -306,7 +306,7 @@ void WBMessageRegisterViewController::showCountdown() {
     placeSendButton();
 }
 
-void WBMessageRegisterViewController::sendVerify() {
+void WBMessageRegisterViewController::SendVerify() {
     const QString code = m_codeField->text();
     const bool hasPhone = !isEmptyOrWhitespace(m_phoneField->text());
     if (!hasPhone || isEmptyOrWhitespace(code)) {

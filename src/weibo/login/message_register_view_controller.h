@@ -17,15 +17,15 @@ public:
     explicit WBMessageRegisterViewController(const Text &title = {});
 
     /// For a host with an on-screen keyboard: ends the form at that keyboard's top in the window.
-    void keyboardChanged(int keyboardTop);
+    void keyboardChangedNotification(int keyboardTop);
     /// Nothing sends these; a host with an on-screen keyboard may.
-    void keyboardWillShowNotification(int keyboardTop) { keyboardChanged(keyboardTop); }
-    void keyboardWillHideNotification(int keyboardTop) { keyboardChanged(keyboardTop); }
-    void keyboardDidShowNotification(int keyboardTop) { keyboardChanged(keyboardTop); }
+    void keyboardWillShowNotification(int keyboardTop) { keyboardChangedNotification(keyboardTop); }
+    void keyboardWillHideNotification(int keyboardTop) { keyboardChangedNotification(keyboardTop); }
+    void keyboardDidShowNotification(int keyboardTop) { keyboardChangedNotification(keyboardTop); }
 
     // What the screen's buttons, fields, links and timer do.
     void getVerifyCode();
-    void sendVerify();
+    void SendVerify();
     void countryBtnClick();
     void changeTime();
     void presentedVCBackButtonClicked();

@@ -42,12 +42,19 @@ void WBWebViewProgressView::setAutoSetCornerRadiusToHalfHeight(bool automatic) {
     arrange();
 }
 
-void WBWebViewProgressView::setProgressShadow(const Shadow &shadow) {
-    setShadow(m_fill, shadow);
+void WBWebViewProgressView::setShadowColor(const QColor &color, QPointF offset, double radius,
+                                           double opacity, QWidget *layer) {
+    setShadow(layer, {.color = color, .offset = offset, .radius = radius, .opacity = opacity});
 }
 
-void WBWebViewProgressView::setContainerShadow(const Shadow &shadow) {
-    setShadow(m_container, shadow);
+void WBWebViewProgressView::setProgressShadowColor(const QColor &color, QPointF offset,
+                                                   double radius, double opacity) {
+    setShadowColor(color, offset, radius, opacity, m_fill);
+}
+
+void WBWebViewProgressView::setContainerShadowColor(const QColor &color, QPointF offset,
+                                                    double radius, double opacity) {
+    setShadowColor(color, offset, radius, opacity, m_container);
 }
 
 void WBWebViewProgressView::resizeEvent(QResizeEvent *event) {

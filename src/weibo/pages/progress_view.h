@@ -33,8 +33,12 @@ public:
     /// Never more than half the height.
     void setCornerRadius(double radius);
     void setAutoSetCornerRadiusToHalfHeight(bool automatic);
-    void setProgressShadow(const Shadow &shadow);
-    void setContainerShadow(const Shadow &shadow);
+    /// Gives `layer`, which is the bar, the track or another view, the shadow.
+    static void setShadowColor(const QColor &color, QPointF offset, double radius, double opacity,
+                               QWidget *layer);
+    void setProgressShadowColor(const QColor &color, QPointF offset, double radius, double opacity);
+    void setContainerShadowColor(const QColor &color, QPointF offset, double radius,
+                                 double opacity);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -27,11 +27,12 @@ public:
     void event(const QString &eventID, const Text &page,
                const std::optional<QVariantMap> &userInfo);
 
-    /// Does nothing while an upload is under way, or within 30 seconds of a successful one.
-    /// Records stay until the service has acknowledged them.
     /// The service has no timed events: both record nothing.
     void beginLogEvent(const QString &, const Text &, const std::optional<QVariantMap> &) {}
     void endLogEvent(const QString &, const Text &, const std::optional<QVariantMap> &) {}
+
+    /// Does nothing while an upload is under way, or within 30 seconds of a successful one.
+    /// Records stay until the service has acknowledged them.
     void upload();
     void forceUpload() { upload(); }
     /// Sends `records` as they are, and says whether the service took them.

@@ -170,7 +170,7 @@ QImage imageWithPureColorBackgroundImage(const QColor &color, QSize size) {
     return image;
 }
 
-QImage rotatedImageWithTransform(const QImage &image, const QTransform &transform,
+QImage rotatedImageWithtransform(const QImage &image, const QTransform &transform,
                                  const std::optional<QRect> &rect) {
     const QImage rotated = image.transformed(transform, Qt::SmoothTransformation);
     return rect ? croppedImage(rotated, *rect) : rotated;

@@ -64,11 +64,11 @@ QImage imageByScalingAndCroppingForSize(const QImage &image, QSize size);
 QImage imageWithSize(const QImage &image, QSize size);
 QImage imageWithPureColorBackgroundImage(const QColor &color, QSize size);
 /// Turns the image about its centre. `rect` is in the result's coordinates.
-QImage rotatedImageWithTransform(const QImage &image, const QTransform &transform,
+QImage rotatedImageWithtransform(const QImage &image, const QTransform &transform,
                                  const std::optional<QRect> &rect = {});
-inline QImage customRotateImageWithTransform(const QImage &image, const QTransform &transform,
+inline QImage customRotateImageWithtransform(const QImage &image, const QTransform &transform,
                                              const QRect &rect) {
-    return rotatedImageWithTransform(image, transform, rect);
+    return rotatedImageWithtransform(image, transform, rect);
 }
 
 /// The file's image, upright, with no side longer than `maxPixels`.

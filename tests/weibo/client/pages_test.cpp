@@ -2,6 +2,7 @@
 
 #include "weibo/controls/geometry.h"
 #include "weibo/controls/widget_buttons.h"
+#include "weibo/pages/authorize_page.h"
 #include "weibo/pages/service_pages.h"
 
 namespace weibo {
@@ -131,6 +132,23 @@ TEST_F(Pages, ACommandFromAnotherSiteChangesNothing) {
     }
 }
 
+TEST_F(Pages, ALoginPageEndedWithACodeAnswersItsRequestWithTheInformation) {
+    serve("/oauth2/authorize", "");
+    const auto request = loginRequest();
+    ASSERT_TRUE(WeiboClient::sendRequest(request));
+    support::finishAnimations();
+    auto *page = dynamic_cast<WBAuthorizeWebViewController *>(viewController(webView()));
+    ASSERT_TRUE(page);
+    const QVariantMap info = {{"error", "refused"}, {"error_code", "21330"}};
+    page->authorizeDidFinishWithResponseCode(WBStatusCode::AuthDeny, info);
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->statusCode, WBStatusCode::AuthDeny);
+    EXPECT_EQ(response->requestID, request->requestID);
+    EXPECT_EQ(response->userInfo(), info);
+    EXPECT_EQ(response->accessToken, std::nullopt);
+}
+
 TEST_F(Pages, AFailedLoadCanBeRetriedAndClosingCancels) {
     service.answer("/oauth2/authorize", unreachable());
     ASSERT_TRUE(WeiboClient::sendRequest(loginRequest()));
@@ -170,7 +188,11 @@ TEST_F(Pages, ComposerUploadsThePictureFirst) {
     EXPECT_EQ(response->statusCode, WBStatusCode::Success);
     EXPECT_EQ(response->authResponse->accessToken, "N");
 
-    const QByteArray body = service.requests("/share/mobilesdk_uppic.php")[0].body;
+    const auto upload = service.requests("/share/mobilesdk_uppic.php")[0];
+    const QByteArray agent = "WeiboClient/003133000 (Quorbela1,1; iOS 9.3; Scale/2.00)";
+    EXPECT_EQ(upload.headers.value("User-Agent"), agent);
+    EXPECT_EQ(upload.headers.value("X-User-Agent"), agent);
+    const QByteArray body = upload.body;
     const QByteArray field = body.mid(body.indexOf("\"img\"") + 5);
     EXPECT_EQ(
         QImage::fromData(QByteArray::fromBase64(field.left(field.indexOf("--"))), "JPEG").size(),

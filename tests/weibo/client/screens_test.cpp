@@ -5,9 +5,11 @@
 #include "weibo/controls/geometry.h"
 #include "weibo/controls/progress_hud.h"
 #include "weibo/login/country_picker.h"
+#include "weibo/pages/progress_view.h"
 #include "weibo/util/files.h"
 #include "weibo/util/images.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QTemporaryDir>
 
 namespace weibo {
@@ -73,6 +75,19 @@ TEST_F(PhoneLogin, SendsACodeCountsDownAndSubmits) {
     EXPECT_EQ(response->userID, "7");
     EXPECT_EQ(response->userInfo()->value("phone").toString(), "13800000000");
     EXPECT_EQ(service.requests(submit).last().query["ticket"], "K");
+}
+
+TEST_F(PhoneLogin, TheReturnKeyMovesOnToTheCodeAndThenSubmits) {
+    service.answer(submit, {.body = R"({"uid":7,"oauth_token":"T","expires":60})"});
+    type(phone, "13800000000");
+    support::pressKey(Qt::Key_Return);
+    support::typeText("123456");
+    EXPECT_TRUE(service.requests(submit).isEmpty());
+    support::pressKey(Qt::Key_Return);
+    const auto response = onlyResponse<WBAuthorizeResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->userID, "7");
+    EXPECT_EQ(service.requests(submit).last().query["code"], "123456");
 }
 
 TEST_F(PhoneLogin, PicksACountryOpensTheTermsAndCancels) {
@@ -188,6 +203,35 @@ TEST(Helpers, TurnStretchAndMeasure) {
     const QWidget *view = views::add<QWidget>(scroller.content(), {0, 50, 10, 10});
     EXPECT_EQ(wbScreenOrigin(view).y(), 50);
     EXPECT_EQ(wbScreenFrame(view).y(), 20);
+
+    QImage halves = imageWithPureColorBackgroundImage(Qt::blue, {4, 2});
+    for (const QPoint pixel : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+        halves.setPixelColor(pixel, Qt::red);
+    const QImage upright = rotatedImageWithtransform(halves, QTransform().rotate(90));
+    ASSERT_EQ(upright.size(), QSize(2, 4));
+    EXPECT_EQ(upright.pixelColor(0, 0), Qt::red);
+    EXPECT_EQ(upright.pixelColor(1, 3), Qt::blue);
+    const QImage lower =
+        customRotateImageWithtransform(halves, QTransform().rotate(90), {0, 2, 2, 2});
+    ASSERT_EQ(lower.size(), QSize(2, 2));
+    EXPECT_EQ(lower.pixelColor(0, 0), Qt::blue);
+}
+
+TEST(Helpers, AProgressBarShadowsTheLayerItIsAskedTo) {
+    WBWebViewProgressView bar;
+    bar.setProgressShadowColor(Qt::red, {1, 2}, 3, 0.5);
+    const auto *shadow =
+        qobject_cast<QGraphicsDropShadowEffect *>(bar.fillView()->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->offset(), QPointF(1, 2));
+    EXPECT_EQ(shadow->blurRadius(), 3);
+    EXPECT_EQ(shadow->color().alpha(), 128);
+    EXPECT_FALSE(bar.container()->graphicsEffect());
+
+    bar.setContainerShadowColor(Qt::black, {}, 0, 1);
+    ASSERT_TRUE(bar.container()->graphicsEffect());
+    EXPECT_EQ(qobject_cast<QGraphicsDropShadowEffect *>(bar.container()->graphicsEffect())->color(),
+              Qt::black);
 }
 
 TEST(Helpers, MeasureAPictureFileFromItsHeadAlone) {

@@ -258,7 +258,9 @@ TEST_F(WeiboLabel, DetectsOnlyTheKindsAskedFor) {
     EXPECT_EQ(detected(CalendarEvent), "2016-02-29 08:30|2016-03-01 12:00");
     EXPECT_EQ(label.detectedLinksInString(text, {0, text.indexOf("或2016年")}).size(), 1u);
     EXPECT_EQ(detected({}), "");
-    EXPECT_TRUE(label.detectedLinksInString(text, {0, text.size()}).empty());
+    // Turning detection off for texts leaves the kinds that were asked for last.
+    EXPECT_EQ(label.detectedLinksInString(text, {0, text.size()}).size(), 2u);
+    EXPECT_TRUE(WBAttributedLabel().detectedLinksInString(text, {0, text.size()}).empty());
 }
 
 } // namespace
