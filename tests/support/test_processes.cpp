@@ -330,6 +330,9 @@ int runApart(const char *program, const QStringList &tests, const QList<QByteArr
                 command << "--gtest_shuffle"
                         << "--gtest_random_seed=" + QByteArray::number(seed);
             const QString testReport = reports.filePath(QString::number(ran) + ".xml");
+            // An earlier round's report at this place would stand in for a process that writes
+            // none, killed before its end.
+            QFile::remove(testReport);
             // Not GTEST_OUTPUT's file, which each process would write over.
             command << (reportPath.isEmpty()
                             ? QByteArray("--gtest_output=")
