@@ -246,9 +246,11 @@ std::optional<QByteArrayList> programsOf(const QByteArray &line) {
     bool searchPathSet = false;
     for (; next < words->size() && words->at(next).indexOf('=') > 0 &&
            !words->at(next).startsWith('-');
-         ++next)
-        searchPathSet = searchPathSet || words->at(next).startsWith("PATH=");
-    // An option may change how `env` runs what follows, and a search path of its own where it
+         ++next) {
+        if (words->at(next).startsWith("PATH="))
+            searchPathSet = true;
+    }
+    // An option may change how `env` runs what follows, and a PATH that it sets changes where it
     // looks for it: then only `env` itself is known to be needed.
     if (next == words->size() || words->at(next).startsWith('-') || searchPathSet)
         return QByteArrayList{first};
