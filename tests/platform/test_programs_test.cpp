@@ -135,6 +135,18 @@ TEST(TestPrograms, ShuffleTheOrderOfTheTestsInEachRound) {
     EXPECT_GT(orders.size(), 1);
     // Each round's seed is the next, in the round's note and in each of its tests'.
     EXPECT_EQ(run.output.count("Randomizing tests' orders with a seed of 44 ."), 4);
+
+    // A seed out of the range is brought into it as GoogleTest does, and the last one wraps.
+    for (const auto &[flag, seeds] : {std::pair{"99999", QStringList{"99999", "1"}},
+                                      std::pair{"100000", QStringList{"1", "2"}}}) {
+        const Finished wrapped =
+            runThisProgram({"--gtest_filter=FreshStart.First:FreshStart.Second", "--gtest_shuffle",
+                            QString("--gtest_random_seed=") + flag, "--gtest_repeat=2"});
+        ASSERT_EQ(wrapped.status, 0) << wrapped.output.toStdString();
+        for (const QString &seed : seeds)
+            EXPECT_EQ(wrapped.output.count("with a seed of " + seed + " ."), 3)
+                << flag << ": " << seed.toStdString();
+    }
 }
 
 /// What a JUnit-style report holds, read apart from the code that writes it.
@@ -209,6 +221,16 @@ TEST(TestPrograms, WriteOneReportOfEveryTestThatTheyRunApart) {
         {{"--gtest_filter=FreshStart.*"},
          {kAbort, "GTEST_OUTPUT=xml:" + home + "/reports/"},
          "reports/platform_tests.xml",
+         {{"tests", 3}, {"failures", 1}},
+         {{"FreshStart.AbortsOnlyWhenAsked", "completed failure"},
+          {"FreshStart.First", "completed"},
+          {"FreshStart.Second", "completed"}},
+         {"FreshStart.AbortsOnlyWhenAsked", "killed by signal 6"}},
+        // The second round, shuffled, kills another place's process than the first.
+        {{"--gtest_filter=FreshStart.*", "--gtest_repeat=2", "--gtest_shuffle",
+          "--gtest_random_seed=2", "--gtest_output=xml:" + file},
+         {kAbort},
+         "report.xml",
          {{"tests", 3}, {"failures", 1}},
          {{"FreshStart.AbortsOnlyWhenAsked", "completed failure"},
           {"FreshStart.First", "completed"},

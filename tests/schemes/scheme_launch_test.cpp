@@ -40,7 +40,7 @@ struct Case {
     /// The entry that starts, or none.
     const char *started;
     /// False where the desktop's library itself starts something else: it launches an entry that
-    /// the user has hidden.
+    /// the user has hidden, and one whose program `env` would not find.
     bool asTheDesktopLibrary = true;
 };
 
@@ -95,6 +95,47 @@ const Case kCases[] = {
     {"TheInstalledCopyWhenTheUsersIsGone",
      {{"config/mimeapps.list", kDefaultA},
       {"data/applications/a.desktop", entryRunning("gone @ %u")},
+      {"system/applications/a.desktop", kEntry}},
+     "system/applications/a.desktop"},
+    {"ThroughEnv",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("env LANG=C record @ %u")}},
+     "data/applications/a.desktop"},
+    {"GoneBehindEnv",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("env LANG=C gone @ %u")}},
+     nullptr,
+     false},
+    {"ThroughEnvWithASearchPathOfItsOwn",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("env PATH=/usr/bin:/bin sh ~/bin/record @ %u")}},
+     "data/applications/a.desktop"},
+    {"LooselyWrittenButWhole",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "# A\r\n[Desktop Entry]  \r\n  Type = Application\r\nName[de]=A\r\nExec=record @ %u\r\n"}},
+     "data/applications/a.desktop"},
+    {"AnotherGroupFirst",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", "[Other]\nX=1\n" + kEntry}},
+     nullptr},
+    {"ALineThatIsNoEntry",
+     {{"config/mimeapps.list", kDefaultA}, {"data/applications/a.desktop", kEntry + "garbage\n"}},
+     nullptr},
+    {"AGroupThatDoesNotEnd",
+     {{"config/mimeapps.list", kDefaultA}, {"data/applications/a.desktop", kEntry + "[Other\n"}},
+     nullptr},
+    {"AKeyThatIsNoName",
+     {{"config/mimeapps.list", kDefaultA}, {"data/applications/a.desktop", kEntry + "X]Y=1\n"}},
+     nullptr},
+    {"ABlankAfterTheType",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       entryRunning("record @ %u").replace("Application", "Application ")}},
+     nullptr},
+    {"TheInstalledCopyWhenTheUsersIsUnreadable",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", "X=1\n" + kEntry},
       {"system/applications/a.desktop", kEntry}},
      "system/applications/a.desktop"},
     {"NoneWhenTheUserHidesTheDefault",
@@ -179,8 +220,8 @@ QStringList started() {
     return lines;
 }
 
-/// Installs the programs that the entries name, "plain" as a file that is no program, and makes
-/// "bin" the search path.
+/// Installs the programs that the entries name, "plain" as a file that is no program, and `env`,
+/// and makes "bin" the search path.
 void installPrograms() {
     qputenv("XDG_CURRENT_DESKTOP", "Test:Other");
     qputenv("PATH", homePath("bin").toUtf8());
@@ -193,6 +234,7 @@ void installPrograms() {
             homePath(name), QFile::ReadOwner | QFile::WriteOwner |
                                 (executable ? QFile::ExeOwner : QFile::Permission())));
     }
+    ASSERT_TRUE(QFile::link("/usr/bin/env", homePath("bin/env")));
 }
 
 TEST(SchemePrograms, AreSeenWhenRemovedOrPutBack) {

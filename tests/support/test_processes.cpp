@@ -128,10 +128,12 @@ QString xmlReportPath(const char *program) {
 // GoogleTest's seeds run from 1 to this, and a seed of 0 asks for one from the clock.
 constexpr int kMaxRandomSeed = 99999;
 
+/// The seed that GoogleTest makes of the flag: any other value is brought into the range as it
+/// does, so that the seed printed is the one that gives the same order again.
 int firstSeed() {
     const int flag = GTEST_FLAG_GET(random_seed);
-    const qint64 raw = flag != 0 ? flag : QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF;
-    return int((raw - 1) % (kMaxRandomSeed - 1)) + 1;
+    const auto raw = flag != 0 ? uint(flag) : uint(QDateTime::currentMSecsSinceEpoch());
+    return int((raw - 1U) % uint(kMaxRandomSeed)) + 1;
 }
 
 /// The tests in a random order, each suite's together, as GoogleTest shuffles them.
@@ -328,6 +330,9 @@ int runApart(const char *program, const QStringList &tests, const QList<QByteArr
                 command << "--gtest_shuffle"
                         << "--gtest_random_seed=" + QByteArray::number(seed);
             const QString testReport = reports.filePath(QString::number(ran) + ".xml");
+            // An earlier round's report at this place would stand in for a process that writes
+            // none, killed before its end.
+            QFile::remove(testReport);
             // Not GTEST_OUTPUT's file, which each process would write over.
             command << (reportPath.isEmpty()
                             ? QByteArray("--gtest_output=")

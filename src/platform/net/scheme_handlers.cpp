@@ -2,12 +2,15 @@
 
 #include "platform/storage/files.h"
 
+#include <QByteArrayList>
 #include <QSet>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -18,25 +21,77 @@ constexpr qint64 kMaxFileBytes = 1 << 20;
 using EntryVisitor =
     std::function<void(QByteArrayView group, QByteArrayView key, QByteArrayView value)>;
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+/// A group's name has no brackets and no control characters.
+bool isGroupName(QByteArrayView name) {
+    return !name.isEmpty() && std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '[' || c == ']' || (uchar(c) < 0x20) || c == 0x7f;
+    });
+}
+
+/// A key's name has no brackets but those of the locale that may end it: "Name[de]".
+bool isKeyName(QByteArrayView key) {
+    const qsizetype open = key.indexOf('[');
+    const QByteArrayView name = open < 0 ? key : key.first(open);
+    if (name.isEmpty() || name.contains(']'))
+        return false;
+    if (open < 0)
+        return true;
+    const QByteArrayView locale = key.sliced(open + 1);
+    return locale.endsWith(']') && !locale.chopped(1).contains('[') &&
+           !locale.chopped(1).contains(']');
+}
+
+/// What a key file is as a whole, apart from its entries.
+struct KeyFileShape {
+    /// Every line is blank, a comment, a group or an entry of a group. The desktop's library reads
+    /// no file that is not, and so cannot start an entry in one.
+    bool wellFormed = true;
+    QByteArray firstGroup;
+};
+
 /// The entries of a desktop-style key file, in order. Comments, blank lines and lines that are
-/// neither a group nor a `key=value` are passed over.
-void forEachEntry(const QByteArray &text, const EntryVisitor &visit) {
-    QByteArrayView group;
+/// neither a group nor a `key=value` are passed over. A value keeps the blanks at its end, as the
+/// key file means them.
+KeyFileShape forEachEntry(const QByteArray &text, const EntryVisitor &visit) {
+    KeyFileShape shape;
+    std::optional<QByteArrayView> group;
     for (QByteArrayView rest(text); !rest.isEmpty();) {
         const qsizetype end = rest.indexOf('\n');
-        const QByteArrayView line = (end < 0 ? rest : rest.first(end)).trimmed();
+        QByteArrayView line = end < 0 ? rest : rest.first(end);
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        while (!line.isEmpty() && isBlank(line.front()))
+            line = line.sliced(1);
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         if (line.startsWith('[')) {
-            if (line.endsWith(']'))
-                group = line.sliced(1, line.size() - 2);
+            const QByteArrayView whole = line.trimmed();
+            const QByteArrayView name = whole.sliced(1, std::max<qsizetype>(whole.size() - 2, 0));
+            const bool valid = whole.endsWith(']') && isGroupName(name);
+            shape.wellFormed = shape.wellFormed && valid;
+            if (!group && valid)
+                shape.firstGroup = name.toByteArray();
+            // What follows a group that is not one belongs to none.
+            group = valid ? name : QByteArrayView("");
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            visit(group, line.first(equals).trimmed(), line.sliced(equals + 1).trimmed());
+        const QByteArrayView key = line.first(std::max<qsizetype>(equals, 0)).trimmed();
+        if (!group || !isKeyName(key))
+            shape.wellFormed = false;
+        if (equals <= 0)
+            continue;
+        QByteArrayView value = line.sliced(equals + 1);
+        while (!value.isEmpty() && isBlank(value.front()))
+            value = value.sliced(1);
+        visit(group.value_or(QByteArrayView()), key, value);
     }
+    return shape;
 }
 
 QStringList splitList(QByteArrayView value) {
@@ -115,20 +170,22 @@ QByteArray unescaped(QByteArrayView value) {
     return text;
 }
 
-/// The program that a command line starts: its first word, split and unquoted as a shell would,
-/// without expanding anything. None when the line has no word or a quote or an escape that does
-/// not end, since the line then cannot be run at all.
-std::optional<QByteArray> programOf(const QByteArray &line) {
-    std::optional<QByteArray> first;
+/// The words of a command line, split and unquoted as a shell would, without expanding anything.
+/// None when a quote or an escape does not end, since the line then cannot be run at all.
+std::optional<QByteArrayList> wordsOf(const QByteArray &line) {
+    QByteArrayList words;
     QByteArray word;
     bool inWord = false;
+    const auto endWord = [&] {
+        if (inWord)
+            words.append(std::exchange(word, {}));
+        inWord = false;
+    };
     const qsizetype size = line.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char c = line[i];
         if (c == ' ' || c == '\t' || c == '\n') {
-            if (inWord && !first)
-                first = word;
-            inWord = false;
+            endWord();
             continue;
         }
         if (c == '#' && !inWord) {
@@ -171,13 +228,40 @@ std::optional<QByteArray> programOf(const QByteArray &line) {
             word += c;
         }
     }
-    if (inWord && !first)
-        first = word;
-    return first;
+    endWord();
+    return words;
+}
+
+/// The programs that a command line needs: its first word, and when that is `env` setting
+/// variables, the program that `env` then starts, which is the application itself. None when the
+/// line cannot be run.
+std::optional<QByteArrayList> programsOf(const QByteArray &line) {
+    const std::optional<QByteArrayList> words = wordsOf(line);
+    if (!words || words->isEmpty())
+        return std::nullopt;
+    const QByteArray &first = words->first();
+    if (first != "env" && !first.endsWith("/env"))
+        return QByteArrayList{first};
+    qsizetype next = 1;
+    bool searchPathSet = false;
+    for (; next < words->size() && words->at(next).indexOf('=') > 0 &&
+           !words->at(next).startsWith('-');
+         ++next) {
+        if (words->at(next).startsWith("PATH="))
+            searchPathSet = true;
+    }
+    // An option may change how `env` runs what follows, and a PATH that it sets changes where it
+    // looks for it: then only `env` itself is known to be needed.
+    if (next == words->size() || words->at(next).startsWith('-') || searchPathSet)
+        return QByteArrayList{first};
+    return QByteArrayList{first, words->at(next)};
 }
 
 /// What decides whether an entry can be started.
 struct EntryKeys {
+    /// A file that the desktop's library reads as an entry: a well-formed key file whose first
+    /// group is the entry's.
+    bool readable = false;
     bool application = false;
     bool activatable = false;
     bool hidden = false;
@@ -187,32 +271,36 @@ struct EntryKeys {
 
 EntryKeys entryKeys(const QByteArray &text) {
     EntryKeys keys;
-    forEachEntry(text, [&](QByteArrayView group, QByteArrayView key, QByteArrayView value) {
-        if (group != "Desktop Entry")
-            return;
-        if (key == "Type")
-            keys.application = value == "Application";
-        else if (key == "Exec")
-            keys.command = unescaped(value);
-        else if (key == "DBusActivatable")
-            keys.activatable = value == "true";
-        else if (key == "Hidden")
-            keys.hidden = value == "true";
-        else if (key == "TryExec")
-            keys.tryExec = unescaped(value);
-    });
+    const KeyFileShape shape =
+        forEachEntry(text, [&](QByteArrayView group, QByteArrayView key, QByteArrayView value) {
+            if (group != "Desktop Entry")
+                return;
+            // A type is a string and is compared whole; a stray blank after a flag still means
+            // it.
+            if (key == "Type")
+                keys.application = value == "Application";
+            else if (key == "Exec")
+                keys.command = unescaped(value);
+            else if (key == "DBusActivatable")
+                keys.activatable = value.trimmed() == "true";
+            else if (key == "Hidden")
+                keys.hidden = value.trimmed() == "true";
+            else if (key == "TryExec")
+                keys.tryExec = unescaped(value);
+        });
+    keys.readable = shape.wellFormed && shape.firstGroup == "Desktop Entry";
     return keys;
 }
 
-/// An application with a command whose program is there, or without one but started over the
-/// session bus; and whose `TryExec` program, if it names one, is there too.
+/// A readable entry of an application with a command whose programs are there, or without one but
+/// started over the session bus; and whose `TryExec` program, if it names one, is there too.
 bool canStart(const EntryKeys &keys, const std::function<bool(const QByteArray &)> &exists) {
-    if (!keys.application || (!keys.tryExec.isEmpty() && !exists(keys.tryExec)))
+    if (!keys.readable || !keys.application || (!keys.tryExec.isEmpty() && !exists(keys.tryExec)))
         return false;
     if (keys.command.isEmpty())
         return keys.activatable;
-    const std::optional<QByteArray> program = programOf(keys.command);
-    return program && exists(*program);
+    const std::optional<QByteArrayList> programs = programsOf(keys.command);
+    return programs && std::all_of(programs->begin(), programs->end(), exists);
 }
 
 bool isDirectory(const QString &path) {

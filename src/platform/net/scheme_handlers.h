@@ -16,9 +16,10 @@ namespace platform {
 /// `x-scheme-handler/<scheme>`: the `mimeapps.list` files of the configuration and data folders
 /// (a desktop's own list, which only chooses defaults, before the common one), then the legacy
 /// `defaults.list` and the `mimeinfo.cache` of each applications folder. Only an installed desktop
-/// entry that can be started counts: an application whose program is there. Types are matched as
-/// the lists write them, in lower case. This is the application that the desktop's own library
-/// would start, except that an entry that the user has hidden is never one.
+/// entry that can be started counts: a whole entry of an application whose program is there, as is
+/// the program that an `env` in its place starts. Types are matched as the lists write them, in
+/// lower case. This is the application that the desktop's own library would start, except that an
+/// entry that the user has hidden is never one, nor one whose program is missing behind `env`.
 ///
 /// The files are read once and then again only when one of them has changed, so that the checks
 /// that the clients make at start cost one pass and a few `stat` calls each. It reads them itself
