@@ -6,6 +6,9 @@
 
 #include <plist/plist.h>
 
+#include <future>
+#include <thread>
+
 namespace push {
 namespace {
 
@@ -92,6 +95,7 @@ TEST_F(Store, SessionsOutrankClicksAndOverlongOnesCountAsAMinute) {
 TEST_F(Store, ArchivesTheLatestTwentyInOrder) {
     for (int index = 0; index <= 20; ++index)
         store().saveMsgId("m" + QString::number(index), index + 0.5);
+    support::settle();
 
     const QByteArray bytes = platform::UserDefaults::standard().value(kMsgsKey).toByteArray();
     const auto root =
@@ -108,6 +112,68 @@ TEST_F(Store, ArchivesTheLatestTwentyInOrder) {
     EXPECT_EQ(keys.first(), "i0=m1");
     EXPECT_EQ(keys.last(), "i19=m20");
     EXPECT_TRUE(keys.contains("i10=m11"));
+}
+
+TEST_F(Store, WritesTheCacheOnItsQueueWithoutTheCallerWaiting) {
+    auto &defaults = platform::UserDefaults::standard();
+    const auto blockQueue = [] {
+        auto resume = std::make_shared<std::promise<void>>();
+        // Bounded, so that a save that waited for the queue fails the test instead of hanging it.
+        store().msgCacheQueue().post([resumed = resume->get_future().share()] {
+            resumed.wait_for(std::chrono::seconds(30));
+        });
+        return resume;
+    };
+    const auto writtenOnQueue = [&] {
+        return store().msgCacheQueue().run([&] { return defaults.contains(kMsgsKey); });
+    };
+
+    auto resume = blockQueue();
+    store().saveMsgId("m", 1);
+    EXPECT_FALSE(defaults.contains(kMsgsKey));
+    resume->set_value();
+    EXPECT_TRUE(writtenOnQueue());
+    EXPECT_EQ(cached(), "m");
+
+    resume = blockQueue();
+    store().clearCacheMsgs();
+    EXPECT_TRUE(defaults.contains(kMsgsKey));
+    resume->set_value();
+    EXPECT_FALSE(writtenOnQueue());
+    EXPECT_EQ(cached(), "");
+}
+
+TEST_F(Store, ASaveJustBeforeTheQuitIsThereAtTheNextLaunch) {
+    ASSERT_EQ(support::inEarlierLaunch([] {
+                  store().saveMsgId("m", 1, 30);
+                  platform::terminateApplication();
+              }),
+              0);
+    EXPECT_EQ(cached(), "m:30");
+}
+
+TEST_F(Store, AReportSeesTheSavesOfAnotherThreadWholeAndInOrder) {
+    constexpr int kSaves = 400;
+    // What the first `saves` leave: the newest twenty, newest first.
+    const auto leftBy = [](int saves) {
+        QStringList ids;
+        for (int index = saves - 1; index >= std::max(0, saves - 20); --index)
+            ids.append('m' + QString::number(index));
+        return ids.join(' ');
+    };
+    std::atomic<bool> saved = false;
+    std::thread saver([&] {
+        for (int index = 0; index < kSaves; ++index)
+            store().saveMsgId('m' + QString::number(index), index);
+        saved = true;
+    });
+    while (!saved && !HasFailure()) {
+        const QString report = cached();
+        const int saves = report.isEmpty() ? 0 : report.section(' ', 0, 0).mid(1).toInt() + 1;
+        EXPECT_EQ(report, leftBy(saves));
+    }
+    saver.join();
+    EXPECT_EQ(cached(), leftBy(kSaves));
 }
 
 TEST(HashArray, ReadsAnArchiveThatKeysItsIndexesByText) {

@@ -115,11 +115,16 @@ public:
     ClickReport(QString msgId, std::optional<double> ts) : m_msgId(std::move(msgId)), m_ts(ts) {}
 
     std::optional<platform::HttpRequest> prepare() {
-        m_cache = store().msgCache();
+        // In one job on the cache's queue, so that the copy that the success will drop is the
+        // cache that the report carries, whatever is saved meanwhile. The wait is short: nothing
+        // there waits for the main thread or the network.
+        QVariantList actions = store().msgCacheQueue().run([this] {
+            m_cache = store().msgCache();
+            return store().cacheMsgsArrayExceptMsgId(isClick() ? m_msgId : QString());
+        });
         m_location = store().location();
         if (isEmpty())
             return std::nullopt;
-        QVariantList actions = store().cacheMsgsArrayExceptMsgId(isClick() ? m_msgId : QString());
         if (isClick())
             actions.append(clickAction(m_msgId, *m_ts));
         QVariantMap body = bodyAt(m_ts);

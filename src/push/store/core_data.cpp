@@ -100,49 +100,67 @@ void PushCoreData::clearRegisterSendedDate() {
     defaults().remove(kLatestDateKey);
 }
 
+HashArray PushCoreData::msgCache() const {
+    return m_msgCacheQueue.run([this] { return m_msgCache; });
+}
+
 void PushCoreData::saveMsgId(const QString &msgId, std::optional<double> ts, double duration) {
     if (msgId.isEmpty() || !ts)
         return outLog("error:saveCacheMessage:msgId or ts error!");
-    QVariantMap entry{{"msg_id", msgId}, {"ts", *ts}};
-    if (duration > kLongestSession)
-        entry.insert("duration", kOverlongSessionDuration);
-    else if (duration > 0)
-        entry.insert("duration", duration);
-    else if (m_msgCache.objectForKey(msgId).toMap().contains("duration"))
-        return;
+    m_msgCacheQueue.post([this, msgId, ts = *ts, duration] {
+        QVariantMap entry{{"msg_id", msgId}, {"ts", ts}};
+        if (duration > kLongestSession)
+            entry.insert("duration", kOverlongSessionDuration);
+        else if (duration > 0)
+            entry.insert("duration", duration);
+        else if (m_msgCache.objectForKey(msgId).toMap().contains("duration"))
+            return;
 
-    m_msgCache.addObject(entry, msgId);
-    while (m_msgCache.count() > kMostCachedMsgs)
-        m_msgCache.removeObjectAtIndex(0);
-    storeMsgCache();
+        m_msgCache.addObject(entry, msgId);
+        while (m_msgCache.count() > kMostCachedMsgs)
+            m_msgCache.removeObjectAtIndex(0);
+        storeMsgCache();
+    });
 }
 
 QVariantList PushCoreData::cacheMsgsArrayExceptMsgId(const QString &msgId) const {
-    QVariantList actions;
-    for (const QString &id : m_msgCache.keys()) {
-        const QVariant entry = m_msgCache.objectForKey(id);
-        const double duration = numberIn(entry, "duration");
-        if (duration != 0 || id != msgId)
-            actions.prepend(clickAction(id, numberIn(entry, "ts"), duration));
-    }
-    return actions;
+    return m_msgCacheQueue.run([this, &msgId] {
+        QVariantList actions;
+        for (const QString &id : m_msgCache.keys()) {
+            const QVariant entry = m_msgCache.objectForKey(id);
+            const double duration = numberIn(entry, "duration");
+            if (duration != 0 || id != msgId)
+                actions.prepend(clickAction(id, numberIn(entry, "ts"), duration));
+        }
+        return actions;
+    });
 }
 
+// Clearing, which follows a report that has arrived, happens on the cache's queue too, not on the
+// main thread while the queue stands still for it: a queue job that waited for the main thread
+// could hold up the quit for ever, as the main thread then waits for every queue. The queue's
+// order does what that wait would: the clearing sees every save made before it, and no report is
+// built from a cache that is half cleared.
 void PushCoreData::removeCacheMsgs(const HashArray &reported) {
-    // QVariant compares numbers loosely, which would take two times a moment apart for the same.
-    const auto fingerprint = [](const QVariant &entry) {
-        return std::pair(numberIn(entry, "ts"), numberIn(entry, "duration"));
-    };
-    for (const QString &id : reported.keys()) {
-        if (fingerprint(m_msgCache.objectForKey(id)) == fingerprint(reported.objectForKey(id)))
-            m_msgCache.removeObjectForKey(id);
-    }
-    storeMsgCache();
+    m_msgCacheQueue.post([this, reported] {
+        // QVariant compares numbers loosely, which would take two times a moment apart for the
+        // same.
+        const auto fingerprint = [](const QVariant &entry) {
+            return std::pair(numberIn(entry, "ts"), numberIn(entry, "duration"));
+        };
+        for (const QString &id : reported.keys()) {
+            if (fingerprint(m_msgCache.objectForKey(id)) == fingerprint(reported.objectForKey(id)))
+                m_msgCache.removeObjectForKey(id);
+        }
+        storeMsgCache();
+    });
 }
 
 void PushCoreData::clearCacheMsgs() {
-    m_msgCache.removeAllObjects();
-    storeMsgCache();
+    m_msgCacheQueue.post([this] {
+        m_msgCache.removeAllObjects();
+        storeMsgCache();
+    });
 }
 
 void PushCoreData::storeMsgCache() {
@@ -160,6 +178,7 @@ void PushCoreData::clearAllData() {
 }
 
 void PushCoreData::sync() {
+    m_msgCacheQueue.drain();
     // The defaults log a failure themselves, and try again at the next change.
     std::ignore = defaults().synchronize();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/serial_queue.h"
 #include "push/store/hash_array.h"
 #include "push/store/location.h"
 
@@ -13,12 +14,12 @@ enum class TagPolicy : qint64 { On = 0, Off = 1 };
 QVariantMap clickAction(const QString &msgId, double ts, double duration = 0);
 
 /// What the client keeps between launches, in the user defaults. A change starts on its way to the
-/// disk at once, without the caller waiting for it. Main thread.
+/// disk at once, without the caller waiting for it. Main thread, but for the click cache, which any
+/// thread may use.
 ///
-/// The click cache has no queue of its own: being on the main thread already orders its writes
-/// against the reports that read it, which take it when their turn in the request queue comes.
-/// A queue of its own would have a report wait there for the network and for the main thread,
-/// and the main thread waits for every queue at quit.
+/// The click cache is touched only on its own queue, so that a save and the building of a report
+/// never overlap, whichever threads they come from, and its archive is written in the order of its
+/// changes. Saving and dropping post their work there and return; reading waits for it.
 class PushCoreData {
 public:
     static PushCoreData &sharedInstance();
@@ -45,8 +46,11 @@ public:
     void updateRegisterSendedDate();
     void clearRegisterSendedDate();
 
-    /// The clicks that wait for a report, by message id: the latest 20.
-    const HashArray &msgCache() const { return m_msgCache; }
+    /// The clicks that wait for a report, by message id: the latest 20, as the saves made so far
+    /// leave them.
+    HashArray msgCache() const;
+    /// Where the cache is kept and read. A job there may use the cache without waiting for it.
+    platform::SerialQueue &msgCacheQueue() const { return m_msgCacheQueue; }
     /// A click without a positive `duration` never replaces a timed one.
     void saveMsgId(const QString &msgId, std::optional<double> ts, double duration = 0);
     /// The cache as actions, newest first. Only an untimed entry of `msgId` is left out.
@@ -61,12 +65,14 @@ public:
 
 private:
     PushCoreData();
+    /// On the cache's queue.
     void storeMsgCache();
 
     HashArray m_msgCache;
     std::optional<Location> m_location;
     ReportPolicy m_reportPolicy;
     TagPolicy m_tagPolicy;
+    mutable platform::SerialQueue m_msgCacheQueue{"rav.arazo.rerered.cache.msg.queue"};
 };
 
 } // namespace push
