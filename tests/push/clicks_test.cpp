@@ -1,4 +1,6 @@
 #include "platform/remote_notifications.h"
+#include "platform/storage/files.h"
+#include "platform/storage/property_list.h"
 #include "push/alert_view.h"
 #include "push/host.h"
 #include "support/screen.h"
@@ -103,6 +105,22 @@ TEST_F(Clicks, TheNewestTwentyOutliveAFailingServiceAndARestart) {
     ASSERT_EQ(actions().size(), 20);
     EXPECT_THAT(actions().first(2), ElementsAre("open 5", "20"));
     EXPECT_EQ(actions().last(), "2");
+}
+
+TEST_F(Clicks, WhatAReportLeavesIsOnTheDiskBeforeItsCallerHears) {
+    const auto savedKeys = [] {
+        const auto bytes = platform::readFile(platform::dataDirectory() + "/defaults.plist");
+        return platform::parsePropertyList(bytes.value_or("")).value_or(QVariant()).toMap().keys();
+    };
+    start();
+    reply(R"({"success":"fail"})");
+    bool finished = false;
+    PushNetworkLogic::sendClickMsgId("m1", 1.7e9, [&] {
+        finished = true;
+        // The failed click waits in the cache for the next report, even if the process ends now.
+        EXPECT_THAT(savedKeys(), testing::Contains("kPushUserDefaultKeyForMsgs"));
+    });
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
 }
 
 } // namespace

@@ -136,6 +136,13 @@ public:
     void conclude(const Reply &reply) const {
         if (isEmpty())
             return;
+        record(reply);
+        // What the report leaves is on the disk before its caller hears of it.
+        store().sync();
+    }
+
+private:
+    void record(const Reply &reply) const {
         const QVariant loggedId = m_msgId.isEmpty() ? QVariant() : m_msgId;
         if (reply.error) {
             outLog("click error [%1] for msgid [%2] object[%3]!", reply.error, loggedId,
@@ -149,7 +156,6 @@ public:
         forgetLocation(m_location);
     }
 
-private:
     bool isClick() const { return !m_msgId.isEmpty() && m_ts; }
     bool isEmpty() const { return !isClick() && m_cache.count() == 0; }
 
