@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QLocale>
 
+#include <charconv>
+#include <cmath>
+#include <iterator>
 #include <random>
 
 namespace bench {
@@ -34,6 +37,16 @@ QString quoted(const QString &text) {
 
 QString shortest(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+/// How many writers print a double: with 17 significant digits, whatever its shortest text is.
+/// A coordinate kept to six places then mostly prints as such as 116.39748199999999.
+QString toSixPlacesIn17Digits(double value) {
+    char text[32];
+    const double stored = std::round(value * 1e6) / 1e6;
+    const char *const end =
+        std::to_chars(text, std::end(text), stored, std::chars_format::general, 17).ptr;
+    return QString::fromLatin1(text, end - text);
 }
 
 QByteArray timeline(std::mt19937_64 &chance) {
@@ -134,7 +147,7 @@ QByteArray catalogue(std::mt19937_64 &chance) {
     return (R"({"version":3,"categories":[)" + categories.join(',') + "]}").toUtf8();
 }
 
-QByteArray coordinates(std::mt19937_64 &chance) {
+QByteArray coordinates(std::mt19937_64 &chance, QString (*written)(double)) {
     std::uniform_real_distribution<double> longitude(73, 135);
     std::uniform_real_distribution<double> latitude(18, 53);
     std::uniform_real_distribution<double> step(-0.001, 0.001);
@@ -146,13 +159,13 @@ QByteArray coordinates(std::mt19937_64 &chance) {
         for (int point = 0; point < 280; ++point) {
             x += step(chance);
             y += step(chance);
-            points.append('[' + shortest(x) + ',' + shortest(y) + ']');
+            points.append('[' + written(x) + ',' + written(y) + ']');
         }
         features.append(
             QString(R"({"type":"Feature","id":%1,"properties":{"name":"Road %1","length":%2},)"
                     R"("geometry":{"type":"LineString","coordinates":[%3]}})")
                 .arg(feature)
-                .arg(shortest(step(chance) * 1e7))
+                .arg(written(step(chance) * 1e7))
                 .arg(points.join(',')));
     }
     return (R"({"type":"FeatureCollection","features":[)" + features.join(',') + "]}").toUtf8();
@@ -164,7 +177,8 @@ QList<JsonShape> jsonShapes() {
     std::mt19937_64 chance(29);
     return {{"timeline", timeline(chance)},
             {"catalogue", catalogue(chance)},
-            {"coordinates", coordinates(chance)}};
+            {"coordinates", coordinates(chance, shortest)},
+            {"coordinates of 17 digits", coordinates(chance, toSixPlacesIn17Digits)}};
 }
 
 QList<JsonShape> jsonDocuments(const QStringList &paths) {

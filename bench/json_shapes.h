@@ -14,7 +14,8 @@ struct JsonShape {
 
 /// A timeline of many small objects with many keys, short texts and Unicode (about 0.6 MB); a
 /// catalogue of nested objects with repeated keys and many integers (1.7 MB); and coordinates, long
-/// arrays of numbers with 16 or 17 significant digits (2.2 MB).
+/// arrays of numbers with 16 or 17 significant digits (2.2 MB); and coordinates as many
+/// writers print them, always with 17 digits, most of which are not the shortest (2 MB).
 QList<JsonShape> jsonShapes();
 
 /// The named files, or the shapes when none is named.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace bench {
 namespace {
@@ -36,6 +37,15 @@ double seconds(const std::function<void()> &work, int rounds,
     }
     std::ranges::sort(times);
     return times[times.size() / 2];
+}
+
+std::vector<double> bestTakingTurns(const std::vector<std::function<void()>> &works, int rounds) {
+    std::vector<double> best(works.size(), std::numeric_limits<double>::max());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t index = 0; index < works.size(); ++index)
+            best[index] = std::min(best[index], seconds(works[index], 1));
+    }
+    return best;
 }
 
 void reportAtMost(const QString &what, double figure, double target, const char *unit) {

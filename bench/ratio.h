@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 /// Speed is only ever stated as a ratio to a baseline that was measured in the same run.
 namespace bench {
@@ -10,6 +11,10 @@ namespace bench {
 /// The median wall time of `work` over `rounds`, in seconds. `prepare` runs untimed before each.
 double seconds(const std::function<void()> &work, int rounds = 9,
                const std::function<void()> &prepare = {});
+
+/// The best wall time of each of `works`, in seconds, over `rounds` in which they take turns, so
+/// that a slow spell of the machine falls on all of them rather than on one.
+std::vector<double> bestTakingTurns(const std::vector<std::function<void()>> &works, int rounds);
 
 /// Each prints one line: the figure, its target, and whether it was met.
 void reportAtMost(const QString &what, double figure, double target, const char *unit = "x");

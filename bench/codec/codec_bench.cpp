@@ -8,10 +8,13 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
 constexpr int kRounds = 15;
+/// Numbers printed with more digits than they need cost the most to read exactly, and are common.
+const std::map<QString, double> kTargets = {{"coordinates of 17 digits", 1.2}};
 
 /// A copy of `value` made node by node with no more work than any parser of the text must do: each
 /// map filled in key order at its end, each list at its full size, every short string and every
@@ -42,32 +45,33 @@ QVariant remade(const QVariant &value) {
     }
 }
 
-/// Both start from the UTF-8 bytes, as a reply arrives, and end with a tree.
+/// Both start from the UTF-8 bytes, as a reply arrives, and end with a tree that is freed.
 void compare(const bench::JsonShape &shape) {
     const auto tree = codec::JsonParser().objectWithString(QString::fromUtf8(shape.text));
     if (!tree)
         qFatal("%s: the parser refuses it", qUtf8Printable(shape.name));
-    const double ours = bench::seconds(
-        [&] {
-            benchmark::DoNotOptimize(
-                codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)));
-        },
+    const std::vector<double> best = bench::bestTakingTurns(
+        {[&] {
+             benchmark::DoNotOptimize(
+                 codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)));
+         },
+         // The floor under the parser's figure: the conversion of the text that its callers make,
+         // and the same tree made from its values and freed.
+         [&] {
+             benchmark::DoNotOptimize(QString::fromUtf8(shape.text));
+             benchmark::DoNotOptimize(remade(*tree));
+         },
+         [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); }},
         kRounds);
-    // The floor under the parser's figure: the conversion of the text that its callers make, and
-    // the same tree made from its values and freed.
-    const double making = bench::seconds(
-        [&] {
-            benchmark::DoNotOptimize(QString::fromUtf8(shape.text));
-            benchmark::DoNotOptimize(remade(*tree));
-        },
-        kRounds);
-    const double document = bench::seconds(
-        [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); }, kRounds);
-    std::printf("%s: converting the text and making the same tree from ready values, with no "
-                "parsing: %.2fx the speed of QJsonDocument\n",
-                qUtf8Printable(shape.name), document / making);
+    const double ours = best[0];
+    const double making = best[1];
+    const double document = best[2];
+    std::printf("%s: the parser %.2f ms, QJsonDocument %.2f ms; converting the text and making the "
+                "same tree from ready values, with no parsing: %.2fx the speed of QJsonDocument\n",
+                qUtf8Printable(shape.name), ours * 1e3, document * 1e3, document / making);
     bench::reportAtLeast(shape.name + ": JSON parser's speed against QJsonDocument",
-                         document / ours, 1);
+                         document / ours,
+                         kTargets.contains(shape.name) ? kTargets.at(shape.name) : 1);
 }
 
 } // namespace

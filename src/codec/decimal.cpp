@@ -13,74 +13,133 @@
 namespace codec {
 namespace {
 
-constexpr size_t kMaxDigits = 38;
+using Wide = unsigned __int128;
+
+constexpr int kMaxDigits = 38;
 constexpr qint64 kMinExponent = -128;
 constexpr qint64 kMaxExponent = 127;
 /// The powers of ten that a double holds exactly.
 constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+/// Those that 64 bits hold.
+constexpr std::array<quint64, 20> kWholePowersOfTen = [] {
+    std::array<quint64, 20> powers{1};
+    for (size_t index = 1; index < powers.size(); ++index)
+        powers[index] = powers[index - 1] * 10;
+    return powers;
+}();
+/// The powers of five that 64 bits hold.
+constexpr std::array<quint64, 28> kPowersOfFive = [] {
+    std::array<quint64, 28> powers{1};
+    for (size_t index = 1; index < powers.size(); ++index)
+        powers[index] = powers[index - 1] * 5;
+    return powers;
+}();
 /// And the integers up to this.
 constexpr quint64 kExactIntegers = quint64(1) << std::numeric_limits<double>::digits;
+/// The most digits that a double's shortest text can have, and the most that it always keeps.
+constexpr int kDoubleDigits = std::numeric_limits<double>::max_digits10;
+constexpr int kKeptDigits = std::numeric_limits<double>::digits10;
 
-/// `digits` times ten to the `exponent`. Zero has no digits.
-struct Scientific {
+// Long coordinates are mostly decimals, and a variant that had to allocate for each would cost more
+// than reading them.
+static_assert(sizeof(Decimal) <= 3 * sizeof(void *) && alignof(Decimal) <= alignof(double) &&
+                  QTypeInfo<Decimal>::isRelocatable,
+              "A QVariant holds a Decimal in its own storage");
+
+/// A number's digits as one whole number, and what they stand for.
+struct Parts {
     bool negative = false;
-    std::string digits;
+    /// Without the zeros before and after them; 0 for zero.
+    Wide digits = 0;
+    int count = 0;
+    /// The power of ten of the last digit.
     qint64 exponent = 0;
-
-    bool operator==(const Scientific &) const = default;
 };
 
-Scientific split(QStringView text) {
-    Scientific number;
+/// What follows an 'e' or an 'E' at `position`. Any exponent stated beyond this puts a number out
+/// of range.
+qint64 statedExponent(const char16_t *position, const char16_t *end) {
+    constexpr qint64 bound = std::numeric_limits<qint32>::max();
+    const bool below = *position == '-';
+    position += *position == '-' || *position == '+';
+    qint64 stated = 0;
+    for (; position != end; ++position)
+        stated = std::min(stated * 10 + (*position - '0'), bound);
+    return below ? -stated : stated;
+}
+
+/// The parts of a well-formed JSON number of any length. Beyond 38 digits the rest are dropped.
+Parts partsOfLong(QStringView text) {
+    Parts parts;
+    const char16_t *position = text.utf16();
+    const char16_t *const end = position + text.size();
+    parts.negative = position != end && *position == '-';
+    position += parts.negative;
     bool inFraction = false;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        const char character = text[index].toLatin1();
+    // Zeros after the last other digit, which join the digits only if another digit follows.
+    int zeros = 0;
+    for (; position != end; ++position) {
+        const char16_t character = *position;
+        if (character == '.') {
+            inFraction = true;
+            continue;
+        }
         if (character == 'e' || character == 'E') {
-            constexpr qint64 bound = std::numeric_limits<qint32>::max();
-            const qint64 stated = platform::integerValue(text.sliced(index + 1).toString());
-            number.exponent += std::clamp(stated, -bound, bound);
+            parts.exponent += statedExponent(position + 1, end);
             break;
         }
-        if (character == '-') {
-            number.negative = true;
-        } else if (character == '.') {
-            inFraction = true;
-        } else {
-            number.exponent -= inFraction;
-            if (number.digits.size() == kMaxDigits)
-                ++number.exponent;
-            else if (character != '0' || !number.digits.empty())
-                number.digits += character;
+        parts.exponent -= inFraction;
+        if (parts.count + zeros == kMaxDigits) {
+            ++parts.exponent;
+        } else if (character != '0') {
+            parts.count += zeros + 1;
+            for (; zeros > 0; --zeros)
+                parts.digits *= 10;
+            parts.digits = parts.digits * 10 + (character - '0');
+        } else if (parts.count > 0) {
+            ++zeros;
         }
     }
-    for (; number.digits.ends_with('0'); ++number.exponent)
-        number.digits.pop_back();
-    return number;
+    parts.exponent += zeros;
+    return parts;
 }
 
-std::string plainText(const Scientific &number) {
-    std::string text = number.digits;
-    if (number.exponent >= 0) {
-        text.append(number.exponent, '0');
-    } else {
-        const size_t fraction = -number.exponent;
-        if (text.size() <= fraction)
-            text.insert(0, fraction + 1 - text.size(), '0');
-        text.insert(text.size() - fraction, 1, '.');
+/// The parts of a well-formed JSON number. Most have at most 19 digits, which fit in 64 bits and
+/// are read at once.
+Parts partsOf(QStringView text) {
+    const char16_t *position = text.utf16();
+    const char16_t *const end = position + text.size();
+    const bool negative = position != end && *position == '-';
+    position += negative;
+    quint64 digits = 0;
+    int read = 0;
+    qint64 exponent = 0;
+    bool inFraction = false;
+    for (; position != end; ++position) {
+        const unsigned digit = unsigned(*position) - '0';
+        if (digit < 10) {
+            if (read == std::numeric_limits<quint64>::digits10)
+                return partsOfLong(text);
+            digits = digits * 10 + digit;
+            ++read;
+            exponent -= inFraction;
+        } else if (*position == '.') {
+            inFraction = true;
+        } else {
+            exponent += statedExponent(position + 1, end);
+            break;
+        }
     }
-    if (number.negative)
-        text.insert(0, 1, '-');
-    return text;
-}
-
-template <typename Number>
-std::optional<Number> read(const std::string &text) {
-    Number value{};
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
-        return std::nullopt;
-    return value;
+    if (digits == 0)
+        return {negative, 0, 0, 0};
+    for (; digits % 10 == 0; digits /= 10)
+        ++exponent;
+    // An estimate of the number of digits from the number of bits, one too small or right.
+    const int estimate = std::bit_width(digits) * 1233 >> 12;
+    const int count = estimate + (digits >= kWholePowersOfTen[estimate]);
+    return {negative, digits, count, exponent};
 }
 
 /// Whether the shortest digits that read back as `value` are `digits`, the first of which stands
@@ -102,20 +161,6 @@ bool printsAs(double value, std::string_view digits, qint64 exponent) {
     int printedExponent = 0;
     std::from_chars(marker + (marker[1] == '+' ? 2 : 1), end, printedExponent);
     return printedExponent == exponent;
-}
-
-bool survivesAsDouble(const Scientific &number, double value) {
-    return printsAs(value, number.digits, number.exponent + qint64(number.digits.size()) - 1);
-}
-
-QVariant makeDecimal(const std::string &text) {
-    [[maybe_unused]] static const bool registered =
-        QMetaType::registerConverter<Decimal, QString>([](const Decimal &d) { return d.text; }) &&
-        QMetaType::registerConverter<Decimal, double>(
-            [](const Decimal &d) { return platform::doubleValue(d.text); }) &&
-        QMetaType::registerConverter<Decimal, qint64>(
-            [](const Decimal &d) { return platform::integerValue(d.text); });
-    return QVariant::fromValue(Decimal{QString::fromStdString(text)});
 }
 
 /// Whether `digits` times ten to the `lastExponent`, which read as the positive `value`, are the
@@ -160,80 +205,127 @@ std::optional<bool> printsShortest(double value, quint64 digits, qint64 lastExpo
     return 2 * distance < unit;
 }
 
+/// The double nearest to `digits` times ten to the `exponent`, which are positive and have no more
+/// digits than a double's shortest text.
+double doubleOf(quint64 digits, qint64 exponent) {
+    // Both operands exact, the product or quotient is the nearest double.
+    if (digits <= kExactIntegers && exponent >= -qint64(kPowersOfTen.size() - 1) &&
+        exponent < qint64(kPowersOfTen.size())) {
+        return exponent < 0 ? double(digits) / kPowersOfTen[-exponent]
+                            : double(digits) * kPowersOfTen[exponent];
+    }
+    // A fraction of up to 27 places, such as a coordinate's, is divided out exactly:
+    // digits / 10^places = digits * 2^shift / 5^places * 2^-(shift + places).
+    constexpr int kMantissaBits = std::numeric_limits<double>::digits;
+    if (exponent < 0 && exponent >= -qint64(kPowersOfFive.size() - 1)) {
+        const int places = int(-exponent);
+        const quint64 divisor = kPowersOfFive[places];
+        // So that the quotient has one or two bits more than the double keeps.
+        const int shift = kMantissaBits + 1 + std::bit_width(divisor) - std::bit_width(digits);
+        const Wide dividend = Wide(digits) << shift;
+        quint64 quotient = quint64(dividend / divisor);
+        const bool inexact = dividend != Wide(quotient) * divisor;
+        const int extra = std::bit_width(quotient) - kMantissaBits;
+        const quint64 dropped = quotient & ((quint64(1) << extra) - 1);
+        const quint64 half = quint64(1) << (extra - 1);
+        quotient >>= extra;
+        // To the nearest, and on a tie to the even one.
+        if (dropped > half || (dropped == half && (inexact || quotient % 2 == 1)))
+            ++quotient;
+        const int power = extra - shift - places;
+        return double(quotient) *
+               std::bit_cast<double>(quint64(1023 + power) << (kMantissaBits - 1));
+    }
+    // "12345678901234567e-123"
+    char text[48];
+    char *end = std::to_chars(text, text + 24, digits).ptr;
+    *end = 'e';
+    end = std::to_chars(end + 1, std::end(text), exponent).ptr;
+    double value = 0;
+    std::from_chars(text, end, value);
+    return value;
+}
+
+Decimal makeDecimal(const Parts &parts) {
+    [[maybe_unused]] static const bool registered =
+        QMetaType::registerConverter<Decimal, QString>(&Decimal::text) &&
+        QMetaType::registerConverter<Decimal, double>(
+            [](const Decimal &d) { return platform::doubleValue(d.text()); }) &&
+        QMetaType::registerConverter<Decimal, qint64>(
+            [](const Decimal &d) { return platform::integerValue(d.text()); });
+    return {quint64(parts.digits), quint64(parts.digits >> 64), qint16(parts.exponent),
+            parts.negative};
+}
+
 } // namespace
 
-std::optional<double> fractionAsDouble(QStringView text) {
-    constexpr qsizetype kMaxLength = 24;
-    if (text.size() > kMaxLength)
-        return std::nullopt;
-    char ascii[kMaxLength];
-    std::array<char, kMaxLength> digits;
-    size_t count = 0;
-    qsizetype point = -1;
-    qsizetype firstDigit = -1;
-    // Every digit, leading and trailing zeros too, as long as they fit.
-    quint64 whole = 0;
-    bool wholeFits = true;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        const char16_t character = text[index].unicode();
-        ascii[index] = char(character);
-        if (character == '.') {
-            point = index;
-        } else if (character >= '0' && character <= '9') {
-            wholeFits = wholeFits && whole <= kExactIntegers;
-            whole = whole * 10 + (character - '0');
-            if (count == 0 && character == '0')
-                continue;
-            if (count == 0)
-                firstDigit = index;
-            digits[count++] = char(character);
-        } else if (character != '-') {
-            return std::nullopt;
-        }
+QString Decimal::text() const {
+    // The digits from the last, then the point or the zeros that place them.
+    char reversed[kMaxDigits + 1];
+    int count = 0;
+    for (Wide digits = Wide(highDigits) << 64 | lowDigits; digits != 0; digits /= 10)
+        reversed[count++] = char('0' + int(digits % 10));
+    QString text;
+    text.reserve(count + std::abs(exponent) + 3);
+    if (negative)
+        text += '-';
+    if (exponent >= 0) {
+        for (int index = count - 1; index >= 0; --index)
+            text += QLatin1Char(reversed[index]);
+        text += QString(exponent, '0');
+        return text;
     }
-    while (count > 0 && digits[count - 1] == '0')
-        --count;
-    const qsizetype lastDigit = firstDigit + qsizetype(count) - (point < firstDigit ? 1 : 0);
-    // A whole number is an integer, and more than 17 digits never make the shortest form.
-    if (point < 0 || count == 0 || lastDigit <= point || count > 17)
+    const int fraction = -exponent;
+    const int whole = std::max(count - fraction, 0);
+    for (int index = count - 1; index >= count - whole; --index)
+        text += QLatin1Char(reversed[index]);
+    if (whole == 0)
+        text += '0';
+    text += '.';
+    text += QString(std::max(fraction - count, 0), '0');
+    for (int index = count - whole - 1; index >= 0; --index)
+        text += QLatin1Char(reversed[index]);
+    return text;
+}
+
+std::optional<std::variant<qint64, double, Decimal>> numberValue(QStringView text) {
+    const Parts parts = partsOf(text);
+    if (parts.count == 0)
+        return qint64(0);
+    if (parts.exponent < kMinExponent || parts.exponent > kMaxExponent)
         return std::nullopt;
 
-    // Both operands exact, the quotient is the double nearest to the decimal.
-    const qsizetype fraction = text.size() - point - 1;
-    double value = 0;
-    if (wholeFits && whole <= kExactIntegers && fraction < qsizetype(kPowersOfTen.size())) {
-        value = double(whole) / kPowersOfTen[fraction];
-    } else if (std::from_chars(ascii + (text[0] == '-'), ascii + text.size(), value).ec !=
-               std::errc()) {
-        return std::nullopt;
+    // Up to 19 digits fit in 64 bits, and a qint64 in them with its sign apart.
+    constexpr int kWholeDigits = std::numeric_limits<quint64>::digits10;
+    if (parts.exponent >= 0 && parts.count + parts.exponent <= kWholeDigits) {
+        const quint64 whole = quint64(parts.digits) * kWholePowersOfTen[parts.exponent];
+        if (whole <= quint64(std::numeric_limits<qint64>::max()) + parts.negative)
+            return qint64(parts.negative ? 0 - whole : whole);
     }
-    const qsizetype exponent = firstDigit < point ? point - firstDigit - 1 : point - firstDigit;
-    if (count > size_t(std::numeric_limits<double>::digits10)) {
-        quint64 significant = 0;
-        for (size_t index = 0; index < count; ++index)
-            significant = significant * 10 + (digits[index] - '0');
-        const auto shortest = printsShortest(value, significant, exponent - qsizetype(count) + 1);
-        if (shortest ? !*shortest : !printsAs(value, {digits.data(), count}, exponent))
-            return std::nullopt;
+    if (parts.count > kDoubleDigits)
+        return makeDecimal(parts);
+    const quint64 digits = quint64(parts.digits);
+    const double value = doubleOf(digits, parts.exponent);
+    if (parts.count > kKeptDigits) {
+        if (const auto shortest = printsShortest(value, digits, parts.exponent)) {
+            if (!*shortest)
+                return makeDecimal(parts);
+        } else {
+            char printed[kDoubleDigits];
+            const std::string_view text(printed,
+                                        std::to_chars(printed, std::end(printed), digits).ptr);
+            if (!printsAs(value, text, parts.exponent + parts.count - 1))
+                return makeDecimal(parts);
+        }
     }
-    return text[0] == '-' ? -value : value;
+    return parts.negative ? -value : value;
 }
 
 std::optional<QVariant> decimalNumber(QStringView text) {
-    if (const auto value = fractionAsDouble(text))
-        return QVariant(*value);
-    const Scientific number = split(text);
-    if (number.digits.empty())
-        return QVariant(qint64(0));
-    if (number.exponent < kMinExponent || number.exponent > kMaxExponent)
+    const auto number = numberValue(text);
+    if (!number)
         return std::nullopt;
-
-    const std::string plain = plainText(number);
-    if (const auto whole = number.exponent >= 0 ? read<qint64>(plain) : std::nullopt)
-        return QVariant(*whole);
-    if (const auto real = read<double>(plain); real && survivesAsDouble(number, *real))
-        return QVariant(*real);
-    return makeDecimal(plain);
+    return std::visit([](const auto &value) { return QVariant::fromValue(value); }, *number);
 }
 
 } // namespace codec

@@ -338,17 +338,17 @@ bool JsonParser::scanNumber(QVariant &value) {
         remake(value, negative ? -whole : whole);
         return true;
     }
-    const QStringView text(start, m_position);
-    if (fraction && !exponent) {
-        if (const auto real = fractionAsDouble(text)) {
-            remake(value, *real);
-            return true;
-        }
-    }
-    auto number = decimalNumber(text);
+    const auto number = numberValue(QStringView(start, m_position));
     if (!number)
         return addError(JsonError::BadNumber, "Failed creating decimal instance");
-    value = std::move(*number);
+    std::visit(
+        [&]<typename Number>(const Number &made) {
+            if constexpr (std::is_same_v<Number, Decimal>)
+                holding<Decimal>(value) = made;
+            else
+                remake(value, made);
+        },
+        *number);
     return true;
 }
 

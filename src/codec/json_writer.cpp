@@ -44,7 +44,7 @@ std::optional<QString> literalOf(const QVariant &value) {
     if (platform::isNumber(value) && qIsFinite(value.toDouble()))
         return value.toString();
     if (const auto decimal = platform::valueAs<Decimal>(value))
-        return decimal->text;
+        return decimal->text();
     return std::nullopt;
 }
 

@@ -12,7 +12,9 @@
 
 #include <bit>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 namespace codec {
@@ -36,13 +38,33 @@ TEST(JsonParser, ReadsEveryKindOfValueEvenWithoutCommas) {
     EXPECT_EQ(JsonParser().fragmentWithString("\v\"text\"\f"), QVariant("text"));
 }
 
+/// Whether `ours` is the tree that Qt reads as `theirs`, where a number that keeps more digits than
+/// a double is Qt's double once it is converted.
+bool sameAsQt(const QVariant &ours, const QVariant &theirs) {
+    if (ours.typeId() == QMetaType::fromType<Decimal>().id())
+        return std::bit_cast<quint64>(ours.toDouble()) == std::bit_cast<quint64>(theirs.toDouble());
+    if (ours.typeId() == QMetaType::QVariantList && theirs.typeId() == QMetaType::QVariantList) {
+        const QVariantList left = ours.toList();
+        const QVariantList right = theirs.toList();
+        return left.size() == right.size() &&
+               std::equal(left.begin(), left.end(), right.begin(), sameAsQt);
+    }
+    if (ours.typeId() == QMetaType::QVariantMap && theirs.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap left = ours.toMap();
+        const QVariantMap right = theirs.toMap();
+        return left.keys() == right.keys() &&
+               std::equal(left.begin(), left.end(), right.begin(), sameAsQt);
+    }
+    return ours == theirs;
+}
+
 TEST(JsonParser, RepliesOfEveryShapeReadAsQtReadsThem) {
     // One parser for all, so that keys it remembers from one document do not leak into the next.
     JsonParser parser;
     for (const bench::JsonShape &shape : bench::jsonShapes()) {
         const auto value = parser.objectWithString(QString::fromUtf8(shape.text));
         ASSERT_TRUE(value) << shape.name.toStdString();
-        EXPECT_EQ(*value, QJsonDocument::fromJson(shape.text).toVariant())
+        EXPECT_TRUE(sameAsQt(*value, QJsonDocument::fromJson(shape.text).toVariant()))
             << shape.name.toStdString();
     }
     // A repeated key keeps its last value, also where the earlier one is a collection; "aa" and
@@ -112,6 +134,11 @@ TEST(JsonParser, NumbersLoseNoDigits) {
         {"0.1000000000000000055511151231257827", "codec::Decimal",
          "0.1000000000000000055511151231257827"},
         {"18446744073709551617", "codec::Decimal", "18446744073709551617"},
+        // Magnitudes that are multiples of 2^64, which a sum of the digits in 64 bits takes for 0.
+        {"-18446744073709551616", "codec::Decimal", "-18446744073709551616"},
+        {"-36893488147419103232", "codec::Decimal", "-36893488147419103232"},
+        {"-1.8446744073709551616e19", "codec::Decimal", "-18446744073709551616"},
+        {"-9223372036854775809", "codec::Decimal", "-9223372036854775809"},
         {"-1.00000000000000000001E-2", "codec::Decimal", "-0.0100000000000000000001"},
     };
     for (const auto &[text, type, written] : cases) {
@@ -184,6 +211,217 @@ TEST(JsonParser, FractionsOfEveryLengthReadAsTheirDigitsSay) {
                     << written.toStdString();
             }
         }
+    }
+}
+
+/// The text of the number that `digits` (no zeros at either end; none for zero) times ten to the
+/// `exponent` make, with no exponent and no needless zeros.
+std::string plainly(bool negative, const std::string &digits, int exponent) {
+    const int count = int(digits.size());
+    if (count == 0)
+        return "0";
+    const std::string sign = negative ? "-" : "";
+    if (exponent >= 0)
+        return sign + digits + std::string(exponent, '0');
+    if (count > -exponent)
+        return sign + digits.substr(0, count + exponent) + '.' + digits.substr(count + exponent);
+    return sign + "0." + std::string(-exponent - count, '0') + digits;
+}
+
+/// The same number as one of the ways in which writers print it.
+std::string written(std::mt19937_64 &chance, bool negative, const std::string &digits,
+                    int exponent) {
+    const std::string sign = negative ? "-" : "";
+    const int count = int(digits.size());
+    if (count == 0)
+        return sign + (chance() % 2 ? "0" : "0.000e-7");
+    if (chance() % 2 == 0 && exponent >= -60 && exponent <= 40)
+        return sign + plainly(false, digits, exponent) +
+               (exponent < 0 && chance() % 4 == 0 ? "00" : "");
+    // With an exponent, the point anywhere among the digits or left out.
+    const int point = 1 + int(chance() % count);
+    std::string text = sign + digits.substr(0, point);
+    if (point < count)
+        text += '.' + digits.substr(point);
+    const int stated = exponent + count - point;
+    text += chance() % 2 ? 'e' : 'E';
+    if (stated < 0)
+        text += '-';
+    else if (chance() % 2)
+        text += '+';
+    return text + (chance() % 4 == 0 ? "0" : "") + std::to_string(std::abs(stated));
+}
+
+TEST(JsonParser, NumbersReadAsStrtodReadsThemInTheCLocale) {
+    const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    std::mt19937_64 chance(17);
+    JsonParser parser;
+    for (int round = 0; round < 100'000; ++round) {
+        const bool negative = chance() % 2;
+        // The digits and the power of ten of the last of them.
+        std::string digits;
+        int exponent = 0;
+        if (round % 5 < 3) {
+            // A double as writers print it: with 17 digits, or its shortest; a coordinate kept to
+            // six places, or any double from the subnormal to the huge.
+            double value = std::bit_cast<double>(chance() >> 1);
+            if (round % 5 == 0)
+                value =
+                    std::round(std::uniform_real_distribution<double>(0, 180)(chance) * 1e6) / 1e6;
+            if (!std::isfinite(value))
+                value = 1;
+            char text[64];
+            const char *const end =
+                round % 2
+                    ? std::to_chars(text, std::end(text), value, std::chars_format::scientific, 16)
+                          .ptr
+                    : std::to_chars(text, std::end(text), value, std::chars_format::scientific).ptr;
+            const char *const marker = std::find(static_cast<const char *>(text), end, 'e');
+            for (const char *character = text; character != marker; ++character) {
+                if (*character != '.')
+                    digits += *character;
+            }
+            exponent = std::stoi(std::string(marker + 1, end)) - int(digits.size()) + 1;
+        } else if (round % 5 == 3) {
+            // Any digits, more than any binary number keeps.
+            for (int count = 1 + int(chance() % 45); count > 0; --count)
+                digits += char('0' + chance() % 10);
+            exponent = int(chance() % 300) - 150;
+        } else {
+            // Whole numbers about the limits of 64 bits.
+            digits = std::to_string(chance() >> (chance() % 64));
+            digits += std::string(chance() % 4, '0');
+        }
+        while (!digits.empty() && digits.front() == '0')
+            digits.erase(0, 1);
+        for (; !digits.empty() && digits.back() == '0'; ++exponent)
+            digits.pop_back();
+        const std::string text = written(chance, negative, digits, exponent);
+
+        // A decimal number keeps 38 digits, and its last must stand from 10^-128 to 10^127.
+        std::string kept = digits.substr(0, 38);
+        int keptExponent = exponent + int(digits.size() - kept.size());
+        for (; !kept.empty() && kept.back() == '0'; ++keptExponent)
+            kept.pop_back();
+        const auto number = parser.fragmentWithString(QString::fromStdString(text));
+        if (!kept.empty() && (keptExponent < -128 || keptExponent > 127)) {
+            ASSERT_FALSE(number) << text;
+            ASSERT_EQ(parser.errorTrace().first().description(), "Failed creating decimal instance")
+                << text;
+            continue;
+        }
+        ASSERT_TRUE(number) << text;
+        const double expected = strtod_l(text.c_str(), nullptr, cLocale);
+        // A decimal number has no negative zero.
+        if (expected == 0)
+            ASSERT_EQ(number->toDouble(), 0) << text;
+        else
+            ASSERT_EQ(std::bit_cast<quint64>(number->toDouble()), std::bit_cast<quint64>(expected))
+                << text;
+        // And a number that is not a double is its digits, as many as a decimal number keeps.
+        if (number->typeId() != QMetaType::Double)
+            ASSERT_EQ(number->toString().toStdString(), plainly(negative, kept, keptExponent))
+                << text;
+    }
+    freelocale(cLocale);
+}
+
+TEST(JsonParser, AcceptsAndRefusesTextsAsItsGrammarSays) {
+    // What each accepted text reads as, written back compactly.
+    const std::pair<const char *, const char *> accepted[] = {
+        {"[]", "[]"},
+        {"{}", "{}"},
+        {"[[[]], {\"\": {}}]", "[[[]],{\"\":{}}]"},
+        // Every byte that the C library counts as white space, and commas left out.
+        {"\t\n\v\f\r [ 1 \v2\f] \r\n", "[1,2]"},
+        {"[1\"a\"{}[]true false null]", "[1,\"a\",{},[],true,false,null]"},
+        {"[truefalse]", "[true,false]"},
+        {"{\"a\" : 1 \"b\":2}", "{\"a\":1,\"b\":2}"},
+        {"{\"b\":1,\"a\":2,\"b\":3}", "{\"a\":2,\"b\":3}"},
+        {"[0, -0, -0.0, 0e5, -0E-5, 0.000]", "[0,0,0,0,0,0]"},
+        {"[1.5e3, 15E+2, 150000e-2, 1.5000e0003]", "[1500,1500,1500,1500]"},
+        {"[-1, 0.5, -0.25, 1e-2, 2.5E-3]", "[-1,0.5,-0.25,0.01,0.0025]"},
+        {"[1e22, 1e127, 1e-128, -4.5e-120]", "[1e+22,1e+127,1e-128,-4.5e-120]"},
+        {"[9223372036854775807, -9223372036854775808, 9223372036854775808]",
+         "[9223372036854775807,-9223372036854775808,9223372036854775808]"},
+        {"[-18446744073709551616, 18446744073709551616]",
+         "[-18446744073709551616,18446744073709551616]"},
+        {"[123456789012345678901234567890123456789012]",
+         "[123456789012345678901234567890123456780000]"},
+        {"[-65.613616999999977, -65.613617]", "[-65.613616999999977,-65.613617]"},
+        {R"(["", "\"\\\/\b\f\n\r\t", "\u0041\u00e9\u4e2d\uD83D\uDE00\uDBFF\uDFFF"])",
+         R"(["","\"\\/\b\f\n\r\t","Aé中😀􏿿"])"},
+        {R"(["\u0000", "\u001F", "é\u007f\u2028 "])", "[\"\\u0000\",\"\\u001f\",\"é\x7f\u2028 \"]"},
+    };
+    for (const auto &[text, value] : accepted) {
+        JsonParser parser;
+        const auto read = parser.objectWithString(QString::fromUtf8(text));
+        ASSERT_TRUE(read) << text << ": " << parser.errorTraceText().toStdString();
+        EXPECT_EQ(JsonWriter().stringWithObject(*read), QString::fromUtf8(value)) << text;
+    }
+
+    // And the code of the first fault in each refused text.
+    const std::pair<const char *, JsonError> refused[] = {
+        {"", JsonError::EndOfInput},
+        {"[", JsonError::EndOfInput},
+        {"[1", JsonError::EndOfInput},
+        {"{\"a\":1", JsonError::EndOfInput},
+        {"{\"a\":", JsonError::EndOfInput},
+        {"[\"a]", JsonError::UnescapedControl},
+        {"[\"a\tb\"]", JsonError::UnescapedControl},
+        {"[\"a\nb\"]", JsonError::UnescapedControl},
+        {"]", JsonError::Syntax},
+        {"[,1]", JsonError::Syntax},
+        {"[1,,2]", JsonError::Syntax},
+        {"{,}", JsonError::Syntax},
+        {"{1:1}", JsonError::Syntax},
+        {"{'a':1}", JsonError::Syntax},
+        {"{\"a\" 1}", JsonError::Syntax},
+        {"{\"a\":}", JsonError::Syntax},
+        {"['a']", JsonError::Syntax},
+        {"[nul]", JsonError::Syntax},
+        {"[True]", JsonError::Syntax},
+        {"[NaN]", JsonError::Syntax},
+        {"[Infinity]", JsonError::Syntax},
+        {"[.5]", JsonError::Syntax},
+        {"[0x1]", JsonError::Syntax},
+        {"[1e1.5]", JsonError::Syntax},
+        {"[0.1.2]", JsonError::Syntax},
+        {"[1,]", JsonError::TrailingComma},
+        {"{\"a\":1,}", JsonError::TrailingComma},
+        {"[1] x", JsonError::TrailingText},
+        {"[1]]", JsonError::TrailingText},
+        {"{} {}", JsonError::TrailingText},
+        {"[+1]", JsonError::BadNumber},
+        {"[-]", JsonError::BadNumber},
+        {"[-Infinity]", JsonError::BadNumber},
+        {"[01]", JsonError::BadNumber},
+        {"[-012]", JsonError::BadNumber},
+        {"[1.]", JsonError::BadNumber},
+        {"[1.e1]", JsonError::BadNumber},
+        {"[1e]", JsonError::BadNumber},
+        {"[1E+]", JsonError::BadNumber},
+        {"[1e-]", JsonError::BadNumber},
+        // A decimal number's last digit stands from 10^-128 to 10^127.
+        {"[1e128]", JsonError::BadNumber},
+        {"[1e-129]", JsonError::BadNumber},
+        {"[1.7976931348623157e308]", JsonError::BadNumber},
+        {"[4.9e-324]", JsonError::BadNumber},
+        {"[1e99999999999999999999]", JsonError::BadNumber},
+        {R"(["\x"])", JsonError::BadEscape},
+        {R"(["\U0041"])", JsonError::BadEscape},
+        {R"(["\u12"])", JsonError::BadUnicodeEscape},
+        {R"(["\uD800"])", JsonError::BadUnicodeEscape},
+        {R"(["\uDC00"])", JsonError::BadUnicodeEscape},
+        {R"(["\uD800\u0041"])", JsonError::BadUnicodeEscape},
+        {"\"a\"", JsonError::NotACollection},
+        {"1", JsonError::NotACollection},
+    };
+    for (const auto &[text, code] : refused) {
+        JsonParser parser;
+        EXPECT_FALSE(parser.objectWithString(QString::fromUtf8(text))) << text;
+        ASSERT_FALSE(parser.errorTrace().isEmpty()) << text;
+        EXPECT_EQ(parser.errorTrace().first().code, qint64(code)) << text;
     }
 }
 
