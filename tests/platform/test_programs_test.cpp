@@ -1,8 +1,11 @@
 #include "support/environment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,8 @@ namespace {
 
 const char kAbortVariable[] = "QUORBELA_TEST_ABORT";
 const QString kAbort = QString(kAbortVariable) + "=1";
+// Names the one of First and Second that is to fail.
+const char kFailVariable[] = "QUORBELA_TEST_FAIL";
 
 // The tests below run this program again on these, which pass alone and fail where two of them
 // share a process or a home.
@@ -21,6 +26,9 @@ TEST(FreshStart, AbortsOnlyWhenAsked) {
 }
 
 void expectAProcessAndAHomeOfItsOwn() {
+    EXPECT_NE(qEnvironmentVariable(kFailVariable),
+              testing::UnitTest::GetInstance()->current_test_info()->name())
+        << "asked to fail";
     static int runs = 0;
     EXPECT_EQ(++runs, 1) << "another test ran in this process";
     QFile mark(support::homePath("ran"));
@@ -36,6 +44,27 @@ TEST(FreshStart, Second) {
     expectAProcessAndAHomeOfItsOwn();
 }
 
+struct Finished {
+    int status = -1;
+    QString output;
+};
+
+/// This program, run on `arguments` with the variables "NAME=VALUE" added.
+Finished runThisProgram(const QStringList &arguments, const QStringList &variables = {}) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("GTEST_OUTPUT");
+    for (const QString &variable : variables) {
+        const qsizetype equals = variable.indexOf('=');
+        environment.insert(variable.left(equals), variable.mid(equals + 1));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!program.waitForFinished(60'000) || program.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput())};
+}
+
 TEST(TestPrograms, RunEachTestAndEachRoundInAProcessOfItsOwn) {
     struct Case {
         QStringList arguments;
@@ -43,6 +72,8 @@ TEST(TestPrograms, RunEachTestAndEachRoundInAProcessOfItsOwn) {
         QString variable;
         int status;
         QStringList summary;
+        /// What the flags keep out of each test's own output.
+        QStringList absent = {};
     };
     const Case cases[] = {
         {{"--gtest_filter=FreshStart.First:FreshStart.Second"}, {}, 0, {"[  PASSED  ] 2 tests."}},
@@ -62,21 +93,153 @@ TEST(TestPrograms, RunEachTestAndEachRoundInAProcessOfItsOwn) {
          "GTEST_REPEAT=2",
          0,
          {"(iteration 2)", "[  PASSED  ] 1 test."}},
+        {{"--gtest_filter=FreshStart.First:FreshStart.Second", "--gtest_brief=1"},
+         {},
+         0,
+         {"[  PASSED  ] 2 tests."},
+         {"[ RUN      ]", "[       OK ]"}},
+        {{"--gtest_filter=FreshStart.First:FreshStart.Second", "--gtest_print_time=0"},
+         {},
+         0,
+         {"[       OK ] FreshStart.Second\n"},
+         {" ms)", " ms total)"}},
     };
     for (const Case &given : cases) {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (const qsizetype equals = given.variable.indexOf('='); equals > 0)
-            environment.insert(given.variable.left(equals), given.variable.mid(equals + 1));
-        program.setProcessEnvironment(environment);
-        program.start(QCoreApplication::applicationFilePath(), given.arguments);
-        ASSERT_TRUE(program.waitForFinished(60'000));
-        const QString output = QString::fromUtf8(program.readAllStandardOutput());
+        const Finished run =
+            runThisProgram(given.arguments,
+                           given.variable.isEmpty() ? QStringList() : QStringList(given.variable));
         const std::string name = (given.variable + ' ' + given.arguments.join(' ')).toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << name;
-        EXPECT_EQ(program.exitCode(), given.status) << name << '\n' << output.toStdString();
+        EXPECT_EQ(run.status, given.status) << name << '\n' << run.output.toStdString();
         for (const QString &line : given.summary)
-            EXPECT_TRUE(output.contains(line)) << name << ": " << line.toStdString();
+            EXPECT_TRUE(run.output.contains(line)) << name << ": " << line.toStdString();
+        for (const QString &text : given.absent)
+            EXPECT_FALSE(run.output.contains(text)) << name << ": " << text.toStdString();
+    }
+}
+
+TEST(TestPrograms, ShuffleTheOrderOfTheTestsInEachRound) {
+    const Finished run = runThisProgram({"--gtest_filter=FreshStart.*", "--gtest_shuffle",
+                                         "--gtest_random_seed=41", "--gtest_repeat=4"});
+    ASSERT_EQ(run.status, 0) << run.output.toStdString();
+    QStringList orders;
+    for (const QString &round : run.output.split("Repeating all tests").sliced(1)) {
+        QStringList order;
+        for (const QRegularExpressionMatch &match :
+             QRegularExpression(R"(\[ RUN      \] (\S+))").globalMatch(round))
+            order << match.captured(1);
+        EXPECT_EQ(order.size(), 3) << round.toStdString();
+        orders << order.join(' ');
+    }
+    ASSERT_EQ(orders.size(), 4);
+    orders.removeDuplicates();
+    EXPECT_GT(orders.size(), 1);
+    // Each round's seed is the next, in the round's note and in each of its tests'.
+    EXPECT_EQ(run.output.count("Randomizing tests' orders with a seed of 44 ."), 4);
+}
+
+/// What a JUnit-style report holds, read apart from the code that writes it.
+struct ReadReport {
+    QString error;
+    /// The totals of the whole, and of each suite by name.
+    QHash<QString, QHash<QString, int>> totals;
+    /// Each test's result, and "failure" or "skipped" for each such element, by "Suite.Name".
+    QMap<QString, QString> tests;
+    /// The texts of each test's failures.
+    QHash<QString, QString> failures;
+};
+
+ReadReport readReport(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {.error = "no file " + path};
+    ReadReport report;
+    QXmlStreamReader xml(&file);
+    QString suite;
+    QString test;
+    const auto counts = [&xml] {
+        QHash<QString, int> totals;
+        for (const char *name : {"tests", "failures", "disabled", "errors", "skipped"}) {
+            if (xml.attributes().hasAttribute(name))
+                totals[name] = xml.attributes().value(name).toInt();
+        }
+        return totals;
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = xml.name();
+        if (name == u"testsuites") {
+            report.totals[""] = counts();
+        } else if (name == u"testsuite") {
+            suite = xml.attributes().value("name").toString();
+            report.totals[suite] = counts();
+        } else if (name == u"testcase") {
+            test = suite + '.' + xml.attributes().value("name").toString();
+            report.tests[test] = xml.attributes().value("result").toString();
+        } else if (name == u"failure" || name == u"skipped") {
+            report.tests[test] += ' ' + name.toString();
+            report.failures[test] += xml.readElementText();
+        }
+    }
+    if (xml.hasError())
+        report.error = xml.errorString();
+    return report;
+}
+
+TEST(TestPrograms, WriteOneReportOfEveryTestThatTheyRunApart) {
+    struct Case {
+        QStringList arguments;
+        QStringList variables;
+        /// Relative to the home.
+        QString report;
+        QHash<QString, int> totals;
+        QMap<QString, QString> tests;
+        /// A test, and what its failure says.
+        std::pair<QString, QString> failure;
+    };
+    const QString home = support::homePath();
+    const QString file = home + "/report.xml";
+    const Case cases[] = {
+        {{"--gtest_filter=FreshStart.First:FreshStart.Second", "--gtest_output=xml:" + file},
+         {QString(kFailVariable) + "=Second"},
+         "report.xml",
+         {{"tests", 2}, {"failures", 1}},
+         {{"FreshStart.First", "completed"}, {"FreshStart.Second", "completed failure"}},
+         {"FreshStart.Second", "asked to fail"}},
+        {{"--gtest_filter=FreshStart.*"},
+         {kAbort, "GTEST_OUTPUT=xml:" + home + "/reports/"},
+         "reports/platform_tests.xml",
+         {{"tests", 3}, {"failures", 1}},
+         {{"FreshStart.AbortsOnlyWhenAsked", "completed failure"},
+          {"FreshStart.First", "completed"},
+          {"FreshStart.Second", "completed"}},
+         {"FreshStart.AbortsOnlyWhenAsked", "killed by signal 6"}},
+        {{"--gtest_filter=FreshStart.*", "--gtest_fail_fast", "--gtest_output=xml:" + file},
+         {kAbort},
+         "report.xml",
+         {{"tests", 3}, {"failures", 1}},
+         {{"FreshStart.AbortsOnlyWhenAsked", "completed failure"},
+          {"FreshStart.First", "skipped skipped"},
+          {"FreshStart.Second", "skipped skipped"}},
+         {"FreshStart.AbortsOnlyWhenAsked", "killed by signal 6"}},
+    };
+    for (const Case &given : cases) {
+        QDir(home + "/reports").removeRecursively();
+        QFile::remove(file);
+        const std::string name = given.arguments.join(' ').toStdString();
+        const Finished run = runThisProgram(given.arguments, given.variables);
+        EXPECT_EQ(run.status, 1) << name;
+        const ReadReport report = readReport(home + '/' + given.report);
+        EXPECT_EQ(report.error, "") << name;
+        EXPECT_EQ(report.tests, given.tests) << name;
+        EXPECT_TRUE(report.failures[given.failure.first].contains(given.failure.second))
+            << name << '\n'
+            << report.failures[given.failure.first].toStdString();
+        for (const QString &totals : {QString(), QString("FreshStart")}) {
+            for (auto count = given.totals.begin(); count != given.totals.end(); ++count)
+                EXPECT_EQ(report.totals[totals][count.key()], count.value())
+                    << name << ' ' << totals.toStdString() << ' ' << count.key().toStdString();
+        }
     }
 }
 

@@ -21,6 +21,8 @@ int main(int argc, char **argv) {
         // are processes too.
         arguments << "--gtest_repeat=1";
         arguments << "--gtest_color=" + QByteArray::fromStdString(GTEST_FLAG_GET(color));
+        arguments << QByteArray("--gtest_brief=") + (GTEST_FLAG_GET(brief) ? "1" : "0");
+        arguments << QByteArray("--gtest_print_time=") + (GTEST_FLAG_GET(print_time) ? "1" : "0");
         return support::runApart(argv[0], tests, arguments);
     }
 

@@ -1,12 +1,25 @@
 #include "support/test_processes.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace support {
 namespace {
@@ -64,9 +77,11 @@ QByteArray readAll(int descriptor) {
 // GoogleTest's own listing knows its filter syntax, so the selection is asked of it.
 QStringList listedTests(const char *program, const std::string &filter) {
     QByteArray listing;
-    const int status = spawnAndWait(
-        {program, "--gtest_list_tests", "--gtest_filter=" + QByteArray::fromStdString(filter)},
-        STDOUT_FILENO, [&listing](int descriptor) { listing = readAll(descriptor); });
+    // A listing asked for a report writes the list there, where the run's report is to go.
+    const int status =
+        spawnAndWait({program, "--gtest_list_tests",
+                      "--gtest_filter=" + QByteArray::fromStdString(filter), "--gtest_output="},
+                     STDOUT_FILENO, [&listing](int descriptor) { listing = readAll(descriptor); });
     if (status != 0)
         return {};
     QStringList tests;
@@ -95,6 +110,176 @@ QByteArray counted(qsizetype count) {
     return QByteArray::number(count) + (count == 1 ? " test" : " tests");
 }
 
+/// Where GoogleTest would write its XML report, as the output flag or GTEST_OUTPUT asks; empty when
+/// none is asked for.
+QString xmlReportPath(const char *program) {
+    const QString output = QString::fromStdString(GTEST_FLAG_GET(output));
+    const qsizetype colon = output.indexOf(':');
+    if ((colon < 0 ? output : output.left(colon)) != "xml")
+        return {};
+    QString path = colon < 0 ? QString() : output.mid(colon + 1);
+    if (path.isEmpty())
+        return "test_detail.xml";
+    if (path.endsWith('/'))
+        path += QFileInfo(program).fileName() + ".xml";
+    return path;
+}
+
+// GoogleTest's seeds run from 1 to this, and a seed of 0 asks for one from the clock.
+constexpr int kMaxRandomSeed = 99999;
+
+int firstSeed() {
+    const int flag = GTEST_FLAG_GET(random_seed);
+    const qint64 raw = flag != 0 ? flag : QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF;
+    return int((raw - 1) % (kMaxRandomSeed - 1)) + 1;
+}
+
+/// The tests in a random order, each suite's together, as GoogleTest shuffles them.
+QStringList shuffled(const QStringList &tests, int seed) {
+    std::vector<QStringList> suites;
+    QHash<QString, size_t> suiteIndex;
+    for (const QString &test : tests) {
+        const QString suite = test.left(test.lastIndexOf('.'));
+        if (!suiteIndex.contains(suite)) {
+            suiteIndex.insert(suite, suites.size());
+            suites.emplace_back();
+        }
+        suites[suiteIndex.value(suite)].append(test);
+    }
+    std::mt19937 random(seed);
+    std::shuffle(suites.begin(), suites.end(), random);
+    QStringList order;
+    for (QStringList &suite : suites) {
+        std::shuffle(suite.begin(), suite.end(), random);
+        order += suite;
+    }
+    return order;
+}
+
+/// Seconds as GoogleTest writes them in a report.
+QString secondsText(double seconds) {
+    return QString::number(std::round(seconds * 1000) / 1000);
+}
+
+/// The XML report of one round: the reports of its processes, each with one test, joined as one
+/// run would have written them, with the tests that left none.
+class Report {
+public:
+    Report() {
+        m_document.appendChild(
+            m_document.createProcessingInstruction("xml", R"(version="1.0" encoding="UTF-8")"));
+        m_root = m_document.createElement("testsuites");
+        m_document.appendChild(m_root);
+    }
+
+    /// The test "Suite.Name" that ran in a process which wrote its report to `path` and ended with
+    /// `status`.
+    void add(const QString &test, const QString &path, int status) {
+        QFile file(path);
+        QDomDocument written;
+        const bool read = file.open(QIODevice::ReadOnly) && written.setContent(&file);
+        QDomElement testCase;
+        if (read) {
+            for (QDomElement suite = written.documentElement().firstChildElement("testsuite");
+                 !suite.isNull(); suite = suite.nextSiblingElement("testsuite")) {
+                QDomElement into =
+                    suiteNamed(suite.attribute("name"), suite.attribute("timestamp"));
+                for (const char *count : {"tests", "failures", "disabled", "skipped", "errors"})
+                    addTo(into, count, suite.attribute(count).toInt());
+                into.setAttribute("time", secondsText(into.attribute("time").toDouble() +
+                                                      suite.attribute("time").toDouble()));
+                for (QDomElement ran = suite.firstChildElement("testcase"); !ran.isNull();
+                     ran = ran.nextSiblingElement("testcase"))
+                    testCase = into.appendChild(m_document.importNode(ran, true)).toElement();
+            }
+        }
+        if (status == 0)
+            return;
+        // A process that was killed, or that failed after its report, such as in a check at exit.
+        if (testCase.isNull())
+            testCase = newTestCase(test, "completed");
+        if (!testCase.firstChildElement("failure").isNull())
+            return;
+        const QString reason =
+            status > 128 ? QString("The test's process was killed by signal %1.").arg(status - 128)
+                         : QString("The test's process ended with status %1.").arg(status);
+        QDomElement failure = m_document.createElement("failure");
+        failure.setAttribute("message", reason);
+        failure.setAttribute("type", "");
+        failure.appendChild(m_document.createCDATASection(reason));
+        testCase.appendChild(failure);
+        addTo(testCase.parentNode().toElement(), "failures", 1);
+    }
+
+    /// A test that was not run, after the first failure.
+    void addSkipped(const QString &test) {
+        QDomElement testCase = newTestCase(test, "skipped");
+        QDomElement skipped = m_document.createElement("skipped");
+        skipped.setAttribute("message", "Skipped after the first failure.");
+        testCase.appendChild(skipped);
+        addTo(testCase.parentNode().toElement(), "skipped", 1);
+    }
+
+    [[nodiscard]] bool write(const QString &path, const QDateTime &start, double seconds) {
+        int counts[4] = {};
+        const char *names[4] = {"tests", "failures", "disabled", "errors"};
+        for (QDomElement suite = m_root.firstChildElement("testsuite"); !suite.isNull();
+             suite = suite.nextSiblingElement("testsuite")) {
+            for (int i = 0; i < 4; ++i)
+                counts[i] += suite.attribute(names[i]).toInt();
+        }
+        for (int i = 0; i < 4; ++i)
+            m_root.setAttribute(names[i], counts[i]);
+        m_root.setAttribute("time", secondsText(seconds));
+        m_root.setAttribute("timestamp", start.toString("yyyy-MM-ddTHH:mm:ss.zzz"));
+        m_root.setAttribute("name", "AllTests");
+        if (const QString folder = QFileInfo(path).path(); !QDir().mkpath(folder))
+            return false;
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(m_document.toByteArray(2)) >= 0 &&
+               file.commit();
+    }
+
+private:
+    static void addTo(QDomElement element, const char *count, int more) {
+        element.setAttribute(count, element.attribute(count).toInt() + more);
+    }
+
+    QDomElement suiteNamed(const QString &name, const QString &timestamp = {}) {
+        QDomElement &suite = m_suites[name];
+        if (suite.isNull()) {
+            suite = m_document.createElement("testsuite");
+            suite.setAttribute("name", name);
+            for (const char *count : {"tests", "failures", "disabled", "skipped", "errors"})
+                suite.setAttribute(count, 0);
+            suite.setAttribute("time", "0");
+            suite.setAttribute(
+                "timestamp", timestamp.isEmpty()
+                                 ? QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss.zzz")
+                                 : timestamp);
+            m_root.appendChild(suite);
+        }
+        return suite;
+    }
+
+    QDomElement newTestCase(const QString &test, const QString &result) {
+        const qsizetype dot = test.lastIndexOf('.');
+        QDomElement suite = suiteNamed(test.left(dot));
+        QDomElement testCase = m_document.createElement("testcase");
+        testCase.setAttribute("name", test.mid(dot + 1));
+        testCase.setAttribute("status", "run");
+        testCase.setAttribute("result", result);
+        testCase.setAttribute("time", "0");
+        testCase.setAttribute("classname", test.left(dot));
+        addTo(suite, "tests", 1);
+        return suite.appendChild(testCase).toElement();
+    }
+
+    QDomDocument m_document;
+    QDomElement m_root;
+    QHash<QString, QDomElement> m_suites;
+};
+
 } // namespace
 
 QStringList testsToRunApart(const char *program) {
@@ -112,18 +297,45 @@ QStringList testsToRunApart(const char *program) {
 
 int runApart(const char *program, const QStringList &tests, const QList<QByteArray> &arguments) {
     const int repeat = GTEST_FLAG_GET(repeat);
+    const bool shuffle = GTEST_FLAG_GET(shuffle);
+    // Each process writes a report of its own, which the round's report then joins.
+    const QString reportPath = xmlReportPath(program);
+    if (reportPath.isEmpty() && !GTEST_FLAG_GET(output).empty())
+        std::fprintf(stderr,
+                     "Only an XML report can hold tests that run apart; none is written.\n");
+    const QTemporaryDir reports;
+    int seed = shuffle ? firstSeed() : 0;
     bool allPassed = true;
     for (int round = 1; repeat < 0 || round <= repeat; ++round) {
         if (repeat != 1)
             std::printf("\nRepeating all tests (iteration %d) . . .\n\n", round);
+        QStringList order = tests;
+        if (shuffle) {
+            std::printf("Note: Randomizing tests' orders with a seed of %d .\n", seed);
+            order = shuffled(tests, seed);
+        }
+        Report report;
+        const QDateTime start = QDateTime::currentDateTime();
+        QElapsedTimer timer;
+        timer.start();
         QStringList failed;
         qsizetype ran = 0;
-        for (const QString &test : tests) {
+        for (const QString &test : std::as_const(order)) {
             std::fflush(nullptr);
             QList<QByteArray> command = {program, "--gtest_filter=" + test.toUtf8()};
             command += arguments;
+            if (shuffle)
+                command << "--gtest_shuffle"
+                        << "--gtest_random_seed=" + QByteArray::number(seed);
+            const QString testReport = reports.filePath(QString::number(ran) + ".xml");
+            // Not GTEST_OUTPUT's file, which each process would write over.
+            command << (reportPath.isEmpty()
+                            ? QByteArray("--gtest_output=")
+                            : "--gtest_output=xml:" + QFile::encodeName(testReport));
             const int status = spawnAndWait(command);
             ++ran;
+            if (!reportPath.isEmpty())
+                report.add(test, testReport, status);
             if (status != 0)
                 failed << (status > 128 ? QString("%1 (signal %2)").arg(test).arg(status - 128)
                                         : test);
@@ -132,18 +344,28 @@ int runApart(const char *program, const QStringList &tests, const QList<QByteArr
         }
         std::printf("[==========] %s ran, each in a process of its own.\n", counted(ran).data());
         std::printf("[  PASSED  ] %s.\n", counted(ran - failed.size()).data());
-        if (ran < tests.size())
+        if (ran < order.size())
             std::printf("[  SKIPPED ] %s, after the first failure.\n",
-                        counted(tests.size() - ran).data());
+                        counted(order.size() - ran).data());
         if (!failed.isEmpty()) {
             std::printf("[  FAILED  ] %s, listed below:\n", counted(failed.size()).data());
             for (const QString &test : failed)
                 std::printf("[  FAILED  ] %s\n", qPrintable(test));
             allPassed = false;
-            if (GTEST_FLAG_GET(fail_fast))
-                break;
+        }
+        if (!reportPath.isEmpty()) {
+            for (const QString &test : order.sliced(ran))
+                report.addSkipped(test);
+            // As a run that could not write its report, the whole fails.
+            if (!report.write(reportPath, start, timer.elapsed() / 1000.0)) {
+                std::fprintf(stderr, "Cannot write the report %s\n", qPrintable(reportPath));
+                allPassed = false;
+            }
         }
         std::fflush(nullptr);
+        if (!failed.isEmpty() && GTEST_FLAG_GET(fail_fast))
+            break;
+        seed = seed >= kMaxRandomSeed ? 1 : seed + 1;
     }
     std::fflush(nullptr);
     return allPassed ? 0 : 1;

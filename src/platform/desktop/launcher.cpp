@@ -2,17 +2,19 @@
 
 #include <QtGlobal>
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <memory>
 
-extern "C" Q_DECL_EXPORT desktop::Launch launchUrl(const char *scheme, const char *url) {
+extern "C" Q_DECL_EXPORT desktop::Launch launchEntry(const char *path, const char *url) {
     using desktop::Launch;
-    const std::unique_ptr<GAppInfo, decltype(&g_object_unref)> application(
-        g_app_info_get_default_for_uri_scheme(scheme), g_object_unref);
+    const std::unique_ptr<GDesktopAppInfo, decltype(&g_object_unref)> application(
+        g_desktop_app_info_new_from_filename(path), g_object_unref);
     if (!application)
-        return Launch::NoApplication;
+        return Launch::NotAnApplication;
     GList urls = {.data = const_cast<char *>(url)};
-    return g_app_info_launch_uris(application.get(), &urls, nullptr, nullptr) ? Launch::Started
-                                                                              : Launch::Failed;
+    return g_app_info_launch_uris(G_APP_INFO(application.get()), &urls, nullptr, nullptr)
+               ? Launch::Started
+               : Launch::Failed;
 }

@@ -7,11 +7,13 @@
 /// thread.
 namespace desktop {
 
-enum class Launch { Started, NoApplication, Failed };
+enum class Launch { Started, NotAnApplication, Failed };
 
 constexpr char kModuleName[] = "desktop_module";
-constexpr char kLaunchName[] = "launchUrl";
-/// The URL's text as it is, in UTF-8, and its scheme.
-using LaunchUrl = Launch (*)(const char *scheme, const char *url);
+constexpr char kLaunchName[] = "launchEntry";
+/// Starts the application of the desktop entry at `path`, in the file system's encoding, on the
+/// URL's text as it is, in UTF-8. That entry and no other: the caller has chosen it, and asking the
+/// desktop again could start another.
+using LaunchEntry = Launch (*)(const char *path, const char *url);
 
 } // namespace desktop

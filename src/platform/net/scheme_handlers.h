@@ -14,8 +14,11 @@ namespace platform {
 
 /// Which application the desktop has recorded for a URL scheme, as the MIME type
 /// `x-scheme-handler/<scheme>`: the `mimeapps.list` files of the configuration and data folders
-/// (a desktop's own list before the common one), and the `mimeinfo.cache` of each applications
-/// folder. Only an installed, usable desktop entry counts.
+/// (a desktop's own list, which only chooses defaults, before the common one), then the legacy
+/// `defaults.list` and the `mimeinfo.cache` of each applications folder. Only an installed desktop
+/// entry that can be started counts: an application whose program is there. Types are matched as
+/// the lists write them, in lower case. This is the application that the desktop's own library
+/// would start, except that an entry that the user has hidden is never one.
 ///
 /// The files are read once and then again only when one of them has changed, so that the checks
 /// that the clients make at start cost one pass and a few `stat` calls each. It reads them itself
@@ -23,8 +26,17 @@ namespace platform {
 /// at every start, for a question that these files answer. Main thread.
 class SchemeHandlers {
 public:
-    /// The desktop file ID of the default application for the scheme if it is usable, else of the
-    /// first usable one associated with it. The scheme is compared without regard to case.
+    struct Application {
+        /// The desktop file ID.
+        QString id;
+        /// The copy of the entry that is to be started.
+        QString path;
+    };
+
+    /// The default application for the scheme if it can be started, else the first one
+    /// associated with it that can. The scheme is compared without regard to case.
+    std::optional<Application> application(const QString &scheme);
+    /// The desktop file ID of that application.
     std::optional<QString> handler(const QString &scheme);
 
 private:
@@ -39,30 +51,32 @@ private:
         ino_t inode = 0;
     };
     using Associations = QHash<QString, QStringList>;
-    struct List {
-        Associations defaults;
-        Associations added;
-        Associations removed;
-    };
-    /// One folder's lists, a desktop's own first, and the cache of its applications if it is an
+    /// One folder's lists, and the legacy list and the cache of its applications if it is an
     /// applications folder.
     struct Level {
-        std::vector<List> lists;
+        /// Each current desktop's own, then the common list's.
+        std::vector<Associations> defaults;
+        /// Only the common list adds and takes away.
+        Associations added;
+        Associations removed;
+        Associations legacyDefaults;
         Associations cache;
     };
 
     void refresh();
     void read();
-    std::optional<QString> lookUp(const QString &type);
-    bool usable(const QString &id);
+    std::optional<Application> lookUp(const QString &type);
+    /// The path of the copy of the entry that can be started, if any.
+    std::optional<QString> entry(const QString &id);
+    bool programExists(const QByteArray &program);
     std::optional<QString> locate(const QString &folder, const QString &id);
     void watch(const QString &path);
 
     std::vector<Stamp> m_watched;
     std::vector<Level> m_levels;
     QStringList m_applicationFolders;
-    QHash<QString, bool> m_usable;
-    QHash<QString, std::optional<QString>> m_answers;
+    QHash<QString, std::optional<QString>> m_entries;
+    QHash<QString, std::optional<Application>> m_answers;
     bool m_read = false;
 };
 

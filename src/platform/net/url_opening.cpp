@@ -7,25 +7,36 @@
 #include "platform/module.h"
 #include "platform/net/scheme_handlers.h"
 
+#include <QFile>
+
 namespace platform {
 namespace {
 
-/// The desktop's own records answer whether a scheme has an application; the launch goes through
-/// GIO, loaded then, because it passes a URL on as it is, which `QDesktopServices` cannot.
+/// The desktop's own records answer which application a scheme has, and that entry is launched
+/// through GIO, loaded then, because it passes a URL on as it is, which `QDesktopServices` cannot.
+/// Asking GIO for the scheme's application instead could start another one, or one where the
+/// answer was none.
 class Desktop : public UrlLauncher {
 public:
     bool handles(const QString &scheme) override { return m_handlers.handler(scheme).has_value(); }
 
     bool launch(const RawUrl &url) override {
-        static const auto launchUrl = reinterpret_cast<desktop::LaunchUrl>(
-            loadModule(desktop::kModuleName, desktop::kLaunchName));
-        if (!launchUrl)
+        const std::optional<SchemeHandlers::Application> application =
+            m_handlers.application(url.scheme());
+        if (!application) {
+            log("quorbela: no application opens " + url.scheme() + ": addresses");
             return false;
-        switch (launchUrl(qUtf8Printable(url.scheme()), url.text().toUtf8().constData())) {
+        }
+        static const auto launchEntry = reinterpret_cast<desktop::LaunchEntry>(
+            loadModule(desktop::kModuleName, desktop::kLaunchName));
+        if (!launchEntry)
+            return false;
+        switch (launchEntry(QFile::encodeName(application->path).constData(),
+                            url.text().toUtf8().constData())) {
         case desktop::Launch::Started:
             return true;
-        case desktop::Launch::NoApplication:
-            log("quorbela: no application opens " + url.scheme() + ": addresses");
+        case desktop::Launch::NotAnApplication:
+            log("quorbela: " + application->path + " is no application that can be started");
             return false;
         case desktop::Launch::Failed:
             return false;

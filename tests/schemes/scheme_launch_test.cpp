@@ -1,0 +1,249 @@
+// Which application a URL's scheme starts, in a temporary home: "config" and "data" are the user's
+// folders, "system" stands for the installed ones, and "bin" is the only folder of the search
+// path. Each entry starts "record" with its own path, so that the launch shows which copy started.
+
+#include "platform/net/raw_url.h"
+#include "platform/net/scheme_handlers.h"
+#include "platform/net/url_opening.h"
+#include "platform/storage/files.h"
+#include "support/environment.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <gmock/gmock.h>
+
+namespace platform {
+namespace {
+
+using namespace support;
+
+// "@" stands for the entry's own path in the home, "~" for the home.
+const QByteArray kEntry = "[Desktop Entry]\nType=Application\nName=A\nExec=record @ %u\n";
+const QByteArray kDefaultA = "[Default Applications]\nx-scheme-handler/alpha=a.desktop\n";
+const QByteArray kDefaultB = "[Default Applications]\nx-scheme-handler/alpha=b.desktop\n";
+const QByteArray kAddedA = "[Added Associations]\nx-scheme-handler/alpha=a.desktop;\n";
+const QByteArray kAddedB = "[Added Associations]\nx-scheme-handler/alpha=b.desktop;\n";
+const QByteArray kRemovedA = "[Removed Associations]\nx-scheme-handler/alpha=a.desktop;\n";
+const QByteArray kCachedA = "[MIME Cache]\nx-scheme-handler/alpha=a.desktop;\n";
+
+QByteArray entryRunning(const QByteArray &command) {
+    return "[Desktop Entry]\nType=Application\nName=A\nExec=" + command + '\n';
+}
+
+struct Case {
+    const char *name;
+    std::vector<std::pair<QString, QByteArray>> files;
+    /// The entry that starts, or none.
+    const char *started;
+    /// False where the desktop's library itself starts something else: it launches an entry that
+    /// the user has hidden.
+    bool asTheDesktopLibrary = true;
+};
+
+void PrintTo(const Case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const Case kCases[] = {
+    {"OnThePath",
+     {{"config/mimeapps.list", kDefaultA}, {"data/applications/a.desktop", kEntry}},
+     "data/applications/a.desktop"},
+    {"GoneFromThePath",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("gone @ %u")}},
+     nullptr},
+    {"AtAPathThatIsGone",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("/nonexistent/record @ %u")}},
+     nullptr},
+    {"AtItsFullPath",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("~/bin/record @ %u")}},
+     "data/applications/a.desktop"},
+    {"NotAProgram",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("plain @ %u")}},
+     nullptr},
+    {"AFolder",
+     {{"config/mimeapps.list", kDefaultA}, {"data/applications/a.desktop", entryRunning("~ @ %u")}},
+     nullptr},
+    {"AnUnbalancedQuote",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("\"record @ %u")}},
+     nullptr},
+    {"AnUnbalancedQuoteAfterTheProgram",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("record @ '%u")}},
+     nullptr},
+    {"QuotedWithASpace",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("\"my record\" @ %u")}},
+     "data/applications/a.desktop"},
+    {"EscapedWithASpace",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("my\\\\ record @ %u")}},
+     "data/applications/a.desktop"},
+    {"TheNextAssociationWhenTheDefaultIsGone",
+     {{"config/mimeapps.list", kDefaultA + kAddedB},
+      {"data/applications/a.desktop", entryRunning("gone @ %u")},
+      {"data/applications/b.desktop", kEntry}},
+     "data/applications/b.desktop"},
+    {"TheInstalledCopyWhenTheUsersIsGone",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("gone @ %u")},
+      {"system/applications/a.desktop", kEntry}},
+     "system/applications/a.desktop"},
+    {"NoneWhenTheUserHidesTheDefault",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Hidden=true\n"},
+      {"system/applications/a.desktop", kEntry}},
+     nullptr,
+     false},
+    {"NoneWhenTheUserHidesTheDefaultInAFileOfOneLine",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", "[Desktop Entry]\nHidden=true\n"},
+      {"system/applications/a.desktop", kEntry}},
+     nullptr,
+     false},
+    {"NoneWhenTheUserHidesTheCachedOne",
+     {{"system/applications/mimeinfo.cache", kCachedA},
+      {"data/applications/a.desktop", kEntry + "Hidden=true\n"},
+      {"system/applications/a.desktop", kEntry}},
+     nullptr},
+    {"TheDesktopsOwnListRemovesNothing",
+     {{"config/test-mimeapps.list", kRemovedA},
+      {"config/mimeapps.list", kAddedA},
+      {"data/applications/a.desktop", kEntry}},
+     "data/applications/a.desktop"},
+    {"TheDesktopsOwnListAddsNothing",
+     {{"config/test-mimeapps.list", kAddedA}, {"data/applications/a.desktop", kEntry}},
+     nullptr},
+    {"TheDesktopsOwnDefaultComesFirst",
+     {{"config/test-mimeapps.list", kDefaultA},
+      {"config/mimeapps.list", kDefaultB},
+      {"system/applications/a.desktop", kEntry},
+      {"system/applications/b.desktop", kEntry}},
+     "system/applications/a.desktop"},
+    {"ALegacyDefault",
+     {{"system/applications/defaults.list", kDefaultA}, {"system/applications/a.desktop", kEntry}},
+     "system/applications/a.desktop"},
+    {"ALegacyDefaultAfterEveryListsDefault",
+     {{"data/applications/defaults.list", kDefaultA},
+      {"system/mimeapps.list", kDefaultB},
+      {"system/applications/a.desktop", kEntry},
+      {"system/applications/b.desktop", kEntry}},
+     "system/applications/b.desktop"},
+    {"ALegacyDefaultBeforeAnAddition",
+     {{"system/applications/defaults.list", kDefaultA},
+      {"config/mimeapps.list", kAddedB},
+      {"system/applications/a.desktop", kEntry},
+      {"system/applications/b.desktop", kEntry}},
+     "system/applications/a.desktop"},
+    {"ALegacyListAddsNothing",
+     {{"system/applications/defaults.list", kAddedA}, {"system/applications/a.desktop", kEntry}},
+     nullptr},
+    {"ATypeInCapitals",
+     {{"config/mimeapps.list", "[Default Applications]\nX-Scheme-Handler/Alpha=a.desktop\n"},
+      {"data/applications/a.desktop", kEntry}},
+     nullptr},
+    {"ARemovalInCapitals",
+     {{"config/mimeapps.list", "[Removed Associations]\nx-scheme-handler/ALPHA=a.desktop;\n"},
+      {"system/applications/mimeinfo.cache", kCachedA},
+      {"system/applications/a.desktop", kEntry}},
+     "system/applications/a.desktop"},
+    {"ACachedTypeInCapitals",
+     {{"system/applications/mimeinfo.cache", "[MIME Cache]\nx-scheme-handler/Alpha=a.desktop;\n"},
+      {"system/applications/a.desktop", kEntry}},
+     nullptr},
+};
+
+/// What the desktop's own library would start, as the path of its entry.
+std::optional<QString> desktopLibrarysChoice(const QString &scheme) {
+    const std::unique_ptr<GAppInfo, decltype(&g_object_unref)> application(
+        g_app_info_get_default_for_uri_scheme(qUtf8Printable(scheme)), g_object_unref);
+    if (!application)
+        return std::nullopt;
+    return QString::fromLocal8Bit(
+        g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(application.get())));
+}
+
+/// The lines that the started programs wrote, whole.
+QStringList started() {
+    QStringList lines =
+        QString::fromUtf8(readFile(homePath("started")).value_or(QByteArray())).split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+/// Installs the programs that the entries name, "plain" as a file that is no program, and makes
+/// "bin" the search path.
+void installPrograms() {
+    qputenv("XDG_CURRENT_DESKTOP", "Test:Other");
+    qputenv("PATH", homePath("bin").toUtf8());
+    const QByteArray record =
+        "#!/bin/sh\nprintf '%s\\n' \"$*\" >>" + homePath("started").toUtf8() + "\n";
+    for (const auto &[name, executable] :
+         {std::pair{"bin/record", true}, {"bin/my record", true}, {"bin/plain", false}}) {
+        ASSERT_TRUE(writeFile(homePath(name), record, Durability::Cached));
+        ASSERT_TRUE(QFile::setPermissions(
+            homePath(name), QFile::ReadOwner | QFile::WriteOwner |
+                                (executable ? QFile::ExeOwner : QFile::Permission())));
+    }
+}
+
+TEST(SchemePrograms, AreSeenWhenRemovedOrPutBack) {
+    installPrograms();
+    ASSERT_TRUE(writeFile(homePath("config/mimeapps.list"), kDefaultA, Durability::Cached));
+    ASSERT_TRUE(writeFile(homePath("data/applications/a.desktop"), kEntry, Durability::Cached));
+    const RawUrl url("alpha://x");
+    ASSERT_TRUE(canOpenUrl(url));
+    ASSERT_TRUE(QFile::rename(homePath("bin/record"), homePath("record")));
+    EXPECT_FALSE(canOpenUrl(url));
+    EXPECT_FALSE(openUrl(url));
+    ASSERT_TRUE(QFile::rename(homePath("record"), homePath("bin/record")));
+    EXPECT_TRUE(canOpenUrl(url));
+    EXPECT_TRUE(QFile::setPermissions(homePath("bin/record"), QFile::ReadOwner));
+    EXPECT_FALSE(canOpenUrl(url));
+    EXPECT_EQ(started(), QStringList());
+}
+
+class SchemeLaunch : public testing::TestWithParam<Case> {};
+
+TEST_P(SchemeLaunch, StartsWhatTheLookUpNames) {
+    const Case &c = GetParam();
+    installPrograms();
+    for (const auto &[path, text] : c.files) {
+        QByteArray bytes = text;
+        bytes.replace('@', path.toUtf8()).replace('~', homePath().toUtf8());
+        ASSERT_TRUE(writeFile(homePath(path), bytes, Durability::Cached));
+    }
+    const RawUrl url("alpha://x?a=1&b=%2F");
+
+    const std::optional<QString> expected =
+        c.started ? std::optional(homePath(c.started)) : std::nullopt;
+    const std::optional<QString> id =
+        expected ? std::optional(QFileInfo(*expected).fileName()) : std::nullopt;
+    EXPECT_EQ(SchemeHandlers().handler(url.scheme()), id);
+    if (c.asTheDesktopLibrary) {
+        EXPECT_EQ(desktopLibrarysChoice(url.scheme()), expected);
+    }
+
+    EXPECT_EQ(canOpenUrl(url), c.started != nullptr);
+    EXPECT_EQ(openUrl(url), c.started != nullptr);
+    if (c.started) {
+        ASSERT_TRUE(waitUntil([] { return !started().isEmpty(); }));
+        EXPECT_EQ(started(), QStringList(QString(c.started) + ' ' + url.text()));
+    } else {
+        EXPECT_EQ(started(), QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SchemeLaunch, testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace platform
