@@ -54,12 +54,21 @@ public:
     static void removeAlias(const QString &name, const QString &type,
                             const Response &response = {});
 
-private:
+    /// The one instance, which follows the application's moves from its first use on.
     static Push &sharedInstance();
-    Push();
 
+    /// What becoming active and resigning active run.
     void startApp();
     void stopApp();
+
+    /// The notification that launched or woke the application, until it resigns active.
+    const std::optional<PushMessage> &curMessage() const { return m_curMessage; }
+    const QByteArray &curToken() const { return m_curToken; }
+    /// Whether the token is being registered during this activation.
+    bool tokenRegistering() const { return m_tokenRegistering; }
+
+private:
+    Push();
 
     QObject m_observer;
     /// The notification that opened or reached the application in this active period.

@@ -61,6 +61,9 @@ struct WeiboClient {
     static bool isWeiboAppFullSupportQuickAuth() { return isCanPayInWeiboApp(); }
     /// "2.5", "2.1" or "1.0"; nothing if it is not installed.
     static Text getWeiboAppSupportMaxSDKVersion();
+    static Text deprecatedWeiboAppSupportMaxSDKVersion() {
+        return getWeiboAppSupportMaxSDKVersion();
+    }
     static bool openWeiboApp();
     static QString getWeiboAppInstallUrl();
 
@@ -75,6 +78,10 @@ struct WeiboClient {
     static bool handleOpenURL(const platform::RawUrl &url, WeiboClientDelegate *delegate);
     /// Sends a response that was made here to the application's URL handler, later.
     static void directlySendResponseToCurrentApp(const std::shared_ptr<WBBaseResponse> &response);
+    /// Answers, later, that this application cannot take such a request.
+    static void didReceiveUnSupportedRequest(const WBBaseRequest &request);
+    /// A response that this application cannot take is only dropped.
+    static void didReceiveUnSupportedResponse(const WBBaseResponse &) {}
 
     /// Before system version 7 each object has a pasteboard of its own; from then on all share the
     /// general one, whatever the name.

@@ -4,6 +4,8 @@
 #include "push/store/core_data.h"
 #include "push/utils.h"
 
+#include <plist/plist.h>
+
 namespace push {
 namespace {
 
@@ -29,6 +31,45 @@ QVariant json(const QByteArray &text) {
 }
 
 const QString kMsgsKey = "kPushUserDefaultKeyForMsgs";
+
+/// The root object's dictionary `field` of a keyed archive, as "key=value" pairs with each key
+/// given as its property-list type (an integer as i0, a text as s0), read without our own reader.
+QStringList archivedDictionary(const QByteArray &bytes, const char *field) {
+    plist_t top = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &top);
+    plist_t objects = plist_dict_get_item(top, "$objects");
+    const auto object = [objects](plist_t reference) {
+        uint64_t index = 0;
+        plist_get_uid_val(reference, &index);
+        return plist_array_get_item(objects, uint32_t(index));
+    };
+    const auto text = [](plist_t node) {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        const QString result = QString::fromUtf8(value);
+        free(value);
+        return result;
+    };
+    plist_t root = object(plist_dict_get_item(plist_dict_get_item(top, "$top"), "root"));
+    plist_t dictionary = object(plist_dict_get_item(root, field));
+    plist_t keys = plist_dict_get_item(dictionary, "NS.keys");
+    plist_t values = plist_dict_get_item(dictionary, "NS.objects");
+    QStringList pairs;
+    for (uint32_t i = 0; i < plist_array_get_size(keys); ++i) {
+        plist_t key = object(plist_array_get_item(keys, i));
+        QString name = "?";
+        if (plist_get_node_type(key) == PLIST_UINT) {
+            uint64_t number = 0;
+            plist_get_uint_val(key, &number);
+            name = 'i' + QString::number(number);
+        } else if (plist_get_node_type(key) == PLIST_STRING) {
+            name = 's' + text(key);
+        }
+        pairs.append(name + '=' + text(object(plist_array_get_item(values, i))));
+    }
+    plist_free(top);
+    return pairs;
+}
 
 QByteArray cacheArchive(const QByteArray &fields) {
     const platform::ArchivedObject root{.classes = {"HashArray"}, .fields = json(fields).toMap()};
@@ -61,6 +102,21 @@ TEST_F(Store, ArchivesTheLatestTwentyInOrder) {
     EXPECT_EQ(root.value("dictForKeyID").toMap()["m20"], 19);
     EXPECT_EQ(root.value("dictForIdKey").toMap()["0"], "m1");
     EXPECT_EQ(HashArray::fromArchive(bytes).keys(), store().msgCache().keys());
+
+    const QStringList keys = archivedDictionary(bytes, "dictForIdKey");
+    ASSERT_EQ(keys.size(), 20);
+    EXPECT_EQ(keys.first(), "i0=m1");
+    EXPECT_EQ(keys.last(), "i19=m20");
+    EXPECT_TRUE(keys.contains("i10=m11"));
+}
+
+TEST(HashArray, ReadsAnArchiveThatKeysItsIndexesByText) {
+    const QByteArray older = cacheArchive(R"({"arrayForObjects":["A","B"],
+        "dictForKeyID":{"a":0,"b":1},"dictForIdKey":{"0":"a","1":"b"}})");
+    ASSERT_EQ(archivedDictionary(older, "dictForIdKey"), QStringList({"s0=a", "s1=b"}));
+    const HashArray array = HashArray::fromArchive(older);
+    EXPECT_EQ(array.keys(), QStringList({"a", "b"}));
+    EXPECT_EQ(archivedDictionary(array.toArchive(), "dictForIdKey"), QStringList({"i0=a", "i1=b"}));
 }
 
 TEST_F(Store, DamagedValuesReadAsAbsent) {

@@ -59,6 +59,9 @@ private:
                 members.insert(key, add(field));
             return instance(object->classes, members);
         }
+        if (const auto dictionary = valueAs<ArchivedDictionary>(value))
+            return instance({"NSDictionary"}, {{"NS.keys", addAll(dictionary->keys)},
+                                               {"NS.objects", addAll(dictionary->values)}});
         if (const auto url = valueAs<RawUrl>(value))
             return instance({"NSURL"},
                             {{"NS.base", reference(0)}, {"NS.relative", add(url->text())}});

@@ -6,8 +6,8 @@
 #include <optional>
 
 /// Keyed archives, in the layout that companion applications read. They hold the values of a
-/// property list, `RawUrl`, `ArchivedObject`, null (a `QVariant` holding `nullptr`) and absence
-/// (an invalid `QVariant`). Any thread.
+/// property list, `RawUrl`, `ArchivedObject`, `ArchivedDictionary`, null (a `QVariant` holding
+/// `nullptr`) and absence (an invalid `QVariant`). Any thread.
 namespace platform {
 
 /// An object of a named class.
@@ -24,6 +24,16 @@ struct ArchivedObject {
     QVariant value(const QString &key) const { return fields.value(key, scalars.value(key)); }
 
     bool operator==(const ArchivedObject &) const = default;
+};
+
+/// A dictionary whose keys need not be texts, such as one keyed by index numbers. A reader gives
+/// it back as a `QVariantMap` with each number key in decimal.
+struct ArchivedDictionary {
+    QVariantList keys;
+    /// One for each key, in the same order.
+    QVariantList values;
+
+    bool operator==(const ArchivedDictionary &) const = default;
 };
 
 /// The archive of `root` under the top-level key `key`. Nothing if it holds a value of any other
@@ -43,3 +53,4 @@ std::optional<QVariant> unarchive(const QByteArray &bytes, const QStringList &ac
 } // namespace platform
 
 Q_DECLARE_METATYPE(platform::ArchivedObject)
+Q_DECLARE_METATYPE(platform::ArchivedDictionary)

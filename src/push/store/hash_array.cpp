@@ -20,6 +20,8 @@ HashArray HashArray::fromArchive(const QByteArray &bytes) {
     const QVariantMap keys = root.value(kKeysKey).toMap();
     HashArray array;
     array.m_objects = root.value(kObjectsKey).toList();
+    // The reader gives index numbers back in decimal, so an archive written with the indexes as
+    // texts, as older versions did, reads the same.
     for (qsizetype index = 0; index < array.count(); ++index)
         array.m_keys.append(keys.value(QString::number(index)).toString());
 
@@ -33,7 +35,7 @@ QByteArray HashArray::toArchive() const {
     const platform::ArchivedObject root{.classes = {kClassName},
                                         .fields = {{kObjectsKey, m_objects},
                                                    {kIndexesKey, dictForKeyID()},
-                                                   {kKeysKey, dictForIdKey()}}};
+                                                   {kKeysKey, archivedKeys()}}};
     return platform::archive(QVariant::fromValue(root)).value_or(QByteArray());
 }
 
@@ -77,6 +79,16 @@ QVariantMap HashArray::dictForKeyID() const {
     for (qsizetype index = 0; index < count(); ++index)
         indexes.insert(m_keys[index], index);
     return indexes;
+}
+
+QVariant HashArray::archivedKeys() const {
+    // Readers look the keys up by index number, not by its text.
+    platform::ArchivedDictionary keys;
+    for (qsizetype index = 0; index < count(); ++index) {
+        keys.keys.append(index);
+        keys.values.append(m_keys[index]);
+    }
+    return QVariant::fromValue(keys);
 }
 
 QVariantMap HashArray::dictForIdKey() const {

@@ -30,7 +30,9 @@ public:
 
 private:
     QVariantMap dictForKeyID() const;
+    /// For the log: the index numbers in decimal.
     QVariantMap dictForIdKey() const;
+    QVariant archivedKeys() const;
 
     // Side by side. There are so few that searching the keys beats keeping an index of them.
     QStringList m_keys;

@@ -66,10 +66,7 @@ REZuzoviQQHandler::REZuzoviQQHandler()
     m_sessionDelegate->tencentDidNotLogin = [this](bool cancelled) {
         tencentDidNotLogin(cancelled);
     };
-    m_sessionDelegate->tencentDidNotNetWork = [this] {
-        shareLog().outLog("tencentDidNotNetWork!");
-        tencentDidNotLogin(false);
-    };
+    m_sessionDelegate->tencentDidNotNetWork = [this] { tencentDidNotNetWork(); };
     m_sessionDelegate->getUserInfoResponse = [this](const qq::APIResponse &response) {
         getUserInfoResponse(response);
     };
@@ -89,7 +86,7 @@ void REZuzoviQQHandler::setQQWithAppId(const Text &appId, const Text &appKey, co
     Platforms::sharedInstance().addSocialSnsPlatform({self.getQQPlatform()});
     const qsizetype count = Platforms::sharedInstance().allSnsValuesArray().size();
     insertName(count >= kPlace ? kPlace : count - 1, kQQ);
-    Platforms::getSocialPlatformWithName(kQzone)->snsClickHandler = self.clickHandler(kQzone);
+    self.shareToQzoneWithAppId(appId, url);
 
     self.takeLogins(kQzone);
     self.takeLogins(kQQ);
@@ -98,6 +95,16 @@ void REZuzoviQQHandler::setQQWithAppId(const Text &appId, const Text &appKey, co
     hideAsNotInstalled(kQQ);
     if (!canUseQzone())
         hideAsNotInstalled(kQzone);
+}
+
+void REZuzoviQQHandler::shareToQzoneWithAppId(const Text &, const Text &) {
+    if (REZuzoviSnsPlatform *qzone = Platforms::getSocialPlatformWithName(kQzone))
+        qzone->snsClickHandler = clickHandler(kQzone);
+}
+
+void REZuzoviQQHandler::tencentDidNotNetWork() {
+    shareLog().outLog("tencentDidNotNetWork!");
+    tencentDidNotLogin(false);
 }
 
 void REZuzoviQQHandler::setSupportWebView(bool support) {

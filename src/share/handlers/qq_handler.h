@@ -31,6 +31,17 @@ public:
     bool checkUrlSchema() const override;
     /// Ends the sessions at QQ; the stored accounts stay.
     void logOut();
+    /// Lets the Qzone tile share through this adapter. Both arguments are ignored.
+    void shareToQzoneWithAppId(const Text &appId, const Text &url);
+
+    // What the QQ client tells the adapter.
+    void onReq(const qq::QQBaseReq &) {}
+    void onResp(const qq::QQBaseResp &response);
+    void tencentDidLogin();
+    void tencentDidNotLogin(bool cancelled);
+    /// A login that cannot reach the network ends as a failure.
+    void tencentDidNotNetWork();
+    void getUserInfoResponse(const qq::APIResponse &response);
 
 private:
     REZuzoviQQHandler();
@@ -39,10 +50,6 @@ private:
     bool refusesShare(const QString &snsName, const REZuzoviData &data) const;
     std::unique_ptr<qq::QQOAuth> makeSession() const;
     void handleQQSendObject(const qq::ObjectPointer &object, const Share &share);
-    void onResp(const qq::QQBaseResp &response);
-    void tencentDidLogin();
-    void tencentDidNotLogin(bool cancelled);
-    void getUserInfoResponse(const qq::APIResponse &response);
 
     Text m_qqAppId;
     Text m_qqAppKey;

@@ -31,6 +31,14 @@ public:
     bool isClientInstall(const QString &snsName) const override;
     bool checkUrlSchema() const override;
 
+    /// What the Weibo client hands on. Requests are not taken.
+    void didReceiveWeiboRequest(const std::shared_ptr<weibo::WBBaseRequest> &) override {}
+    void didReceiveWeiboResponse(const std::shared_ptr<weibo::WBBaseResponse> &response) override;
+    /// Ends `login` with the account and the profile that the open API gives for it.
+    static void getUserInfoWithWeiboAccount(REZuzoviAccountEntity account,
+                                            const std::shared_ptr<weibo::WBBaseResponse> &response,
+                                            const LoginPointer &login);
+
 private:
     using Response = std::shared_ptr<weibo::WBBaseResponse>;
 
@@ -41,13 +49,9 @@ private:
     std::shared_ptr<weibo::WBAuthorizeRequest> authorizeRequest() const;
     void send(const Service &service, const ShareImage &image);
 
-    void didReceiveWeiboRequest(const std::shared_ptr<weibo::WBBaseRequest> &) override {}
-    void didReceiveWeiboResponse(const Response &response) override;
     void finishShare(const std::shared_ptr<weibo::WBSendMessageToWeiboResponse> &response);
     void continueLogin(const std::shared_ptr<weibo::WBAuthorizeResponse> &response);
     /// `login` is null for an account that came back with a share.
-    static void getUserInfoWithWeiboAccount(REZuzoviAccountEntity account, const Response &response,
-                                            const LoginPointer &login);
 
     Text m_appkey;
     Text m_appSecret;

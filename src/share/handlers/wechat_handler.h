@@ -30,18 +30,22 @@ public:
     /// Gives the URL to `delegate` instead, unless that is null.
     bool handleOpenURL(const platform::RawUrl &url, wechat::WeChatClientDelegate *delegate);
 
+    /// What WeChat answers a share or a login with.
+    void onResp(const wechat::BaseResp &response) override;
+    /// The two steps of a login after WeChat's answer: the token for its code, then the profile.
+    /// Each ends `login` when it fails.
+    void accessWechatAuthWithCode(const LoginPointer &login, const wechat::SendAuthResp &response);
+    static void accessUserProfile(const LoginPointer &login, REZuzoviAccountEntity account,
+                                  const wechat::SendAuthResp &response);
+
 private:
     REZuzoviWechatHandler() = default;
 
     bool giveToClient(const platform::RawUrl &url) override;
     bool isConfigured() const;
     void send(const QString &snsName, const Service &service, const ShareImage &image);
-    void onResp(const wechat::BaseResp &response) override;
     void finishShare(wechat::SendMessageToWXResp response);
     void continueLogin(const wechat::SendAuthResp &response);
-    void accessWechatAuthWithCode(const LoginPointer &login, const wechat::SendAuthResp &response);
-    static void accessUserProfile(const LoginPointer &login, REZuzoviAccountEntity account,
-                                  const wechat::SendAuthResp &response);
 
     Text m_wxAppId;
     Text m_wxAppSecrete;

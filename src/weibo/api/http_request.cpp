@@ -51,8 +51,10 @@ QVariantMap withToken(QVariantMap params, const Text &token, bool isGuest) {
     return params;
 }
 
+} // namespace
+
 // The service takes a body of texts that ends in a delimiter, not in the closing one.
-QByteArray postBody(const QVariantMap &params) {
+QByteArray WBHttpRequest::postBodyHasRawData(const QVariantMap &params, bool &hasRawData) {
     const QByteArray delimiter = "--" + kBoundary + "\r\n";
     QByteArray body = delimiter;
     QByteArrayList files;
@@ -69,10 +71,13 @@ QByteArray postBody(const QVariantMap &params) {
                      "\r\nContent-Transfer-Encoding: binary\r\n\r\n" +
                      (image ? platform::encodePng(*image) : value.toByteArray()));
     }
-    if (!files.isEmpty())
+    hasRawData = !files.isEmpty();
+    if (hasRawData)
         body += files.join("\r\n" + delimiter) + "\r\n--" + kBoundary + "--\r\n";
     return body;
 }
+
+namespace {
 
 Result<QVariant> decodeReply(const HttpResponse &response) {
     const QVariant reply = variantFromJSONData(response.body);
@@ -156,8 +161,9 @@ platform::HttpRequest WBHttpRequest::prepare() const {
                                   .url = serializeURL(url, params, httpMethod),
                                   .timeout = kTimeout};
     if (httpMethod == "POST") {
-        request.body = postBody(params);
-        if (std::ranges::any_of(params, platform::isFileParameter))
+        bool hasRawData = false;
+        request.body = postBodyHasRawData(params, hasRawData);
+        if (hasRawData)
             request.headers.set("Content-Type", kMultipartType);
     }
     return request;
@@ -181,14 +187,23 @@ void WBHttpRequest::connect(WBHttpRequestDelegate *receiver, const QString &labe
     delegate = receiver;
     tag = label;
     send([self = shared_from_this()](const Result<HttpResponse> &response) {
-        if (!self->delegate.get())
-            return;
         if (!response)
-            return self->delegate.get()->didFailWithError(*self, response.error());
-        self->delegate.get()->didFinishLoadingWithDataResult(*self, response->body);
-        if (WBHttpRequestDelegate *remaining = self->delegate.get())
-            remaining->didFinishLoadingWithResult(*self, QString::fromUtf8(response->body));
+            return self->failedWithError(response.error());
+        self->handleResponseData(response->body);
     });
+}
+
+void WBHttpRequest::failedWithError(const platform::Error &error) {
+    if (WBHttpRequestDelegate *receiver = delegate.get())
+        receiver->didFailWithError(*this, error);
+}
+
+void WBHttpRequest::handleResponseData(const QByteArray &data) {
+    if (WBHttpRequestDelegate *receiver = delegate.get())
+        receiver->didFinishLoadingWithDataResult(*this, data);
+    // The first may have let go of the delegate.
+    if (WBHttpRequestDelegate *remaining = delegate.get())
+        remaining->didFinishLoadingWithResult(*this, QString::fromUtf8(data));
 }
 
 void WBHttpRequest::connectOnQueue(platform::SerialQueue *queue, Handler done) {
@@ -221,7 +236,8 @@ platform::HttpRequest WBComposerHttpRequest::prepare() const {
         .headers = {{"User-Agent", sdkUserAgent()}, {"X-User-Agent", sdkUserAgent()}},
         .timeout = kTimeout};
     if (httpMethod == "POST") {
-        request.body = postBody(params);
+        bool hasRawData = false;
+        request.body = postBodyHasRawData(params, hasRawData);
         request.headers.set("Content-Type", kMultipartType);
     }
     return request;

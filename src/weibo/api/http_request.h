@@ -135,14 +135,28 @@ public:
                                                    const Text &inviteUrl, const Text &inviteLogoUrl,
                                                    const Call &call, Handler done);
 
+    /// The body of a POST; `hasRawData` tells whether it carries a file or a picture, which makes
+    /// it multipart.
+    static QByteArray postBodyHasRawData(const QVariantMap &params, bool &hasRawData);
+
+    /// Sends the request, whose answer goes to `receiver`: what the factories with a delegate do.
+    /// Once only.
+    void connect(WBHttpRequestDelegate *receiver, const QString &label);
+    /// Sends the request, whose decoded answer goes to `done` on `queue`, or at once without one:
+    /// what the factories with a handler do. Once only.
+    void connectOnQueue(platform::SerialQueue *queue, Handler done);
+    /// Tells the delegate, if there is one, of a failure.
+    void failedWithError(const platform::Error &error);
+    /// Gives the delegate, if there is one, a body that arrived.
+    void handleResponseData(const QByteArray &data);
+
 protected:
     WBHttpRequest(QString url, const QString &httpMethod, QVariantMap params);
 
+    /// Where a kind of request sets its own headers.
     virtual platform::HttpRequest prepare() const;
-    void connect(WBHttpRequestDelegate *receiver, const QString &label);
 
 private:
-    void connectOnQueue(platform::SerialQueue *queue, Handler done);
     void send(platform::HttpCompletion done);
 
     platform::HttpTask m_task;

@@ -16,8 +16,10 @@ public:
     void useBackground(const QString &name);
     void useWhiteBackground() { useBackground("common_button_white"); }
 
-protected:
+    /// What a tap does.
     virtual void didPressButton() {}
+
+protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -68,6 +68,26 @@ inline void setWbSize(QWidget *view, QSize size) {
 QPoint wbScreenOrigin(const QWidget *view);
 /// Where the view is seen. A scroll view's own offset counts too.
 QRect wbScreenFrame(const QWidget *view);
+
+inline int wbWidth(const QWidget *view) {
+    return view->width();
+}
+inline int wbHeight(const QWidget *view) {
+    return view->height();
+}
+/// Each is 0 for no view.
+inline int wbScreenX(const QWidget *view) {
+    return view ? wbScreenOrigin(view).x() : 0;
+}
+inline int wbScreenY(const QWidget *view) {
+    return view ? wbScreenOrigin(view).y() : 0;
+}
+inline int wbScreenViewX(const QWidget *view) {
+    return view ? wbScreenFrame(view).x() : 0;
+}
+inline int wbScreenViewY(const QWidget *view) {
+    return view ? wbScreenFrame(view).y() : 0;
+}
 /// The view's origin in `ancestor`, or in its window, if nothing were scrolled.
 QPoint offsetFromView(const QWidget *view, const QWidget *ancestor);
 /// The view's frame as it is seen in `ancestor`, or else in its window.
@@ -96,6 +116,9 @@ T *ancestorOrSelfWithClass(QWidget *view) {
 void removeAllSubviews(QWidget *view);
 /// Of the controllers in the window, that of the nearest view around this one; null if none.
 views::ViewController *viewControllerOf(const QWidget *view);
+inline views::ViewController *viewController(const QWidget *view) {
+    return viewControllerOf(view);
+}
 
 /// At the screen's scale, of `rect` or of the whole view. Null for an empty one.
 QImage imageFromView(QWidget *view, const std::optional<QRect> &rect = {});

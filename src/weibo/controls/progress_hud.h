@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/device.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 #include "platform/views/spinner.h"
@@ -60,6 +61,7 @@ public:
     /// Hides the view's topmost HUD; false if it shows none.
     static bool hideHUDForView(QWidget *view, bool animated);
     static double standardHideDelay() { return 1.5; }
+    static bool isUIUserInterfaceIdiomPad() { return platform::idiom() == platform::Idiom::Tablet; }
     static QSize defaultSize() { return WBProgressHUDView::defaultSize(); }
 
     std::function<void(WBProgressHUD &)> didHideBlock;

@@ -33,7 +33,7 @@ void WBWidgetButton::openPage(const QString &address, const QString &title, QVar
     page->setNavigationBarTitle(title);
     page->didFinishBrowsingWithResultResponse =
         platform::guarded(this, [this](const WBNormalWebResponse &response) {
-            didFinishBrowsing(response.userInfo());
+            didFinishBrowsingWithResultResponse(response);
         });
     presentPage(std::move(page));
 }

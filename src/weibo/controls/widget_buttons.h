@@ -1,6 +1,7 @@
 #pragma once
 
 #include "weibo/controls/basic_button.h"
+#include "weibo/transport/responses.h"
 #include "weibo/util/text.h"
 
 /// Ready-made buttons for a host's own screens.
@@ -16,6 +17,11 @@ public:
     /// Never called once the button is gone.
     Handler completeHandler;
     Text accessToken;
+
+    /// Takes what the page that a tap opened passed on.
+    void didFinishBrowsingWithResultResponse(const WBNormalWebResponse &response) {
+        didFinishBrowsing(response.userInfo());
+    }
 
 protected:
     WBWidgetButton(const Text &accessToken, Handler handler, QWidget *parent);
@@ -40,8 +46,9 @@ public:
     void setCurrentRelationShip(Relationship relationship);
     void checkCurrentRelationship();
 
-private:
     void didPressButton() override;
+
+private:
     void didFinishBrowsing(const std::optional<QVariantMap> &result) override;
 
     Relationship m_relationship = Relationship::NotFollowing;
@@ -57,8 +64,9 @@ public:
     Text urlString;
     Text category;
 
-private:
     void didPressButton() override;
+
+private:
 };
 
 } // namespace weibo

@@ -142,7 +142,11 @@ QString WBDatabase::lastErrorMessage() const {
 }
 
 platform::Error WBDatabase::lastError() const {
-    return platform::makeError(kDatabaseErrorDomain, lastErrorCode(), lastErrorMessage());
+    return errorWithMessage(lastErrorMessage());
+}
+
+platform::Error WBDatabase::errorWithMessage(const QString &message) const {
+    return platform::makeError(kDatabaseErrorDomain, lastErrorCode(), message);
 }
 
 bool WBDatabase::hadError() const {
@@ -169,6 +173,16 @@ void WBDatabase::setShouldCacheStatements(bool caches) {
 
 const WBStatement *WBDatabase::cachedStatementForQuery(const QString &sql) const {
     return m_cachedStatements.value(sql).get();
+}
+
+void WBDatabase::setCachedStatement(std::shared_ptr<WBStatement> statement, const QString &sql) {
+    if (m_recentStatement && m_recentStatement->query() == sql)
+        m_recentStatement = nullptr;
+    m_cachedStatements.insert(sql, std::move(statement));
+}
+
+void WBDatabase::resultSetDidClose(const WBResultSet *resultSet) {
+    std::erase(m_openResultSets, resultSet);
 }
 
 void WBDatabase::clearCachedStatements() {

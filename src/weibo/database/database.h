@@ -100,6 +100,8 @@ public:
     int lastErrorCode() const;
     QString lastErrorMessage() const;
     platform::Error lastError() const;
+    /// An error of this domain with the last code and `message`.
+    platform::Error errorWithMessage(const QString &message) const;
     bool hadError() const;
 
     /// Registers a SQL function of `maximumArguments` arguments, or any number for -1, with the
@@ -110,10 +112,17 @@ public:
     void setShouldCacheStatements(bool caches);
     /// Null if there is none.
     const WBStatement *cachedStatementForQuery(const QString &sql) const;
+    /// Keeps `statement` for the next run of `sql`, whether or not caching is on.
+    void setCachedStatement(std::shared_ptr<WBStatement> statement, const QString &sql);
     void clearCachedStatements();
 
     bool hasOpenResultSets() const { return !m_openResultSets.empty(); }
     void closeOpenResultSets();
+    /// A result set that closes says so, and `close` then has one fewer to close.
+    void resultSetDidClose(const WBResultSet *resultSet);
+
+    /// Logs that a statement was refused because another is running.
+    void warnInUse() const;
 
 private:
     friend class WBResultSet;
@@ -122,7 +131,6 @@ private:
     enum class Kind { Query, Update };
 
     bool canExecute() const;
-    void warnInUse() const;
     void report(const QString &line) const;
     platform::Result<Statement> boundStatement(Kind kind, const QString &sql,
                                                WBArguments arguments);

@@ -107,7 +107,7 @@ Result<WBDatabase::Statement> WBDatabase::boundStatement(Kind kind, const QStrin
     if (const auto bound = bind(kind, **statement, arguments); !bound)
         return platform::failure(bound.error());
     if (m_cachesStatements && !cached)
-        m_cachedStatements.insert(sql, *statement);
+        setCachedStatement(*statement, sql);
     return statement;
 }
 

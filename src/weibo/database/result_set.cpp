@@ -63,7 +63,7 @@ void WBResultSet::release() {
         return;
     m_statement->reset();
     m_statement = nullptr;
-    std::erase(std::exchange(m_parent, nullptr)->m_openResultSets, this);
+    std::exchange(m_parent, nullptr)->resultSetDidClose(this);
 }
 
 int WBResultSet::columnCount() const {

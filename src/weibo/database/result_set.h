@@ -44,6 +44,7 @@ public:
     /// NULL and a column that is not there read as 0 or nothing.
     int intForColumn(const Column &column) const;
     qint64 longForColumn(const Column &column) const;
+    qint64 longLongIntForColumn(const Column &column) const { return longForColumn(column); }
     quint64 unsignedLongLongIntForColumn(const Column &column) const;
     bool boolForColumn(const Column &column) const;
     double doubleForColumn(const Column &column) const;

@@ -376,4 +376,36 @@ bool WBJsonDictionary::operator==(const WBJsonDictionary &other) const {
                                 std::ranges::all_of(mine.members, isInOther));
 }
 
+void WBJsonDictionary::getObjects(std::vector<WBJsonValue> *objects, QStringList *keys) const {
+    const Contents &mine = contents();
+    if (objects)
+        objects->clear();
+    if (keys)
+        keys->clear();
+    for (const WBJsonMember &member : mine.members) {
+        if (objects)
+            objects->push_back(member.value);
+        if (keys)
+            keys->append(stringFromUtf8(member.key));
+    }
+}
+
+WBJsonDictionaryEnumerator WBJsonDictionary::keyEnumerator() const {
+    return WBJsonDictionaryEnumerator(*this);
+}
+
+std::optional<QString> WBJsonDictionaryEnumerator::nextObject() {
+    const auto &members = m_dictionary.contents().members;
+    if (m_index >= members.size())
+        return std::nullopt;
+    return stringFromUtf8(members[m_index++].key);
+}
+
+QStringList WBJsonDictionaryEnumerator::allObjects() {
+    QStringList keys;
+    while (const auto key = nextObject())
+        keys.append(*key);
+    return keys;
+}
+
 } // namespace weibo

@@ -43,6 +43,23 @@ public:
     /// Every container of the result is mutable.
     platform::Result<WBJsonValue> mutableObjectWithData(QByteArrayView data);
 
+    /// The same for `length` bytes at `string`, for callers that hold a pointer. Throws
+    /// `std::invalid_argument` for a null one.
+    platform::Result<WBJsonValue> objectWithUTF8String(const char *string, qsizetype length) {
+        return objectWithData(viewOf(string, length));
+    }
+    platform::Result<WBJsonValue> mutableObjectWithUTF8String(const char *string,
+                                                              qsizetype length) {
+        return mutableObjectWithData(viewOf(string, length));
+    }
+    /// Other names of `objectWithUTF8String` and `objectWithData`.
+    platform::Result<WBJsonValue> parseUTF8String(const char *string, qsizetype length) {
+        return objectWithUTF8String(string, length);
+    }
+    platform::Result<WBJsonValue> parseJSONData(QByteArrayView data) {
+        return objectWithData(data);
+    }
+
     /// What a fresh decoder would give for the one document, without making one: for callers that
     /// decode a single document each time.
     static platform::Result<WBJsonValue> decodeOnce(QByteArrayView data,
@@ -53,6 +70,11 @@ public:
     void clearCache();
 
 private:
+    static QByteArrayView viewOf(const char *string, qsizetype length) {
+        if (!string)
+            throw std::invalid_argument("The string argument is NULL.");
+        return {string, length};
+    }
     WBJsonTokenCache &cache();
 
     WBJsonParseOptions m_options;

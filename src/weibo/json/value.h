@@ -27,6 +27,7 @@ namespace weibo {
 
 class WBJsonValue;
 struct WBJsonMember;
+class WBJsonDictionaryEnumerator;
 
 enum class Mutability { Immutable, Mutable };
 
@@ -118,6 +119,9 @@ public:
     /// Null for a missing key; valid until the next change.
     const WBJsonValue *objectForKey(const QString &key) const;
     QStringList allKeys() const;
+    /// Fills either list, or both, with the values and the keys in order.
+    void getObjects(std::vector<WBJsonValue> *objects, QStringList *keys) const;
+    WBJsonDictionaryEnumerator keyEnumerator() const;
     WBJsonIterator<WBJsonMember> begin() const;
     std::default_sentinel_t end() const { return {}; }
 
@@ -140,6 +144,24 @@ private:
     /// Throws `std::logic_error` for a handle that was moved from.
     Contents &contents() const;
     WBJsonShared<Contents> m_contents;
+    friend class WBJsonDictionaryEnumerator;
+};
+
+/// Gives the keys of a dictionary one at a time, in order, and keeps the dictionary alive. Unlike
+/// a loop over it, it allows changes between the steps.
+class WBJsonDictionaryEnumerator {
+public:
+    explicit WBJsonDictionaryEnumerator(WBJsonDictionary dictionary)
+        : m_dictionary(std::move(dictionary)) {}
+
+    /// Nothing once every key was given.
+    std::optional<QString> nextObject();
+    /// The keys not yet given; it is exhausted afterwards.
+    QStringList allObjects();
+
+private:
+    WBJsonDictionary m_dictionary;
+    size_t m_index = 0;
 };
 
 /// A value that JSON has no form for, such as a date: the encoder asks its formatter about it.

@@ -112,7 +112,7 @@ void WBAttributedLabel::setText(std::optional<AttributedText> text) {
     const QString string = text ? text->string() : QString();
     m_links.clear();
     if (text && m_detectorTypes)
-        m_links = detectLinks(string, {0, string.size()}, m_detectorTypes);
+        m_links = detectedLinksInString(string, {0, string.size()});
     for (const TextLink &link : m_links)
         text->addAttributes(linkAttributes, link.range);
     QLabel::setText(string);

@@ -94,6 +94,11 @@ public:
     std::optional<TextLink> linkAtCharacterIndex(qsizetype index) const;
     std::optional<qsizetype> characterIndexAtPoint(QPointF point) const;
     std::optional<TextLink> linkAtPoint(QPointF point) const;
+    /// The links that the label's detector types find in `range` of `text`; none without a type.
+    std::vector<TextLink> detectedLinksInString(const QString &text, TextRange range) const {
+        return m_detectorTypes ? detectLinks(text, range, m_detectorTypes)
+                               : std::vector<TextLink>();
+    }
 
     views::TapRecognizer *tapGestureRecognizer() const { return m_tap; }
 

@@ -18,11 +18,6 @@ using views::TextStyle;
 constexpr int kIndexWidth = 24;
 constexpr int kIndexRowHeight = 16;
 
-qint64 mobileCountryCode(const Text &reported) {
-    static const QStringList kNoCard = {"", "(null)", "65535"};
-    return kNoCard.contains(reported.value_or("")) ? 460 : platform::integerValue(*reported);
-}
-
 views::ListCell *makeCell(const WBCountryCode &country, QSize size) {
     constexpr int kIndent = 15;
     constexpr int kCodeWidth = 70;
@@ -40,7 +35,9 @@ views::ListCell *makeCell(const WBCountryCode &country, QSize size) {
 
 WBPhoneCountryView::WBPhoneCountryView(const Text &simCountryCode,
                                        const QList<WBCountryCode> &countries)
-    : m_simCode(mobileCountryCode(simCountryCode)), m_sections(indexedCountries(countries)) {
+    : m_simCode(platform::integerValue(
+          getSimCardInformation(simCountryCode ? QVariant(*simCountryCode) : QVariant()))),
+      m_sections(indexedCountries(countries)) {
     setBackgroundImage({bundlePicture("login_country_background"), 100, 20});
     setBackgroundImage({bundlePicture("login_country_background_highlighted"), 100, 20},
                        views::ControlState::Highlighted);
@@ -49,10 +46,27 @@ WBPhoneCountryView::WBPhoneCountryView(const Text &simCountryCode,
     m_countryLabel = new Label({}, style, this);
     m_arrow = add<views::ImageView>(this, {0, 0, 12, 12}, bundlePicture("common_icon_arrow"));
 
+    setCurrentCoutryCode(commonCountries().first());
+    matchingMCC(countries);
+}
+
+QString WBPhoneCountryView::getSimCardInformation(const QVariant &reported) {
+    return isStringNull(reported) ? "460" : reported.toString();
+}
+
+bool WBPhoneCountryView::isStringNull(const QVariant &value) {
+    static const QStringList kNoCard = {"", "(null)", "65535"};
+    return !platform::valueAs<QString>(value) || kNoCard.contains(value.toString());
+}
+
+void WBPhoneCountryView::matchingMCC(const QList<WBCountryCode> &countries) {
+    if (m_simCode == 0)
+        return;
     const auto home = std::ranges::find_if(countries, [this](const WBCountryCode &country) {
-        return m_simCode != 0 && country.mcc.contains(m_simCode);
+        return country.mcc.contains(m_simCode);
     });
-    setCurrentCoutryCode(home == countries.end() ? commonCountries().first() : *home);
+    if (home != countries.end())
+        setCurrentCoutryCode(*home);
 }
 
 void WBPhoneCountryView::setCurrentCoutryCode(const WBCountryCode &country) {

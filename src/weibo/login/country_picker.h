@@ -21,6 +21,17 @@ public:
     /// Whether the chosen country is that of the SIM card.
     bool isPhoneMacthCountry() const { return m_current.mcc.contains(m_simCode); }
 
+    /// The mobile country code of the SIM card, as the constructor was told it.
+    qint64 countryCodeStr() const { return m_simCode; }
+    views::Label *codeLabel() const { return m_codeLabel; }
+    views::Label *countryLabel() const { return m_countryLabel; }
+    /// What the cellular provider reports, or "460" when it reports nothing.
+    static QString getSimCardInformation(const QVariant &reported);
+    /// Whether a provider's answer stands for no SIM card.
+    static bool isStringNull(const QVariant &value);
+    /// Makes the first of `countries` that the SIM card's code belongs to the current one.
+    void matchingMCC(const QList<WBCountryCode> &countries);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -43,6 +54,8 @@ public:
 
     QString titleForSection(int section) const;
     QStringList sectionIndexTitles() const;
+    qsizetype numberOfSections() const { return m_sections.size(); }
+    qsizetype numberOfRowsInSection(int section) const { return m_sections.value(section).size(); }
     void back();
 
 protected:

@@ -35,6 +35,16 @@ constexpr int kFieldHeight = 50;
 constexpr int kResendSeconds = 60;
 constexpr qint64 kErrorWithDigits = 21331;
 
+platform::RawUrl agreementLink() {
+    return platform::RawUrl(
+        serviceAddress("weibo/site", "/dpool/ttt/h5/regagreement.php?from=h5&lang="));
+}
+
+platform::RawUrl privacyLink() {
+    return platform::RawUrl(
+        serviceAddress("weibo/mobile_site", "/reg/privacyagreement?from=h5&wm=3349"));
+}
+
 QString sendAddress() {
     return serviceAddress("weibo/open_api", "/oauth2/sms_authorize/send");
 }
@@ -110,8 +120,9 @@ void WBMessageRegisterViewController::addFields(int top) {
         connect(field, &WBTextField::didBeginEditing, this, [this] { textFieldDidBeginEditing(); });
         connect(field, &QLineEdit::textChanged, this, [this] { textFieldValueDidChanged(); });
     }
-    connect(m_phoneField, &QLineEdit::returnPressed, this, [this] { m_codeField->setFocus(); });
-    connect(m_codeField, &QLineEdit::returnPressed, this, [this] { sendVerify(); });
+    for (const WBTextField *field : {m_phoneField, m_codeField})
+        connect(field, &QLineEdit::returnPressed, this,
+                [this, field] { textFieldShouldReturn(field); });
     m_toastLabel =
         add<Label>(form, QRectF(scaledWidth(kMargin), wbBottom(m_codeField) + kMargin, 0, 0),
                    QString(), TextStyle{.font = views::font(13), .lines = 2});
@@ -155,10 +166,6 @@ void WBMessageRegisterViewController::addTerms(int top) {
     const QString agreement = "微博使用协议";
     const QString privacy = "隐私条款";
     const QString sentence = "点击“确定”代表你同意" + agreement + "和" + privacy + "。";
-    const platform::RawUrl agreementLink(
-        serviceAddress("weibo/site", "/dpool/ttt/h5/regagreement.php?from=h5&lang="));
-    const platform::RawUrl privacyLink(
-        serviceAddress("weibo/mobile_site", "/reg/privacyagreement?from=h5&wm=3349"));
 
     auto *terms = add<WBAttributedLabel>(form, QRect(kMargin, wbBottom(service) + kMargin, 0, 0));
     terms->setFont(views::font(13));
@@ -167,18 +174,30 @@ void WBMessageRegisterViewController::addTerms(int top) {
                           .lineBreakMode = LineBreakMode::CharWrapping});
     terms->linkAttributes = {.color = kLinkColor};
     terms->setText(sentence);
-    terms->addLinkToURL(agreementLink, {sentence.indexOf(agreement), agreement.size()});
-    terms->addLinkToURL(privacyLink, {sentence.indexOf(privacy), privacy.size()});
+    terms->addLinkToURL(agreementLink(), {sentence.indexOf(agreement), agreement.size()});
+    terms->addLinkToURL(privacyLink(), {sentence.indexOf(privacy), privacy.size()});
     terms->resize(terms->sizeThatFits({m_countryView->width() - kMargin, 0}));
-    terms->delegate.didSelectLinkWithURL = [=](const platform::RawUrl &link) {
-        if (link == agreementLink)
-            presentPage(
-                std::make_unique<WBBasicWebViewController>(link.text() + "zh_CN", "用户使用协议"));
-        else if (link == privacyLink)
-            presentPage(std::make_unique<WBBasicWebViewController>(link.text(), privacy));
+    terms->delegate.didSelectLinkWithURL = [this](const platform::RawUrl &link) {
+        didSelectLinkWithURL(link);
     };
     // The content clips, so it has to reach below the terms.
     m_scrollView->setContentSize(QSize(m_countryView->width(), wbBottom(terms) + 10));
+}
+
+void WBMessageRegisterViewController::didSelectLinkWithURL(const platform::RawUrl &url) {
+    if (url == agreementLink())
+        openUseProtocolH5();
+    else if (url == privacyLink())
+        openPrivacyProtocolH5();
+}
+
+void WBMessageRegisterViewController::openUseProtocolH5() {
+    presentPage(std::make_unique<WBBasicWebViewController>(agreementLink().text() + "zh_CN",
+                                                           "用户使用协议"));
+}
+
+void WBMessageRegisterViewController::openPrivacyProtocolH5() {
+    presentPage(std::make_unique<WBBasicWebViewController>(privacyLink().text(), "隐私条款"));
 }
 
 void WBMessageRegisterViewController::placeSendButton() {
@@ -241,6 +260,18 @@ void WBMessageRegisterViewController::presentedVCBackButtonClicked() {
     finish(response);
 }
 
+bool WBMessageRegisterViewController::textFieldShouldReturn(const WBTextField *field) {
+    if (field == m_phoneField)
+        m_codeField->setFocus();
+    else if (field == m_codeField)
+        sendVerify();
+    return true;
+}
+
+bool WBMessageRegisterViewController::isPureInt(const QString &text) {
+    return Utilities::isPureInt(text);
+}
+
 bool WBMessageRegisterViewController::checkIsPhoneNumber() {
     const QString phone = m_phoneField->text().trimmed();
     if (phone.size() != 11 && m_countryView->currentCoutryCode().code == "0086")
@@ -258,11 +289,13 @@ void WBMessageRegisterViewController::getVerifyCode() {
     send("GET", sendAddress(), {});
     m_resendTime = kResendSeconds;
     showCountdown();
-    m_resendTimer.startRepeating(1, [this] {
-        if (--m_resendTime == 0)
-            m_resendTimer.stop();
-        showCountdown();
-    });
+    m_resendTimer.startRepeating(1, [this] { changeTime(); });
+}
+
+void WBMessageRegisterViewController::changeTime() {
+    if (m_resendTime > 0 && --m_resendTime == 0)
+        m_resendTimer.stop();
+    showCountdown();
 }
 
 void WBMessageRegisterViewController::showCountdown() {
@@ -275,8 +308,8 @@ void WBMessageRegisterViewController::showCountdown() {
 
 void WBMessageRegisterViewController::sendVerify() {
     const QString code = m_codeField->text();
-    const bool hasPhone = !m_phoneField->text().trimmed().isEmpty();
-    if (!hasPhone || code.trimmed().isEmpty()) {
+    const bool hasPhone = !isEmptyOrWhitespace(m_phoneField->text());
+    if (!hasPhone || isEmptyOrWhitespace(code)) {
         if (!m_phoneField->isEditing() && !m_codeField->isEditing())
             m_phoneField->setFocus();
         else if (!hasPhone)

@@ -18,6 +18,35 @@ public:
 
     /// For a host with an on-screen keyboard: ends the form at that keyboard's top in the window.
     void keyboardChanged(int keyboardTop);
+    /// Nothing sends these; a host with an on-screen keyboard may.
+    void keyboardWillShowNotification(int keyboardTop) { keyboardChanged(keyboardTop); }
+    void keyboardWillHideNotification(int keyboardTop) { keyboardChanged(keyboardTop); }
+    void keyboardDidShowNotification(int keyboardTop) { keyboardChanged(keyboardTop); }
+
+    // What the screen's buttons, fields, links and timer do.
+    void getVerifyCode();
+    void sendVerify();
+    void countryBtnClick();
+    void changeTime();
+    void presentedVCBackButtonClicked();
+    void keyboardHide();
+    void textFieldDidBeginEditing();
+    /// The phone field's return key moves on to the code field, whose own sends the code.
+    bool textFieldShouldReturn(const WBTextField *field);
+    void textFieldValueDidChanged();
+    void didSelectLinkWithURL(const platform::RawUrl &url);
+    void openUseProtocolH5();
+    void openPrivacyProtocolH5();
+
+    /// An empty text stands for no message.
+    void toastDisplayWithMessage(const QString &message, bool isError = true);
+    /// Says what is wrong with the number, if anything.
+    bool checkIsPhoneNumber();
+    static bool isPureInt(const QString &text);
+    static bool isEmptyOrWhitespace(const QString &text) { return text.trimmed().isEmpty(); }
+
+    void didFinishLoadingWithResult(WBHttpRequest &request, const QString &result) override;
+    void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;
 
 protected:
     void viewDidLoad() override;
@@ -28,22 +57,9 @@ private:
     void addTerms(int top);
     void placeSendButton();
     void scrollOnSmallScreen(double offset);
-    void toastDisplayWithMessage(const QString &message, bool isError = true);
-
-    void countryBtnClick();
-    void keyboardHide();
-    void textFieldDidBeginEditing();
-    void textFieldValueDidChanged();
-    void presentedVCBackButtonClicked();
-
-    bool checkIsPhoneNumber();
-    void getVerifyCode();
     void showCountdown();
-    void sendVerify();
     void send(const QString &method, const QString &address, QVariantMap params);
 
-    void didFinishLoadingWithResult(WBHttpRequest &request, const QString &result) override;
-    void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;
     void didSubmit(const WBHttpRequest &request, QVariantMap reply);
     void finish(const std::shared_ptr<WBBaseResponse> &response);
 

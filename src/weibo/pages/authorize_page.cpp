@@ -25,12 +25,22 @@ WBAuthorizeWebViewController::WBAuthorizeWebViewController(
     const std::shared_ptr<WBAuthorizeRequest> &request)
     : WBBasicWebViewController(request), m_request(*request) {}
 
-void WBAuthorizeWebViewController::startWebViewRequest() {
-    QVariantMap params = clientParameters(m_request.app, "client_id");
+std::optional<platform::HttpRequest>
+WBAuthorizeWebViewController::urlRequestFromWeiboClientRequest(const WBBaseRequest &request,
+                                                               const QVariantMap &) const {
+    const auto *authorize = dynamic_cast<const WBAuthorizeRequest *>(&request);
+    if (!authorize)
+        return std::nullopt;
+    QVariantMap params = clientParameters(authorize->app, "client_id");
     params.insert("response_type", "code");
-    platform::insertIfPresent(params, "redirect_uri", m_request.redirectURI);
-    platform::insertIfPresent(params, "scope", m_request.scope);
-    load(authorizeAddress(), params);
+    platform::insertIfPresent(params, "redirect_uri", authorize->redirectURI);
+    platform::insertIfPresent(params, "scope", authorize->scope);
+    return platform::HttpRequest{.url = serializeURLString(authorizeAddress(), params)};
+}
+
+void WBAuthorizeWebViewController::authorizeDidFinishWithResponseCode(
+    WBStatusCode code, const std::optional<QVariantMap> &info) {
+    finishWithResponse(authorizeResponseWithCode(code, info));
 }
 
 bool WBAuthorizeWebViewController::shouldStartLoad(const platform::RawUrl &url,

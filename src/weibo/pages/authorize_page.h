@@ -10,8 +10,15 @@ class WBAuthorizeWebViewController : public WBBasicWebViewController {
 public:
     explicit WBAuthorizeWebViewController(const std::shared_ptr<WBAuthorizeRequest> &request);
 
+    /// The open platform's login page, asking for what the request asks.
+    std::optional<platform::HttpRequest>
+    urlRequestFromWeiboClientRequest(const WBBaseRequest &request,
+                                     const QVariantMap &extraParameters) const override;
+    /// Closes the page, then sends the application the response for `code` and `info`.
+    void authorizeDidFinishWithResponseCode(WBStatusCode code,
+                                            const std::optional<QVariantMap> &info);
+
 private:
-    void startWebViewRequest() override;
     bool shouldStartLoad(const platform::RawUrl &url,
                          const views::NavigationSource &source) override;
     bool mayCarryResult(const platform::RawUrl &url) const;

@@ -59,9 +59,27 @@ void WBBasicWebViewController::viewDidLoad() {
 
 void WBBasicWebViewController::start() {
     if (loadUrl)
-        m_webView->loadRequest({.url = *loadUrl});
+        loadWebViewUrl();
     else
         startWebViewRequest();
+}
+
+std::optional<platform::HttpRequest>
+WBBasicWebViewController::urlRequestFromWeiboClientRequest(const WBBaseRequest &,
+                                                           const QVariantMap &) const {
+    return std::nullopt;
+}
+
+void WBBasicWebViewController::startWebViewRequest() {
+    if (!weiboRequest)
+        return;
+    if (const auto request = urlRequestFromWeiboClientRequest(*weiboRequest, {}))
+        webView()->loadRequest(*request);
+}
+
+void WBBasicWebViewController::loadWebViewUrl() {
+    if (loadUrl)
+        webView()->loadRequest({.url = *loadUrl});
 }
 
 void WBBasicWebViewController::reload() {

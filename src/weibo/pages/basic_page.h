@@ -29,11 +29,19 @@ public:
     void reload();
     virtual void closeBtnClicked();
 
+    /// The page to load for `request`; this shell knows none, its kinds of page do. Nothing in
+    /// the shell passes extra parameters.
+    virtual std::optional<platform::HttpRequest>
+    urlRequestFromWeiboClientRequest(const WBBaseRequest &request,
+                                     const QVariantMap &extraParameters) const;
+    /// Loads the page for `weiboRequest`.
+    virtual void startWebViewRequest();
+    /// Loads `loadUrl`, unchanged.
+    void loadWebViewUrl();
+
 protected:
     void viewDidLoad() override;
 
-    /// Loads the page for `weiboRequest`.
-    virtual void startWebViewRequest() {}
     /// Not asked once the page has finished. A command counts only where
     /// `views::mayCommandFor` allows it.
     virtual bool shouldStartLoad(const platform::RawUrl &, const views::NavigationSource &) {

@@ -22,6 +22,14 @@ public:
     using NavigationController::NavigationController;
 
     static bool shouldAutorotateToInterfaceOrientation(platform::Orientation orientation);
+    static QList<platform::Orientation> supportedInterfaceOrientations() {
+        return {platform::Orientation::Portrait};
+    }
+    /// It turns, but only ever back upright.
+    static bool shouldAutorotate() { return true; }
+    static platform::Orientation preferredInterfaceOrientationForPresentation() {
+        return platform::Orientation::Portrait;
+    }
 
     void didRotate(platform::Orientation from) override;
 

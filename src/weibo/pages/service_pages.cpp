@@ -77,7 +77,7 @@ void WBNormalWebViewController::didFinishWithResponseInfo(const QVariantMap &inf
     didFinishAndPassDataToUser();
 }
 
-void WBNormalWebViewController::didReceiveWithResponseInfo(const QVariantMap &info) {
+void WBNormalWebViewController::setResultResponseInfo(const QVariantMap &info) {
     (m_result ? *m_result : m_result.emplace()).insert(info);
 }
 
@@ -100,16 +100,20 @@ void WBAppRecommendWebViewController::closeBtnClicked() {
     finishWithCancellation(std::make_shared<WBAppRecommendResponse>());
 }
 
-void WBAppRecommendWebViewController::startWebViewRequest() {
+QVariantMap WBAppRecommendWebViewController::defaultParaDictsForRequest() const {
     QVariantMap params = clientParameters(WeiboHostApp::currentApp(), "source");
     insertIfPresent(params, "access_token", m_request.access_token);
-    const bool namesFriends = m_request.uids && !m_request.uids->isEmpty();
-    if (namesFriends)
+    if (m_request.uids && !m_request.uids->isEmpty())
         params.insert("uids", m_request.uids->join(','));
+    return params;
+}
+
+void WBAppRecommendWebViewController::startWebViewRequest() {
+    const bool namesFriends = m_request.uids && !m_request.uids->isEmpty();
     setNavigationBarTitle(namesFriends ? "邀请好友" : "应用请求");
     load(serviceAddress("weibo/widgets",
                         namesFriends ? "/invitation/appinfo.php?" : "/invitation/app.php?"),
-         params);
+         defaultParaDictsForRequest());
 }
 
 QString WBAppRecommendWebViewController::commandingSite() const {

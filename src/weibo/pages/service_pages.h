@@ -36,14 +36,19 @@ public:
     const std::optional<QVariantMap> &resultResponseInfo() const { return m_result; }
     void closeBtnClicked() override { didFinishAndPassDataToUser(); }
 
+    /// Adds what a page passed on to what it passed before.
+    void didReceiveWithResponseInfo(const QVariantMap &info) { setResultResponseInfo(info); }
+    /// Entries of `info` replace those of the same key.
+    void setResultResponseInfo(const QVariantMap &info);
+    /// Closes the page and tells the caller what the page passed on.
+    void didFinishAndPassDataToUser();
+
 private:
     void startWebViewRequest() override;
     bool shouldStartLoad(const platform::RawUrl &url,
                          const views::NavigationSource &source) override;
     void didFinishWithResponseInfo(const QVariantMap &info) override;
     QString commandingSite() const override { return m_request.url; }
-    void didReceiveWithResponseInfo(const QVariantMap &info);
-    void didFinishAndPassDataToUser();
 
     const WBNormalWebRequest &m_request;
     std::optional<QVariantMap> m_result;
@@ -55,6 +60,13 @@ public:
     explicit WBAppRecommendWebViewController(const std::shared_ptr<WBAppRecommendRequest> &request);
 
     void closeBtnClicked() override;
+
+    /// What the page is asked with.
+    QVariantMap defaultParaDictsForRequest() const;
+    /// Closes the page and answers the request with what the page passed on.
+    void appReconmendDidFinishWithResponseInfo(const QVariantMap &info) {
+        didFinishWithResponseInfo(info);
+    }
 
 private:
     void startWebViewRequest() override;
@@ -76,14 +88,21 @@ public:
     /// A JPEG within 1600 by 1600.
     static QByteArray compressImage(const QImage &image);
 
+    /// What the page, and the upload before it, are asked with.
+    QVariantMap defaultParaDictsForRequest() const;
+    /// Uploads the picture, then shows the page that shares it.
+    void postImageToServer(const QImage &image);
+    /// Closes the page and answers the request with what the page passed on.
+    void shardDidFinishWithResponseInfo(const QVariantMap &info) {
+        didFinishWithResponseInfo(info);
+    }
+
 private:
     void startWebViewRequest() override;
     void didFinishWithResponseInfo(const QVariantMap &info) override;
     QString commandingSite() const override { return composerAddress(); }
     void didFinishLoadingWithResult(WBHttpRequest &request, const QString &result) override;
     void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;
-    QVariantMap defaultParaDictsForRequest() const;
-    void postImageToServer(const QImage &image);
     void fail(const std::optional<QVariantMap> &info = {});
 
     const WBSendMessageToWeiboRequest &m_request;

@@ -67,7 +67,7 @@ WBWebView::WBWebView(QWidget *parent) : View({}, parent) {
     views::fillParent(internalWebView);
     views::fillParent(errorView);
     errorView->hide();
-    errorView->retryButton->onTap(this, [this] { tell(delegate.didPressErrorViewReloadButton); });
+    errorView->retryButton->onTap(this, [this] { errorViewRetryButtonPressed(); });
     progressView->fillView()->setBackgroundColor(QColor(77, 144, 254));
 
     internalWebView->shouldStartLoad = [this](const platform::RawUrl &url, auto type,
@@ -139,6 +139,10 @@ void WBWebView::resizeEvent(QResizeEvent *event) {
     // The view starts below the navigation bar, so its top is where the bar belongs.
     progressView->setGeometry(0, 0, width(), kProgressHeight);
     View::resizeEvent(event);
+}
+
+void WBWebView::errorViewRetryButtonPressed() {
+    tell(delegate.didPressErrorViewReloadButton);
 }
 
 } // namespace weibo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/device.h"
 #include "platform/views/label.h"
 #include "platform/views/web_view.h"
 #include "weibo/controls/basic_button.h"
@@ -55,6 +56,11 @@ public:
     /// The address of the page that is shown, or, while none is, of the one last asked for:
     /// a load that failed before anything came shows nothing. Empty before the first.
     platform::RawUrl request() const;
+
+    /// What the error page's retry button does: it asks the delegate to load the page again.
+    void errorViewRetryButtonPressed();
+    /// Whether the device is held sideways.
+    static bool isLandscape() { return platform::isLandscape(platform::orientation()); }
 
     /// The bar is a timed guess: quickly to 0.8, and then slowly to 0.9.
     void startProgress();

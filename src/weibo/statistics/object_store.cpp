@@ -34,20 +34,33 @@ WBDBManager &WBDBManager::sharedManager() {
 
 void WBDBManager::performBlockInTransaction(Block block) {
     m_queue.post([this, block = std::move(block)] {
-        if (!m_database)
-            openDataBase();
-        m_database->beginTransaction();
-        block(*m_database);
-        if (!m_database->commit())
-            m_database->rollback();
+        WBDatabase &opened = database();
+        opened.beginTransaction();
+        block(opened);
+        if (!opened.commit())
+            opened.rollback();
     });
+}
+
+void WBDBManager::beginTransaction() {
+    m_queue.post([this] { database().beginTransaction(); });
+}
+
+void WBDBManager::endTransaction() {
+    m_queue.post([this] { database().commit(); });
+}
+
+void WBDBManager::openDataBase() {
+    m_queue.post([this] { database(); });
 }
 
 void WBDBManager::closeDataBase() {
     m_queue.post([this] { m_database.reset(); });
 }
 
-void WBDBManager::openDataBase() {
+WBDatabase &WBDBManager::database() {
+    if (m_database)
+        return *m_database;
     const QString path = pathForFileInCacheNamed(kFileName);
     if (QFile seed(pathForBundleDocumentNamed(kFileName));
         !fileExists(path) && seed.open(QIODevice::ReadOnly))
@@ -62,6 +75,7 @@ void WBDBManager::openDataBase() {
         m_database->open();
     }
     m_database->setShouldCacheStatements(true);
+    return *m_database;
 }
 
 WBDBObjectStore &WBDBObjectStore::sharedStore() {
@@ -70,10 +84,16 @@ WBDBObjectStore &WBDBObjectStore::sharedStore() {
 }
 
 WBDBObjectStore::WBDBObjectStore() {
+    createTableIfNeeded();
+    platform::observe(platform::kDidEnterBackground, this,
+                      [this](const auto &) { applicationDidEnterBackground(); });
+    platform::observe(platform::kWillEnterForeground, this,
+                      [this](const auto &) { applicationWillEnterForeground(); });
+    platform::observe(platform::kWillTerminate, this, [this](const auto &) { flushBuffers(); });
+}
+
+void WBDBObjectStore::createTableIfNeeded() {
     perform(WBStatisticsRecord::createTableIfNeeded);
-    for (const QString &name :
-         {platform::kDidEnterBackground, platform::kWillEnterForeground, platform::kWillTerminate})
-        platform::observe(name, this, [this](const auto &) { flushBuffers(); });
 }
 
 qsizetype WBDBObjectStore::bufferSize() const {

@@ -16,6 +16,18 @@ public:
 
     /// Runs `block` later, after those before it, inside a transaction. Failures are only logged.
     void performBlockInTransaction(Block block);
+    /// Reads and writes keep their order on the one queue, as a write waits for the reads before
+    /// it.
+    void readDatabaseBlockInTransaction(Block block) {
+        performBlockInTransaction(std::move(block));
+    }
+    void writeDatabaseBlockInTransaction(Block block) {
+        performBlockInTransaction(std::move(block));
+    }
+    /// Each is queued behind the work already given; the first opens the file if it is closed.
+    void beginTransaction();
+    void endTransaction();
+    void openDataBase();
     /// The next block opens the file again.
     void closeDataBase();
     /// Nothing: the store turns rows into records itself, as it reads them.
@@ -25,7 +37,7 @@ public:
 
 private:
     WBDBManager() = default;
-    void openDataBase();
+    WBDatabase &database();
 
     std::unique_ptr<WBDatabase> m_database;
     platform::SerialQueue m_queue{"wb_statistics_io_queue"};
@@ -47,6 +59,10 @@ public:
     void addObject(const WBStatisticsRecord &record);
     void addObjects(const Records &records);
     void flushBuffers();
+    void createTableIfNeeded();
+    /// Both write what is buffered.
+    void applicationDidEnterBackground() { flushBuffers(); }
+    void applicationWillEnterForeground() { flushBuffers(); }
 
     void deleteObject(const WBStatisticsRecord &record) { deleteObjects({record}); }
     void deleteObjects(const Records &records);

@@ -89,15 +89,21 @@ std::unique_ptr<WBResultSet> WBStatisticsRecord::selectDB(WBDatabase &database, 
 }
 
 WBStatisticsRecord WBStatisticsRecord::objectFromRS(const WBResultSet &row) {
+    WBStatisticsRecord record;
+    record.loadFromRS(row);
+    return record;
+}
+
+void WBStatisticsRecord::loadFromRS(const WBResultSet &row) {
     const QByteArray extra = row.stringForColumn("extendPara").value_or("").toUtf8();
-    return {.aid = row.stringForColumn("aid"),
-            .eventID = row.stringForColumn("eventID"),
-            .pageID = row.stringForColumn("pageID"),
-            .userInfo = platform::valueAs<QVariantMap>(variantFromJSONData(extra)),
-            .time = row.doubleForColumn("time"),
-            .duration = row.doubleForColumn("duration"),
-            .recordType = Type(row.intForColumn("type")),
-            .rowID = row.stringForColumn("uniqueID")};
+    aid = row.stringForColumn("aid");
+    eventID = row.stringForColumn("eventID");
+    pageID = row.stringForColumn("pageID");
+    userInfo = platform::valueAs<QVariantMap>(variantFromJSONData(extra));
+    time = row.doubleForColumn("time");
+    duration = row.doubleForColumn("duration");
+    recordType = Type(row.intForColumn("type"));
+    rowID = row.stringForColumn("uniqueID");
 }
 
 } // namespace weibo

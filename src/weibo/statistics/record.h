@@ -40,6 +40,8 @@ struct WBStatisticsRecord {
     static std::unique_ptr<WBResultSet> selectDB(WBDatabase &database, double fromTime,
                                                  double toTime);
     static WBStatisticsRecord objectFromRS(const WBResultSet &row);
+    /// Takes every member from the row that `row` stands on.
+    void loadFromRS(const WBResultSet &row);
 };
 
 } // namespace weibo

@@ -66,15 +66,22 @@ Manager *WBStatisticsRecordManager::sharedManager() {
 }
 
 WBStatisticsRecordManager::WBStatisticsRecordManager() {
-    platform::observe(platform::kDidEnterBackground, this, [this](const auto &) { endApp(); });
-    platform::observe(platform::kWillEnterForeground, this, [this](const auto &) { startApp(); });
-    platform::observe(kStatisticsFrequencyDidChange, this, [this](const auto &) { resetTimer(); });
-    m_store.deleteObjectsFromTime(std::numeric_limits<double>::lowest(), platform::now() - kWindow);
+    platform::observe(platform::kDidEnterBackground, this,
+                      [this](const auto &) { applicationDidEnterBackground(); });
+    platform::observe(platform::kWillEnterForeground, this,
+                      [this](const auto &) { applicationWillEnterForeground(); });
+    platform::observe(kStatisticsFrequencyDidChange, this,
+                      [this](const auto &) { uploadFrequencyDidChange(); });
+    cleanHistoryUnlessRecord();
     resetTimer();
 }
 
+void WBStatisticsRecordManager::cleanHistoryUnlessRecord() {
+    m_store.deleteObjectsFromTime(std::numeric_limits<double>::lowest(), platform::now() - kWindow);
+}
+
 void WBStatisticsRecordManager::resetTimer() {
-    m_uploadTimer.startRepeating(uploadFrequency(), [this] { upload(); });
+    m_uploadTimer.startRepeating(uploadFrequency(), [this] { uploadTimerFired(); });
 }
 
 void WBStatisticsRecordManager::startApp() {

@@ -29,8 +29,23 @@ public:
 
     /// Does nothing while an upload is under way, or within 30 seconds of a successful one.
     /// Records stay until the service has acknowledged them.
+    /// The service has no timed events: both record nothing.
+    void beginLogEvent(const QString &, const Text &, const std::optional<QVariantMap> &) {}
+    void endLogEvent(const QString &, const Text &, const std::optional<QVariantMap> &) {}
     void upload();
     void forceUpload() { upload(); }
+    /// Sends `records` as they are, and says whether the service took them.
+    void postLogsToServerWithRecords(const Records &records, std::function<void(bool)> done);
+    /// Drops the records older than the window that an upload takes.
+    void cleanHistoryUnlessRecord();
+    /// Starts the upload timer again, at the stored frequency.
+    void resetTimer();
+
+    // What the moves of the application, the frequency's change and the timer run.
+    void applicationDidEnterBackground() { endApp(); }
+    void applicationWillEnterForeground() { startApp(); }
+    void uploadFrequencyDidChange() { resetTimer(); }
+    void uploadTimerFired() { upload(); }
 
     /// From the defaults. Any thread, as are the three formats below.
     static bool canUpload(double time);
@@ -48,9 +63,7 @@ private:
     using QObject::event;
 
     WBStatisticsRecordManager();
-    void resetTimer();
     void uploadOnQueue();
-    void postLogsToServerWithRecords(const Records &records, std::function<void(bool)> done);
 
     WBDBObjectStore &m_store = WBDBObjectStore::sharedStore();
     platform::Timer m_uploadTimer;

@@ -98,15 +98,6 @@ std::optional<bool> serveLocally(const std::shared_ptr<WBBaseRequest> &request) 
     return true;
 }
 
-void didReceiveUnSupportedRequest(const WBBaseRequest &request) {
-    const auto response = std::make_shared<WBBaseResponse>();
-    response->app = request.app;
-    response->statusCode = WBStatusCode::Unsupported;
-    response->requestID = request.requestID;
-    platform::callAfter(kUnsupportedAnswerDelay,
-                        [response] { WeiboClient::openAppWithTransferObject(response); });
-}
-
 void receiveRequest(const QString &id, WeiboClientDelegate *delegate) {
     const auto request = WBBaseRequest::objectFromPasteboardWithID(id);
     if (!request)
@@ -114,7 +105,7 @@ void receiveRequest(const QString &id, WeiboClientDelegate *delegate) {
     if (const Complaint complaint = request->validateAfterReceive()) {
         logEvent(QString("didReceiveUnSupportedRequest error : %1 (%2)")
                      .arg(*complaint, request->className()));
-        return didReceiveUnSupportedRequest(*request);
+        return WeiboClient::didReceiveUnSupportedRequest(*request);
     }
     logEvent("didReceiveWeiboRequest " + request->className());
     if (delegate)
@@ -210,6 +201,15 @@ void WeiboClient::directlySendResponseToCurrentApp(
     expected().localResponses.insert(response->responseID.value_or(""));
     const RawUrl url = response->open3rdAppSchemeWithAppKey(response->app->appKey.value_or(""));
     platform::callLater([url] { platform::deliverUrl(url, "com.sina.weibo"); });
+}
+
+void WeiboClient::didReceiveUnSupportedRequest(const WBBaseRequest &request) {
+    const auto response = std::make_shared<WBBaseResponse>();
+    response->app = request.app;
+    response->statusCode = WBStatusCode::Unsupported;
+    response->requestID = request.requestID;
+    platform::callAfter(kUnsupportedAnswerDelay,
+                        [response] { WeiboClient::openAppWithTransferObject(response); });
 }
 
 bool WeiboClient::canAccessPrivatePasteboard() {

@@ -4,16 +4,15 @@
 #include "weibo/weibo_client.h"
 
 namespace weibo {
-namespace {
-
-std::shared_ptr<WBAuthorizeResponse> denial(const std::optional<QVariantMap> &info) {
+std::shared_ptr<WBAuthorizeResponse>
+authorizeResponseWithCode(WBStatusCode code, const std::optional<QVariantMap> &info) {
+    if (code == WBStatusCode::Success)
+        return WBAuthorizeResponse::responseWithGrant(info.value_or(QVariantMap()));
     const auto response = std::make_shared<WBAuthorizeResponse>();
-    response->statusCode = WBStatusCode::AuthDeny;
+    response->statusCode = code;
     response->setUserInfo(info);
     return response;
 }
-
-} // namespace
 
 Text fixedUrlStringFromURL(const QString &url, const QString &separator) {
     const qsizetype at = url.lastIndexOf(separator);
@@ -29,9 +28,9 @@ std::shared_ptr<WBAuthorizeResponse> authorizeResponseFromRedirect(const QString
         const QVariantMap info =
             queryDictionaryOfURLQuery(platform::RawUrl(fixed).query().value_or(""));
         if (has("error") && has("error_code"))
-            return denial(info);
+            return authorizeResponseWithCode(WBStatusCode::AuthDeny, info);
         if (has("access_token") && has("expires_in"))
-            return WBAuthorizeResponse::responseWithGrant(info);
+            return authorizeResponseWithCode(WBStatusCode::Success, info);
     }
     return nullptr;
 }
@@ -57,7 +56,7 @@ void WBQuickAuth::didReciveRedirectResponseWithURI(WBHttpRequest &, const platfo
 }
 
 void WBQuickAuth::deny(const std::optional<QVariantMap> &info) {
-    authorizeDidFinish(denial(info));
+    authorizeDidFinishWithResponseCode(WBStatusCode::AuthDeny, info);
 }
 
 void WBQuickAuth::authorizeDidFinish(const std::shared_ptr<WBAuthorizeResponse> &response) {

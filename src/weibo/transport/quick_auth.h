@@ -12,6 +12,11 @@ Text fixedUrlStringFromURL(const QString &url, const QString &separator);
 /// token. Null if it carries neither.
 std::shared_ptr<WBAuthorizeResponse> authorizeResponseFromRedirect(const QString &url);
 
+/// The response for a login that ended with `code`: for a success, with the grant that `info`
+/// holds; for any code, with `info` as its user information.
+std::shared_ptr<WBAuthorizeResponse>
+authorizeResponseWithCode(WBStatusCode code, const std::optional<QVariantMap> &info);
+
 /// Turns the outcome of an HTTP login into one response to the application. It starts no
 /// such login itself. Main thread.
 class WBQuickAuth : public WBHttpRequestDelegate {
@@ -31,6 +36,12 @@ public:
     void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;
     void didReciveRedirectResponseWithURI(WBHttpRequest &request,
                                           const platform::RawUrl &uri) override;
+
+    /// Sends the application the response for `code` and `info`; only the first call counts.
+    void authorizeDidFinishWithResponseCode(WBStatusCode code,
+                                            const std::optional<QVariantMap> &info) {
+        authorizeDidFinish(authorizeResponseWithCode(code, info));
+    }
 
 private:
     void deny(const std::optional<QVariantMap> &info);

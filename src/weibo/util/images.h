@@ -66,6 +66,10 @@ QImage imageWithPureColorBackgroundImage(const QColor &color, QSize size);
 /// Turns the image about its centre. `rect` is in the result's coordinates.
 QImage rotatedImageWithTransform(const QImage &image, const QTransform &transform,
                                  const std::optional<QRect> &rect = {});
+inline QImage customRotateImageWithTransform(const QImage &image, const QTransform &transform,
+                                             const QRect &rect) {
+    return rotatedImageWithTransform(image, transform, rect);
+}
 
 /// The file's image, upright, with no side longer than `maxPixels`.
 QImage resizeImageToMaxSize(int maxPixels, const QString &sourcePath);

@@ -114,6 +114,20 @@ TEST_F(Api, RoutesAStatusByItsPictureAndConvertsLists) {
     EXPECT_EQ(service.requests().last().query["data"], R"({"text":"来"})");
 }
 
+TEST(HttpRequest, SaysWhetherABodyCarriesAFileOrAPicture) {
+    bool hasRawData = true;
+    EXPECT_EQ(WBHttpRequest::postBodyHasRawData({{"a", "1"}}, hasRawData),
+              "--642afbefcfmmwunizoxe95eehylb136l83mhzuoqqqly9ir\r\n"
+              "Content-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n"
+              "--642afbefcfmmwunizoxe95eehylb136l83mhzuoqqqly9ir\r\n");
+    EXPECT_FALSE(hasRawData);
+    for (const QVariant &file :
+         {QVariant(QByteArray("PIC")), QVariant(QImage(1, 1, QImage::Format_RGB32))}) {
+        (void)WBHttpRequest::postBodyHasRawData({{"a", "1"}, {"pic", file}}, hasRawData);
+        EXPECT_TRUE(hasRawData);
+    }
+}
+
 TEST_F(Api, SendsEachCallByItsMethodToItsPath) {
     registerWithAid();
     service.answer("*", {.body = R"({"id":1})"});

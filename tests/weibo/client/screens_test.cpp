@@ -111,6 +111,28 @@ TEST(Countries, AreIndexedByPinyinAndPreselectedByTheCard) {
     EXPECT_EQ(WBPhoneCountryView("999", {}).countryArray().size(), 1);
 }
 
+TEST(Countries, ANoCardAnswerMeansChinaAndAMatchIsLookedForOnlyWithACode) {
+    const std::pair<QVariant, QString> answers[] = {{QVariant(), "460"}, {QVariant(262), "460"},
+                                                    {"(null)", "460"},   {"", "460"},
+                                                    {"65535", "460"},    {"262", "262"}};
+    for (const auto &[answer, code] : answers)
+        EXPECT_EQ(WBPhoneCountryView::getSimCardInformation(answer), code)
+            << answer.toString().toStdString();
+
+    WBPhoneCountryView button("262", {});
+    EXPECT_EQ(button.countryCodeStr(), 262);
+    EXPECT_EQ(button.currentCoutryCode().country, "中国");
+    const QList<WBCountryCode> countries = {{"德国", "0049", {262}}, {"德国二", "0049", {262}}};
+    button.matchingMCC(countries);
+    EXPECT_EQ(button.currentCoutryCode(), countries.first());
+    EXPECT_EQ(button.codeLabel()->text(), "0049");
+    EXPECT_EQ(button.countryLabel()->text(), "德国");
+
+    WBPhoneCountryView unknown("0", {});
+    unknown.matchingMCC({{"无", "000", {0}}});
+    EXPECT_EQ(unknown.currentCoutryCode().country, "中国");
+}
+
 using Hud = ClientTest;
 
 TEST_F(Hud, SwallowsTouchesOnlyOnItsCover) {

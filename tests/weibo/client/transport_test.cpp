@@ -319,6 +319,26 @@ TEST_F(Transport, QuickAuthAnswersOnce) {
     }
 }
 
+TEST_F(Transport, QuickAuthAnswersACodeWithAGrantOnlyForASuccess) {
+    const QVariantMap info = {
+        {"access_token", "T"}, {"expires_in", "3600"}, {"uid", "U"}, {"refresh_token", "R"}};
+    const std::pair<WBStatusCode, Text> cases[] = {{WBStatusCode::Success, "T"},
+                                                   {WBStatusCode::AuthDeny, std::nullopt},
+                                                   {WBStatusCode::UserCancel, std::nullopt}};
+    for (const auto &[code, token] : cases) {
+        WBQuickAuth auth(loginRequest());
+        auth.authorizeDidFinishWithResponseCode(code, info);
+        auth.authorizeDidFinishWithResponseCode(WBStatusCode::AuthDeny, {});
+        const auto response = onlyResponse<WBAuthorizeResponse>();
+        ASSERT_TRUE(response) << int(code);
+        EXPECT_EQ(response->statusCode, code);
+        EXPECT_EQ(response->accessToken, token);
+        EXPECT_EQ(response->userID, token ? Text("U") : std::nullopt);
+    }
+    EXPECT_EQ(authorizeResponseWithCode(WBStatusCode::Success, {})->statusCode,
+              WBStatusCode::AuthDeny);
+}
+
 TEST(Message, IsValidUpToEachLimit) {
     const auto video = [](const std::function<void(WBVideoObject &)> &change) {
         const auto object = std::make_shared<WBVideoObject>();

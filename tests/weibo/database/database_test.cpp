@@ -198,6 +198,25 @@ TEST_F(WeiboDatabase, CachedStatementsAreReusedOnlyWhenFree) {
     EXPECT_FALSE(sqlite3_next_stmt(db.sqliteHandle(), nullptr));
 }
 
+TEST_F(WeiboDatabase, AStatementGivenToTheCacheServesItsQueryWithCachingOff) {
+    ASSERT_TRUE(insert(7));
+    const QString sql = "select a from t";
+    sqlite3_stmt *handle = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.sqliteHandle(), "select a from t", -1, &handle, nullptr),
+              SQLITE_OK);
+    const auto statement = std::make_shared<WBStatement>(handle, sql);
+    db.setCachedStatement(statement, sql);
+    EXPECT_EQ(db.cachedStatementForQuery(sql), statement.get());
+    EXPECT_EQ(intForQuery(db, sql), 7);
+    EXPECT_EQ(statement->useCount(), 1);
+
+    EXPECT_FALSE(db.executeUpdate("insert into t (a) values (7)"));
+    const platform::Error error = db.errorWithMessage("a second 7");
+    EXPECT_EQ(error.domain, kDatabaseErrorDomain);
+    EXPECT_EQ(error.code, SQLITE_CONSTRAINT);
+    EXPECT_EQ(error.description(), "a second 7");
+}
+
 TEST_F(WeiboDatabase, AFunctionRunsButCannotReenterAnUpdate) {
     db.makeFunctionNamed("twice", 1, [&](sqlite3_context *context, int, sqlite3_value **values) {
         EXPECT_FALSE(insert(0));

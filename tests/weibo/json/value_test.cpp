@@ -156,5 +156,38 @@ TEST(JsonValue, AChangeDuringALoopIsNoticed) {
     EXPECT_THROW(for (const WBJsonValue &object : array) array.addObject(object), std::logic_error);
 }
 
+TEST(JsonValue, ADictionaryGivesItsKeysAndValuesInOrderAndItsEnumeratorKeepsIt) {
+    WBJsonDictionary dictionary =
+        *mutableObjectFromJSONString(R"({"b":1,"a":[2],"c":"3"})")->dictionary();
+    std::vector<WBJsonValue> objects = {4};
+    QStringList keys = {"stale"};
+    dictionary.getObjects(&objects, &keys);
+    EXPECT_EQ(keys, QStringList({"b", "a", "c"}));
+    EXPECT_EQ(*JSONString(WBJsonArray(objects)), R"([1,[2],"3"])");
+    dictionary.getObjects(nullptr, &keys);
+    EXPECT_EQ(keys.size(), 3);
+
+    WBJsonDictionaryEnumerator enumerator = dictionary.keyEnumerator();
+    EXPECT_EQ(enumerator.nextObject(), "b");
+    dictionary = WBJsonDictionary();
+    EXPECT_EQ(enumerator.allObjects(), QStringList({"a", "c"}));
+    EXPECT_EQ(enumerator.nextObject(), std::nullopt);
+    EXPECT_TRUE(enumerator.allObjects().isEmpty());
+}
+
+TEST(JsonDecoder, TakesAPointerWithALengthButNoNullPointer) {
+    WBJSONDecoder decoder;
+    const char text[] = "[1,{\"a\":2}] and more";
+    EXPECT_EQ(*JSONString(*decoder.objectWithUTF8String(text, 11)), R"([1,{"a":2}])");
+    EXPECT_FALSE(decoder.objectWithUTF8String(text, 13));
+    EXPECT_FALSE(decoder.parseUTF8String(text, 11)->array()->isMutable());
+    EXPECT_TRUE(decoder.mutableObjectWithUTF8String(text, 11)->array()->isMutable());
+    EXPECT_EQ(*JSONString(*decoder.parseJSONData("{}")), "{}");
+    EXPECT_EQ(thrownBy([&] { (void)decoder.objectWithUTF8String(nullptr, 0); }),
+              "The string argument is NULL.");
+    EXPECT_EQ(thrownBy([&] { (void)decoder.mutableObjectWithUTF8String(nullptr, 3); }),
+              "The string argument is NULL.");
+}
+
 } // namespace
 } // namespace weibo

@@ -256,7 +256,9 @@ TEST_F(WeiboLabel, DetectsOnlyTheKindsAskedFor) {
               "https://a.invalid/13800138000?q=1|http://www.b.invalid|mailto:me@c.invalid");
     EXPECT_EQ(detected(PhoneNumber | Address), "+86 138-0013-8000");
     EXPECT_EQ(detected(CalendarEvent), "2016-02-29 08:30|2016-03-01 12:00");
+    EXPECT_EQ(label.detectedLinksInString(text, {0, text.indexOf("或2016年")}).size(), 1u);
     EXPECT_EQ(detected({}), "");
+    EXPECT_TRUE(label.detectedLinksInString(text, {0, text.size()}).empty());
 }
 
 } // namespace
