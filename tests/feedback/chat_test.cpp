@@ -324,9 +324,28 @@ TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
             ASSERT_FALSE(time.isEmpty()) << width << " " << length;
             EXPECT_FALSE(drawsInside(cell->topLabel, row, time)) << width << " " << length;
             // All of the text is drawn: the row has room for the lines that break early.
-            EXPECT_EQ(inkIn(cell->topLabel, row).bottom() < mark.top(), true)
-                << width << " " << length;
+            EXPECT_LT(inkIn(cell->topLabel, row).bottom(), mark.top()) << width << " " << length;
             EXPECT_TRUE(QRect(QPoint(), cell->size()).contains(mark)) << width << " " << length;
+            delete cell;
+        }
+        // A photo stands where the text would, and its mark goes under it.
+        for (const QSize size : {QSize(400, 300), QSize(300, 900), QSize(2000, 100)}) {
+            Record failed = pictureRecord(photo(size.width(), size.height()));
+            failed["is_failed"] = true;
+            auto *cell = views::add<PostTableViewCell>(
+                view, QRectF(0, 0, width, PostTableViewCell::heightFor(failed, width)));
+            cell->configCell(failed);
+            const QRect mark =
+                inkIn(cell->failureLabel, cell->contentView()).adjusted(-2, -2, 2, 2);
+            ASSERT_TRUE(cell->thumbImageView->isVisible()) << width << " " << size.width();
+            EXPECT_FALSE(mark.intersects(cell->thumbImageView->geometry()))
+                << width << " " << size.width();
+            EXPECT_FALSE(mark.intersects(inkIn(cell->timeLabel, cell->contentView())))
+                << width << " " << size.width();
+            EXPECT_LE(cell->failureLabel->sizeThatFits(1000).width(), cell->failureLabel->width())
+                << width << " " << size.width();
+            EXPECT_TRUE(QRect(QPoint(), cell->size()).contains(mark))
+                << width << " " << size.width();
             delete cell;
         }
     }
@@ -374,6 +393,7 @@ TEST_P(ChatOnScreen, OpensAtTheEndWithItsTimesInTheLowerRightAndWhole) {
     records[19]["content"] =
         "升级到最新版本以后，去广告模式的开关一直是灰色的，点了也没有反应，请问怎么办？";
     records[20]["is_failed"] = true;
+    records[22]["is_failed"] = true;
     records.last()["is_failed"] = true;
     client().setTopicAndReplies(records);
     open();

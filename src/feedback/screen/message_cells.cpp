@@ -139,13 +139,18 @@ void PostTableViewCell::layoutSubviews() {
     setFrame(topLabel, {30, 0, w - 35, h - 10});
     topLabel->setKeepClear(timeArea(w, h));
     setFrame(timeLabel, {0.8 * w, 0.6 * h, 0.18 * w, 0.3 * h});
-    // The message's text is centred in its frame and the time stands beside its last line, so the
-    // only room that no text reaches is the strip under the text, on the message's left.
-    setFrame(failureLabel, {30, h - 19, std::min(100.0, 0.8 * w - 40), 17});
-
     const QSizeF room(w / 2, std::min(50.0, h - 20));
-    const QSizeF thumb = thumbImageView->picture().size();
-    setFrame(thumbImageView, {{30, 10}, thumb.boundedTo(room)});
+    const QRectF thumb({30, 10}, thumbImageView->picture().size().boundedTo(room));
+    setFrame(thumbImageView, thumb);
+
+    // The message's text is centred in its frame and the time stands beside its last line, so the
+    // only room that no text reaches is the strip under the text, on the message's left. A photo
+    // reaches down into that strip, so its mark stands beside the photo's foot instead.
+    constexpr double kMarkHeight = 17;
+    const QPointF mark = thumbImageView->isHidden()
+                             ? QPointF(30, h - kMarkHeight - 2)
+                             : QPointF(thumb.right() + 8, thumb.bottom() - kMarkHeight);
+    setFrame(failureLabel, {mark, QSizeF(std::min(100.0, 0.8 * w - 10 - mark.x()), kMarkHeight)});
 }
 
 ChatTableViewCell::ChatTableViewCell()
