@@ -289,6 +289,17 @@ QRect inkIn(QWidget *widget, const QWidget *ancestor) {
     return ink.translated(widget->mapTo(ancestor, QPoint()));
 }
 
+/// How many of `widget`'s pixels are not its background.
+qsizetype inkPixels(QWidget *widget) {
+    const QImage image = widget->grab().toImage();
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) != image.pixel(0, 0);
+    }
+    return count;
+}
+
 /// Whether `widget` draws anything inside `area`, given in the coordinates of `ancestor`.
 bool drawsInside(QWidget *widget, const QWidget *ancestor, const QRect &area) {
     const QImage image = widget->grab().toImage();
@@ -305,6 +316,11 @@ bool drawsInside(QWidget *widget, const QWidget *ancestor, const QRect &area) {
 
 TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
     views::View *view = showRoot()->view();
+    // The same character throughout, on whole pixels, so that the ink tells how many are drawn.
+    auto *one = views::add<views::Label>(view, QRectF(0, 0, 100, 40));
+    one->setText("好");
+    one->setTextStyle({.font = views::font(16), .lines = 0});
+    const qsizetype perCharacter = inkPixels(one);
     for (const int width : {320, 375, 768}) {
         // Every length up to four lines, so that some last line runs to the right edge.
         const int perLine =
@@ -323,8 +339,10 @@ TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
             const QRect time = inkIn(cell->timeLabel, row).adjusted(-2, -2, 2, 2);
             ASSERT_FALSE(time.isEmpty()) << width << " " << length;
             EXPECT_FALSE(drawsInside(cell->topLabel, row, time)) << width << " " << length;
-            // All of the text is drawn: the row has room for the lines that break early.
+            // All of the text is drawn, none of it cut short: the row has room for the lines that
+            // break early.
             EXPECT_LT(inkIn(cell->topLabel, row).bottom(), mark.top()) << width << " " << length;
+            EXPECT_EQ(inkPixels(cell->topLabel), length * perCharacter) << width << " " << length;
             EXPECT_TRUE(QRect(QPoint(), cell->size()).contains(mark)) << width << " " << length;
             delete cell;
         }
