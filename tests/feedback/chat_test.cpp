@@ -316,7 +316,8 @@ bool drawsInside(QWidget *widget, const QWidget *ancestor, const QRect &area) {
 
 TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
     views::View *view = showRoot()->view();
-    // The same character throughout, on whole pixels, so that the ink tells how many are drawn.
+    // The same character throughout, so that the ink tells how many are drawn: one dropped
+    // for an ellipsis takes away far more ink than the ellipsis adds.
     auto *one = views::add<views::Label>(view, QRectF(0, 0, 100, 40));
     one->setText("好");
     one->setTextStyle({.font = views::font(16), .lines = 0});
@@ -342,7 +343,8 @@ TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
             // All of the text is drawn, none of it cut short: the row has room for the lines that
             // break early.
             EXPECT_LT(inkIn(cell->topLabel, row).bottom(), mark.top()) << width << " " << length;
-            EXPECT_EQ(inkPixels(cell->topLabel), length * perCharacter) << width << " " << length;
+            EXPECT_NEAR(inkPixels(cell->topLabel), length * perCharacter, perCharacter / 2)
+                << width << " " << length;
             EXPECT_TRUE(QRect(QPoint(), cell->size()).contains(mark)) << width << " " << length;
             delete cell;
         }
