@@ -93,17 +93,20 @@ double PostTableViewCell::heightFor(const Record &record, double listWidth) {
     const QString text = textAt(record, kContent);
     if (text.isEmpty())
         return record.contains(kPicId) ? 77 : 60;
-    double height = views::textSize(text, messageStyle(), listWidth - 40).height() + 28;
-    // A last line that runs under the time breaks before it, and the row grows to hold the line
-    // that this may add. A taller row moves the time down, so it is measured again.
-    constexpr int kRounds = 4;
-    for (int round = 0; round < kRounds; ++round) {
+    const double least = views::textSize(text, messageStyle(), listWidth - 40).height() + 28;
+    // A line that runs under the time breaks before it, and the row grows to hold the line that
+    // this may add. A taller row moves the time down, often past that line, so the row takes the
+    // least height at which the text stays clear of the time. The time crosses two lines at most,
+    // and each of them adds one line at most.
+    const auto holds = [&](double height) {
         const QSizeF laid = views::textSize(text, messageStyle(), {listWidth - 35, height - 10},
                                             timeArea(listWidth, height));
-        if (laid.height() + 28 <= height)
-            break;
-        height = laid.height() + 28;
-    }
+        return laid.height() + 28 <= height;
+    };
+    const double most = least + 2 * views::textSize("0", messageStyle()).height();
+    double height = least;
+    while (height < most && !holds(height))
+        ++height;
     return height;
 }
 
