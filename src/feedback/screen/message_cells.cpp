@@ -150,9 +150,8 @@ void PostTableViewCell::layoutSubviews() {
     // only room that no text reaches is the strip under the text, on the message's left. A photo
     // reaches down into that strip, so its mark stands beside the photo's foot instead.
     constexpr double kMarkHeight = 17;
-    const QPointF mark = thumbImageView->isHidden()
-                             ? QPointF(30, h - kMarkHeight - 2)
-                             : QPointF(thumb.right() + 8, thumb.bottom() - kMarkHeight);
+    const QPointF mark = thumb.isEmpty() ? QPointF(30, h - kMarkHeight - 2)
+                                         : QPointF(thumb.right() + 8, thumb.bottom() - kMarkHeight);
     setFrame(failureLabel, {mark, QSizeF(std::min(100.0, 0.8 * w - 10 - mark.x()), kMarkHeight)});
 }
 
