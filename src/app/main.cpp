@@ -94,7 +94,7 @@ int main(int argc, char **argv) {
 
     // A signal leaves the window up. The quit may wait a while for answers on their way, and what
     // the user did meanwhile would start work that nothing is left to finish.
-    views::Window::shared().hide();
+    views::Window::shared().endLifecycle();
     platform::terminateApplication();
     // All is saved. The singletons and their threads last as long as the process, so it ends
     // without tearing them down.

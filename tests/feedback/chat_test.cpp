@@ -289,6 +289,17 @@ QRect inkIn(QWidget *widget, const QWidget *ancestor) {
     return ink.translated(widget->mapTo(ancestor, QPoint()));
 }
 
+/// How many of `widget`'s pixels are not its background.
+qsizetype inkPixels(QWidget *widget) {
+    const QImage image = widget->grab().toImage();
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) != image.pixel(0, 0);
+    }
+    return count;
+}
+
 /// Whether `widget` draws anything inside `area`, given in the coordinates of `ancestor`.
 bool drawsInside(QWidget *widget, const QWidget *ancestor, const QRect &area) {
     const QImage image = widget->grab().toImage();
@@ -305,6 +316,12 @@ bool drawsInside(QWidget *widget, const QWidget *ancestor, const QRect &area) {
 
 TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
     views::View *view = showRoot()->view();
+    // The same character throughout, so that the ink tells how many are drawn: one dropped
+    // for an ellipsis takes away far more ink than the ellipsis adds.
+    auto *one = views::add<views::Label>(view, QRectF(0, 0, 100, 40));
+    one->setText("好");
+    one->setTextStyle({.font = views::font(16), .lines = 0});
+    const qsizetype perCharacter = inkPixels(one);
     for (const int width : {320, 375, 768}) {
         // Every length up to four lines, so that some last line runs to the right edge.
         const int perLine =
@@ -323,10 +340,32 @@ TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
             const QRect time = inkIn(cell->timeLabel, row).adjusted(-2, -2, 2, 2);
             ASSERT_FALSE(time.isEmpty()) << width << " " << length;
             EXPECT_FALSE(drawsInside(cell->topLabel, row, time)) << width << " " << length;
-            // All of the text is drawn: the row has room for the lines that break early.
-            EXPECT_EQ(inkIn(cell->topLabel, row).bottom() < mark.top(), true)
+            // All of the text is drawn, none of it cut short: the row has room for the lines that
+            // break early.
+            EXPECT_LT(inkIn(cell->topLabel, row).bottom(), mark.top()) << width << " " << length;
+            EXPECT_NEAR(inkPixels(cell->topLabel), length * perCharacter, perCharacter / 2)
                 << width << " " << length;
             EXPECT_TRUE(QRect(QPoint(), cell->size()).contains(mark)) << width << " " << length;
+            delete cell;
+        }
+        // A photo stands where the text would, and its mark goes under it.
+        for (const QSize size : {QSize(400, 300), QSize(300, 900), QSize(2000, 100)}) {
+            Record failed = pictureRecord(photo(size.width(), size.height()));
+            failed["is_failed"] = true;
+            auto *cell = views::add<PostTableViewCell>(
+                view, QRectF(0, 0, width, PostTableViewCell::heightFor(failed, width)));
+            cell->configCell(failed);
+            const QRect mark =
+                inkIn(cell->failureLabel, cell->contentView()).adjusted(-2, -2, 2, 2);
+            ASSERT_TRUE(cell->thumbImageView->isVisible()) << width << " " << size.width();
+            EXPECT_FALSE(mark.intersects(cell->thumbImageView->geometry()))
+                << width << " " << size.width();
+            EXPECT_FALSE(mark.intersects(inkIn(cell->timeLabel, cell->contentView())))
+                << width << " " << size.width();
+            EXPECT_LE(cell->failureLabel->sizeThatFits(1000).width(), cell->failureLabel->width())
+                << width << " " << size.width();
+            EXPECT_TRUE(QRect(QPoint(), cell->size()).contains(mark))
+                << width << " " << size.width();
             delete cell;
         }
     }
@@ -374,6 +413,7 @@ TEST_P(ChatOnScreen, OpensAtTheEndWithItsTimesInTheLowerRightAndWhole) {
     records[19]["content"] =
         "升级到最新版本以后，去广告模式的开关一直是灰色的，点了也没有反应，请问怎么办？";
     records[20]["is_failed"] = true;
+    records[22]["is_failed"] = true;
     records.last()["is_failed"] = true;
     client().setTopicAndReplies(records);
     open();

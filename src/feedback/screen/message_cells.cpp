@@ -93,17 +93,20 @@ double PostTableViewCell::heightFor(const Record &record, double listWidth) {
     const QString text = textAt(record, kContent);
     if (text.isEmpty())
         return record.contains(kPicId) ? 77 : 60;
-    double height = views::textSize(text, messageStyle(), listWidth - 40).height() + 28;
-    // A last line that runs under the time breaks before it, and the row grows to hold the line
-    // that this may add. A taller row moves the time down, so it is measured again.
-    constexpr int kRounds = 4;
-    for (int round = 0; round < kRounds; ++round) {
+    const double least = views::textSize(text, messageStyle(), listWidth - 40).height() + 28;
+    // A line that runs under the time breaks before it, and the row grows to hold the line that
+    // this may add. A taller row moves the time down, often past that line, so the row takes the
+    // least height at which the text stays clear of the time. The time crosses two lines at most,
+    // and each of them adds one line at most.
+    const auto holds = [&](double height) {
         const QSizeF laid = views::textSize(text, messageStyle(), {listWidth - 35, height - 10},
                                             timeArea(listWidth, height));
-        if (laid.height() + 28 <= height)
-            break;
-        height = laid.height() + 28;
-    }
+        return laid.height() + 28 <= height;
+    };
+    const double most = least + 2 * views::textSize("0", messageStyle()).height();
+    double height = least;
+    while (height < most && !holds(height))
+        ++height;
     return height;
 }
 
@@ -139,13 +142,17 @@ void PostTableViewCell::layoutSubviews() {
     setFrame(topLabel, {30, 0, w - 35, h - 10});
     topLabel->setKeepClear(timeArea(w, h));
     setFrame(timeLabel, {0.8 * w, 0.6 * h, 0.18 * w, 0.3 * h});
-    // The message's text is centred in its frame and the time stands beside its last line, so the
-    // only room that no text reaches is the strip under the text, on the message's left.
-    setFrame(failureLabel, {30, h - 19, std::min(100.0, 0.8 * w - 40), 17});
-
     const QSizeF room(w / 2, std::min(50.0, h - 20));
-    const QSizeF thumb = thumbImageView->picture().size();
-    setFrame(thumbImageView, {{30, 10}, thumb.boundedTo(room)});
+    const QRectF thumb({30, 10}, thumbImageView->picture().size().boundedTo(room));
+    setFrame(thumbImageView, thumb);
+
+    // The message's text is centred in its frame and the time stands beside its last line, so the
+    // only room that no text reaches is the strip under the text, on the message's left. A photo
+    // reaches down into that strip, so its mark stands beside the photo's foot instead.
+    constexpr double kMarkHeight = 17;
+    const QPointF mark = thumb.isEmpty() ? QPointF(30, h - kMarkHeight - 2)
+                                         : QPointF(thumb.right() + 8, thumb.bottom() - kMarkHeight);
+    setFrame(failureLabel, {mark, QSizeF(std::min(100.0, 0.8 * w - 10 - mark.x()), kMarkHeight)});
 }
 
 ChatTableViewCell::ChatTableViewCell()

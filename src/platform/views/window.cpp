@@ -65,6 +65,11 @@ void Window::driveLifecycle() {
     platform::setApplicationState(platform::ApplicationState::Active);
 }
 
+void Window::endLifecycle() {
+    m_drivesLifecycle = false;
+    hide();
+}
+
 void Window::changeEvent(QEvent *event) {
     using enum platform::ApplicationState;
     if (!m_drivesLifecycle)

@@ -21,6 +21,9 @@ public:
 
     /// Makes the application's life cycle follow the window's focus and state from now on.
     void driveLifecycle();
+    /// Hides the window for good as the quit begins. Whatever happens to it after that, such as
+    /// another start bringing it forward, no longer moves the life cycle, which the quit finishes.
+    void endLifecycle();
 
 protected:
     void changeEvent(QEvent *event) override;
