@@ -30,6 +30,9 @@ void WBAuthorizeWebViewController::startWebViewRequest() {
     params.insert("response_type", "code");
     platform::insertIfPresent(params, "redirect_uri", m_request.redirectURI);
     platform::insertIfPresent(params, "scope", m_request.scope);
+    // A redirect address of the application's own scheme is one that the page commands through.
+    webView()->internalWebView->commandSchemes.append(
+        QUrl(m_request.redirectURI.value_or("")).scheme());
     load(authorizeAddress(), params);
 }
 

@@ -95,6 +95,7 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
                    {.status = 302, .headers = {{"Location", stranger.url("/bounce").toUtf8()}}});
     stranger.answer("/bounce", {.status = 302, .headers = {{"Location", "app://bounced"}}});
     QMap<QString, QString> sources;
+    view->commandSchemes = {"app"};
     view->shouldStartLoad = [&](const platform::RawUrl &url, WebView::NavigationType,
                                 const NavigationSource &source) {
         if (url.scheme() == "app")
@@ -131,7 +132,7 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
                                                {"moved", "01 " + origin},
                                                {"bounced", "01 "},
                                                {"html", "01 " + stranger.url()},
-                                               {"left", "01 "},
+                                               {"left", "01 " + stranger.url()},
                                                {"program", "11 "}}));
 }
 
@@ -194,6 +195,7 @@ protected:
                                  "? document.title = 'ready' : location = 'app://own'</script>";
             return LoopbackService::Reply{.body = html.toUtf8(), .contentType = "text/html"};
         });
+        view->commandSchemes = {"app"};
         view->shouldStartLoad = [this](const platform::RawUrl &url, WebView::NavigationType,
                                        const NavigationSource &source) {
             if (url.scheme() == "app") {
