@@ -1,8 +1,11 @@
 #include "stand_ins.h"
 
 #include "platform/clock.h"
+#include "platform/views/web_view.h"
 #include "support/screen.h"
 #include "wechat/login/wap_auth.h"
+
+#include <QElapsedTimer>
 
 namespace wechat {
 namespace {
@@ -29,6 +32,8 @@ protected:
         return WeChatClient::sendAuthReq(request, views::Window::shared().topViewController(),
                                          delegate);
     }
+
+    void answerFromAFrame(bool click);
 
     void answerWithPageThatGoesTo(const QString &path, const QString &rest) {
         const QString page = "<script>location = '" + kAppId + "://" + rest + "'</script>";
@@ -86,22 +91,54 @@ TEST_F(WebLogin, GivingUpNeedsAConfirmationAndTellsOnlyTheLastCaller) {
     EXPECT_FALSE(WeChatClient::handleOpenURL(RawUrl(kAppId + "://wapoauth?m=1"), &m_listener));
 }
 
+// The frame fills the page and asks as it loads or, where the engine takes nothing of a frame's
+// unasked, on the user's click.
 TEST_F(WebLogin, AFrameOfAnotherSiteCannotAnswer) {
+    ASSERT_EQ(support::onDisplay([this] {
+                  for (const bool click : {false, true})
+                      answerFromAFrame(click);
+              }),
+              0);
+}
+
+void WebLogin::answerFromAFrame(bool click) {
+    SCOPED_TRACE(click ? "clicked" : "unclicked");
     support::LoopbackService stranger;
-    stranger.answer("/frame", {.body = "<script>location = '" + kAppId.toUtf8() +
-                                       "://oauth?code=EVIL&state='; setTimeout(() => "
-                                       "parent.postMessage('asked', '*'))</script>",
-                               .contentType = "text/html"});
+    // Where the engine refuses it the top, the frame sends itself.
+    const QString answer = "'" + kAppId + "://oauth?code=EVIL&state='";
+    const QString act = "try { top.location = " + answer +
+                        " } catch (error) { location = " + answer +
+                        " } setTimeout(() => parent.postMessage('asked', '*'))";
+    stranger.answer("/frame",
+                    {.body = ("<style>html,body{margin:0;height:100%}</style><body><script>" +
+                              (click ? "document.body.onclick = () => {" + act +
+                                           "}; parent.postMessage('ready', '*')"
+                                     : act) +
+                              "</script>")
+                                 .toUtf8(),
+                     .contentType = "text/html"});
     // The page goes on once its frame has asked.
-    m_site.answer(kCheckPath, {.body = "<script>onmessage = () => location = '/after'</script>"
-                                       "<iframe src='" +
-                                       stranger.url("/frame").toUtf8() + "'></iframe>",
-                               .contentType = "text/html"});
+    m_site.answer(kCheckPath,
+                  {.body = "<style>iframe{position:fixed;left:0;top:0;width:100%;height:100%;"
+                           "border:0}</style><script>onmessage = event => event.data == 'ready' ? "
+                           "document.title = 'ready' : location = '/after'</script><iframe src='" +
+                           stranger.url("/frame").toUtf8() + "'></iframe>",
+                   .contentType = "text/html"});
     m_site.answer("/after", {.body = "<p>after", .contentType = "text/html"});
+    const qsizetype before = m_site.requests("/after").size();
     ASSERT_TRUE(begin(&m_listener));
     support::finishAnimations();
+    if (click) {
+        const auto page = [] { return views::Window::shared().findChild<views::WebView *>(); };
+        ASSERT_TRUE(support::waitUntil([&] { return page() && page()->title() == "ready"; }));
+        // The frame has to be drawn before it can be hit.
+        QElapsedTimer drawn;
+        drawn.start();
+        ASSERT_TRUE(support::waitUntil([&] { return drawn.elapsed() > 500; }));
+        support::clickOnDisplay(page()->mapToGlobal(page()->rect().center()));
+    }
     ASSERT_TRUE(support::waitUntil(
-        [&] { return m_response.has_value() || !m_site.requests("/after").isEmpty(); }));
+        [&] { return m_response.has_value() || m_site.requests("/after").size() > before; }));
     EXPECT_FALSE(m_response);
     EXPECT_TRUE(support::findByText("微信登录"));
 }
