@@ -170,6 +170,8 @@ private:
     /// Asked as the request of a navigation of the main frame is made: false to refuse it.
     bool askForMainFrame(const QWebEngineUrlRequestInfo &request) {
         const QUrl url = request.requestUrl();
+        // A request numbers its types as a navigation does, but keeps the first one's through a
+        // server's redirect.
         const NavigationType type = m_asking && m_asking->url == url
                                         ? m_asking->type
                                         : NavigationType(request.navigationType());

@@ -30,9 +30,11 @@ void WBAuthorizeWebViewController::startWebViewRequest() {
     params.insert("response_type", "code");
     platform::insertIfPresent(params, "redirect_uri", m_request.redirectURI);
     platform::insertIfPresent(params, "scope", m_request.scope);
-    // A redirect address of the application's own scheme is one that the page commands through.
-    webView()->internalWebView->commandSchemes.append(
-        QUrl(m_request.redirectURI.value_or("")).scheme());
+    // A redirect address of a scheme of its own is one that the page commands through.
+    QStringList &schemes = webView()->internalWebView->commandSchemes;
+    if (const QString scheme = QUrl(m_request.redirectURI.value_or("")).scheme();
+        !schemes.contains(scheme))
+        schemes.append(scheme);
     load(authorizeAddress(), params);
 }
 
