@@ -6,8 +6,6 @@
 #include "platform/views/web_view.h"
 #include "support/screen.h"
 
-#include <QElapsedTimer>
-
 namespace qq {
 
 /// The same world with the window on the screen, and without a QQ application.
@@ -68,17 +66,7 @@ protected:
     /// only a test that runs `support::onDisplay` can give.
     void forgeInAFrame(const QString &command, bool click = false) {
         ASSERT_TRUE(awaitPage());
-        // Where the engine refuses it the top, the frame sends itself.
-        const QString act = "try { top.location.href = " + scriptLiteral(command) +
-                            " } catch (error) { location.href = " + scriptLiteral(command) +
-                            " } setTimeout(() => parent.postMessage('asked', '*'))";
-        stranger.answer("/frame", {.body = ("<style>html,body{margin:0;height:100%}</style><body>"
-                                            "<script>" +
-                                            (click ? "document.body.onclick = () => {" + act +
-                                                         "}; parent.postMessage('ready', '*')"
-                                                   : act) +
-                                            "</script>")
-                                               .toUtf8(),
+        stranger.answer("/frame", {.body = support::forgingFramePage(command, click),
                                    .contentType = "text/html"});
         servePage("/after");
         const qsizetype before = server.requests("/after").size();
@@ -91,12 +79,8 @@ protected:
             scriptLiteral(stranger.url("/frame")));
         if (click) {
             ASSERT_TRUE(waitUntil([] { return !page() || page()->title() == "ready"; }));
-            // The frame has to be drawn before it can be hit.
-            QElapsedTimer drawn;
-            drawn.start();
-            ASSERT_TRUE(waitUntil([&] { return drawn.elapsed() > 500; }));
             if (page())
-                support::clickOnDisplay(page()->mapToGlobal(page()->rect().center()));
+                support::clickWhenDrawn(*page());
         }
         ASSERT_TRUE(waitUntil([&] {
             support::finishAnimations();

@@ -13,6 +13,9 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -203,6 +206,30 @@ void clickOnDisplay(const QPoint &point) {
     EXPECT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(point.x()),
                                             QString::number(point.y()), "click", "1"}),
               0);
+}
+
+void clickWhenDrawn(const QWidget &widget) {
+    QElapsedTimer drawn;
+    drawn.start();
+    EXPECT_TRUE(waitUntil([&] { return drawn.elapsed() > 500; }));
+    clickOnDisplay(widget.mapToGlobal(widget.rect().center()));
+}
+
+QByteArray forgingFramePage(const QString &address, bool click) {
+    // Inside a script element, a text may not close it.
+    const QString quoted =
+        QString::fromUtf8(QJsonDocument(QJsonArray{address}).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1)
+            .replace("</", "<\\/");
+    const QString act = "try { top.location.href = " + quoted +
+                        " } catch (error) { location.href = " + quoted +
+                        " } setTimeout(() => parent.postMessage('asked', '*'))";
+    return ("<style>html,body{margin:0;height:100%}</style><body><script>" +
+            (click ? "document.body.onclick = () => {" + act + "}; parent.postMessage('ready', '*')"
+                   : act) +
+            "</script>")
+        .toUtf8();
 }
 
 struct LogCapture::Lines {

@@ -5,8 +5,6 @@
 #include "support/screen.h"
 #include "wechat/login/wap_auth.h"
 
-#include <QElapsedTimer>
-
 namespace wechat {
 namespace {
 
@@ -104,18 +102,8 @@ TEST_F(WebLogin, AFrameOfAnotherSiteCannotAnswer) {
 void WebLogin::answerFromAFrame(bool click) {
     SCOPED_TRACE(click ? "clicked" : "unclicked");
     support::LoopbackService stranger;
-    // Where the engine refuses it the top, the frame sends itself.
-    const QString answer = "'" + kAppId + "://oauth?code=EVIL&state='";
-    const QString act = "try { top.location = " + answer +
-                        " } catch (error) { location = " + answer +
-                        " } setTimeout(() => parent.postMessage('asked', '*'))";
     stranger.answer("/frame",
-                    {.body = ("<style>html,body{margin:0;height:100%}</style><body><script>" +
-                              (click ? "document.body.onclick = () => {" + act +
-                                           "}; parent.postMessage('ready', '*')"
-                                     : act) +
-                              "</script>")
-                                 .toUtf8(),
+                    {.body = support::forgingFramePage(kAppId + "://oauth?code=EVIL&state=", click),
                      .contentType = "text/html"});
     // The page goes on once its frame has asked.
     m_site.answer(kCheckPath,
@@ -131,11 +119,7 @@ void WebLogin::answerFromAFrame(bool click) {
     if (click) {
         const auto page = [] { return views::Window::shared().findChild<views::WebView *>(); };
         ASSERT_TRUE(support::waitUntil([&] { return page() && page()->title() == "ready"; }));
-        // The frame has to be drawn before it can be hit.
-        QElapsedTimer drawn;
-        drawn.start();
-        ASSERT_TRUE(support::waitUntil([&] { return drawn.elapsed() > 500; }));
-        support::clickOnDisplay(page()->mapToGlobal(page()->rect().center()));
+        support::clickWhenDrawn(*page());
     }
     ASSERT_TRUE(support::waitUntil(
         [&] { return m_response.has_value() || m_site.requests("/after").size() > before; }));

@@ -5,7 +5,6 @@
 #include "support/loopback_service.h"
 #include "support/screen.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -219,11 +218,7 @@ protected:
                 if (click) {
                     // Asking the page would keep the engine too busy to take the click in time.
                     ASSERT_TRUE(waitUntil([this] { return view->title() == "ready"; }));
-                    // The frame has to be drawn before it can be hit.
-                    QElapsedTimer drawn;
-                    drawn.start();
-                    ASSERT_TRUE(waitUntil([&] { return drawn.elapsed() > 500; }));
-                    clickOnDisplay(view->mapToGlobal(view->rect().center()));
+                    clickWhenDrawn(*view);
                 }
                 EXPECT_TRUE(waitUntil([this] { return asked.contains("app://own"); }))
                     << "asked: " << asked.join(' ').toStdString()

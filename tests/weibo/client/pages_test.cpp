@@ -4,8 +4,6 @@
 #include "weibo/controls/widget_buttons.h"
 #include "weibo/pages/service_pages.h"
 
-#include <QElapsedTimer>
-
 namespace weibo {
 namespace {
 
@@ -84,17 +82,8 @@ void Pages::commandFromAnotherSite() {
     support::LoopbackService stranger;
     // The frame tells its page once it has asked for its command, and the page moves on.
     stranger.handle("/forge", [](const auto &request) -> support::LoopbackService::Reply {
-        // Where the engine refuses it the top, the frame sends itself.
-        const QString to = "'" + request.query["to"] + "'";
-        const QString act = "try { top.location.href = " + to +
-                            " } catch (error) { location.href = " + to +
-                            " } setTimeout(() => parent.postMessage('asked', '*'))";
-        return {.body = ("<style>html,body{margin:0;height:100%}</style><body><script>" +
-                         (request.query["click"] == "1" ? "document.body.onclick = () => {" + act +
-                                                              "}; parent.postMessage('ready', '*')"
-                                                        : act) +
-                         "</script>")
-                            .toUtf8(),
+        return {.body =
+                    support::forgingFramePage(request.query["to"], request.query["click"] == "1"),
                 .contentType = "text/html"};
     });
     const QString close = "sinaweibo://browser/close?code=0&uid=666&access_token=EVIL";
@@ -139,12 +128,7 @@ void Pages::commandFromAnotherSite() {
                     support::finishAnimations();
                     return webView() && webView()->internalWebView->title() == "ready";
                 }));
-                // The frame has to be drawn before it can be hit.
-                QElapsedTimer drawn;
-                drawn.start();
-                ASSERT_TRUE(support::waitUntil([&] { return drawn.elapsed() > 500; }));
-                views::WebView *page = webView()->internalWebView;
-                support::clickOnDisplay(page->mapToGlobal(page->rect().center()));
+                support::clickWhenDrawn(*webView()->internalWebView);
             }
             // A page that closed would be gone, and its answer given, once the animation has run.
             ASSERT_TRUE(support::waitUntil([&] {
