@@ -60,20 +60,28 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return *asked; }));
     }
 
-    /// Adds a frame of another site to the page, which goes to `command`, and waits until the page
-    /// has gone on to "/after" once the frame has asked, or has closed.
-    void forgeInAFrame(const QString &command) {
+    /// Adds a frame of another site that fills the page and goes to `command`, and waits until
+    /// the page has gone on to "/after" once the frame has asked, or has closed. It asks as it
+    /// loads and, where the engine takes nothing of a frame's unasked, on the user's click, which
+    /// only a test that runs `support::onDisplay` can give.
+    void forgeInAFrame(const QString &command, bool click = false) {
         ASSERT_TRUE(awaitPage());
-        stranger.answer("/frame",
-                        {.body = ("<script>location.href = " + scriptLiteral(command) +
-                                  "; setTimeout(() => parent.postMessage('asked', '*'))</script>")
-                                     .toUtf8(),
-                         .contentType = "text/html"});
+        stranger.answer("/frame", {.body = support::forgingFramePage(command, click),
+                                   .contentType = "text/html"});
         servePage("/after");
         const qsizetype before = server.requests("/after").size();
-        page()->evaluate("onmessage = () => location = " + scriptLiteral(server.url("/after")) +
-                         "; document.body.appendChild(document.createElement('iframe')).src = " +
-                         scriptLiteral(stranger.url("/frame")));
+        page()->evaluate(
+            "onmessage = event => event.data == 'ready' ? document.title = 'ready' : location = " +
+            scriptLiteral(server.url("/after")) +
+            "; const frame = document.body.appendChild(document.createElement('iframe'));"
+            "frame.style = 'position:fixed;left:0;top:0;width:100%;height:100%;border:0';"
+            "frame.src = " +
+            scriptLiteral(stranger.url("/frame")));
+        if (click) {
+            ASSERT_TRUE(waitUntil([] { return !page() || page()->title() == "ready"; }));
+            if (page())
+                support::clickWhenDrawn(*page());
+        }
         ASSERT_TRUE(waitUntil([&] {
             support::finishAnimations();
             return !page() || server.requests("/after").size() > before;

@@ -75,11 +75,15 @@ TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
 }
 
 TEST_F(WebLogin, AFrameOfAnotherSiteLogsNobodyIn) {
-    ASSERT_TRUE(session->authorize({"a"}));
-    forgeInAFrame(kRedirect + "#access_token=EVIL&openid=O&expires_in=60");
-    EXPECT_TRUE(page());
-    EXPECT_TRUE(events.isEmpty());
-    EXPECT_NE(session->accessToken(), "EVIL");
+    ASSERT_EQ(support::onDisplay([this] {
+                  ASSERT_TRUE(session->authorize({"a"}));
+                  for (const bool click : {false, true})
+                      forgeInAFrame(kRedirect + "#access_token=EVIL&openid=O&expires_in=60", click);
+                  EXPECT_TRUE(page());
+                  EXPECT_TRUE(events.isEmpty());
+                  EXPECT_NE(session->accessToken(), "EVIL");
+              }),
+              0);
 }
 
 TEST_F(WebLogin, AsksForAnOpenIdThatTheRedirectLacks) {

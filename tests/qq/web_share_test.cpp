@@ -72,14 +72,21 @@ TEST_F(WebShare, TheLastPageCanBeShownAgainAndItsTimerStops) {
 }
 
 TEST_F(WebShare, AFrameOfAnotherSiteCannotEndTheShare) {
-    openRicherPage(QQApiTextObject::objectWithText("t"));
-    forgeInAFrame("openjsbridge://updateShareResult?ret=0");
-    forgeInAFrame(kCallback + "shareToQQ&result=complete&response=%7B%22ret%22%3A0%7D");
-    EXPECT_TRUE(page());
-    EXPECT_TRUE(events.isEmpty());
-    support::tap("关闭");
-    ASSERT_TRUE(awaitEvents(1));
-    EXPECT_EQ(events, QStringList{"-4"});
+    ASSERT_EQ(support::onDisplay([this] {
+                  openRicherPage(QQApiTextObject::objectWithText("t"));
+                  for (const bool click : {false, true}) {
+                      forgeInAFrame("openjsbridge://updateShareResult?ret=0", click);
+                      forgeInAFrame(kCallback +
+                                        "shareToQQ&result=complete&response=%7B%22ret%22%3A0%7D",
+                                    click);
+                  }
+                  EXPECT_TRUE(page());
+                  EXPECT_TRUE(events.isEmpty());
+                  support::tap("关闭");
+                  ASSERT_TRUE(awaitEvents(1));
+                  EXPECT_EQ(events, QStringList{"-4"});
+              }),
+              0);
 }
 
 TEST_F(WebShare, OnlyTheRealCallbackAddressIsAResult) {

@@ -48,11 +48,15 @@ TEST_F(WebWindow, APageCanUseItsControlsAndCloseButDoNothingElse) {
 }
 
 TEST_F(WebWindow, AFrameOfAnotherSiteCannotUseThem) {
-    kit.openWithUrl(server.url("/page"), "first", owner);
-    finishAnimations();
-    forgeInAFrame("TCWebViewKit://doClose");
-    EXPECT_TRUE(page());
-    EXPECT_TRUE(events.isEmpty());
+    ASSERT_EQ(support::onDisplay([this] {
+                  kit.openWithUrl(server.url("/page"), "first", owner);
+                  finishAnimations();
+                  for (const bool click : {false, true})
+                      forgeInAFrame("TCWebViewKit://doClose", click);
+                  EXPECT_TRUE(page());
+                  EXPECT_TRUE(events.isEmpty());
+              }),
+              0);
 }
 
 TEST_F(WebWindow, ACancelledLoadIsTriedFourMoreTimes) {
@@ -165,10 +169,14 @@ TEST_F(Dialogs, AStoryIsPostedByItsPage) {
 }
 
 TEST_F(Dialogs, AFrameOfAnotherSiteCannotAnswer) {
-    ASSERT_TRUE(session->sendChallenge("R", "pk", "p", " m ", "s"));
-    forgeInAFrame("tencent" + kAppId + "://SendChallenge/success?ret=0");
-    EXPECT_TRUE(page());
-    EXPECT_TRUE(events.isEmpty());
+    ASSERT_EQ(support::onDisplay([this] {
+                  ASSERT_TRUE(session->sendChallenge("R", "pk", "p", " m ", "s"));
+                  for (const bool click : {false, true})
+                      forgeInAFrame("tencent" + kAppId + "://SendChallenge/success?ret=0", click);
+                  EXPECT_TRUE(page());
+                  EXPECT_TRUE(events.isEmpty());
+              }),
+              0);
 }
 
 TEST_F(Dialogs, TheOthersCarryTheTokensDigestAndCanFailOrBeCancelled) {

@@ -7,11 +7,15 @@
 #include "platform/serial_queue.h"
 #include "platform/settings.h"
 #include "platform/views/animation.h"
+#include "support/daemon.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -50,6 +54,8 @@ namespace {
 
 // Set in the process of an earlier launch: which of the test's launches it is.
 const char kLaunchVariable[] = "QUORBELA_TEST_LAUNCH";
+// Set in a process that `onDisplay` runs: the X server that it shows its window on.
+const char kDisplayVariable[] = "QUORBELA_TEST_DISPLAY";
 
 void runQueuedEvents() {
     QCoreApplication::processEvents();
@@ -78,7 +84,13 @@ void enterEnvironment() {
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "PULSE_SERVER", "http_proxy",
                                  "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY"})
         qunsetenv(variable);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsSet(kDisplayVariable)) {
+        qputenv("DISPLAY", qgetenv(kDisplayVariable));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     qputenv("LC_ALL", "C.UTF-8");
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
@@ -174,6 +186,50 @@ int inEarlierLaunch(const std::function<void()> &phase) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+int onDisplay(const std::function<void()> &phase) {
+    if (qEnvironmentVariableIsSet(kDisplayVariable))
+        return inEarlierLaunch(phase);
+    Daemon server("Xvfb", {"-displayfd", "1", "-screen", "0", "375x667x24", "-nolisten", "tcp",
+                           "-nocursor", "-noreset"});
+    const QByteArray display = server.nextLine().trimmed();
+    if (display.isEmpty())
+        return -1;
+    qputenv(kDisplayVariable, ':' + display);
+    const int status = inEarlierLaunch(phase);
+    qunsetenv(kDisplayVariable);
+    return status;
+}
+
+void clickOnDisplay(const QPoint &point) {
+    EXPECT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(point.x()),
+                                            QString::number(point.y()), "click", "1"}),
+              0);
+}
+
+void clickWhenDrawn(const QWidget &widget) {
+    QElapsedTimer drawn;
+    drawn.start();
+    EXPECT_TRUE(waitUntil([&] { return drawn.elapsed() > 500; }));
+    clickOnDisplay(widget.mapToGlobal(widget.rect().center()));
+}
+
+QByteArray forgingFramePage(const QString &address, bool click) {
+    // Inside a script element, a text may not close it.
+    const QString quoted =
+        QString::fromUtf8(QJsonDocument(QJsonArray{address}).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1)
+            .replace("</", "<\\/");
+    const QString act = "try { top.location.href = " + quoted +
+                        " } catch (error) { location.href = " + quoted +
+                        " } setTimeout(() => parent.postMessage('asked', '*'))";
+    return ("<style>html,body{margin:0;height:100%}</style><body><script>" +
+            (click ? "document.body.onclick = () => {" + act + "}; parent.postMessage('ready', '*')"
+                   : act) +
+            "</script>")
+        .toUtf8();
 }
 
 struct LogCapture::Lines {

@@ -3,7 +3,9 @@
 #include "platform/error.h"
 #include "platform/net/raw_url.h"
 
+#include <QPoint>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -40,6 +42,20 @@ void advance(double seconds);
 /// makes that 1. The new process runs the test from its start, passing over the launches before
 /// this one, so put these calls first. Servers started before the call are started in both.
 int inEarlierLaunch(const std::function<void()> &phase);
+
+/// Runs `phase` as `inEarlierLaunch` does, in a process whose window is on an X server of its own
+/// through the xcb platform, where `clickOnDisplay` clicks. Only a click that comes through the X
+/// server counts as the user's to the web engine; a synthetic one never does.
+int onDisplay(const std::function<void()> &phase);
+/// Moves the X server's pointer to `point` of the screen and clicks its first button.
+void clickOnDisplay(const QPoint &point);
+/// Clicks the middle of `widget` in that way, half a second from now, which lets the web engine
+/// draw what it has just been given.
+void clickWhenDrawn(const QWidget &widget);
+/// A page for a frame that fills its page and sends the top page to `address`: as it loads or,
+/// with `click`, on a click, once it has told its parent "ready". Where the engine refuses it the
+/// top, it goes there itself. Then it tells its parent "asked".
+QByteArray forgingFramePage(const QString &address, bool click);
 
 /// Keeps the log's lines for as long as it lives.
 class LogCapture {

@@ -1,6 +1,7 @@
 #include "stand_ins.h"
 
 #include "platform/clock.h"
+#include "platform/views/web_view.h"
 #include "support/screen.h"
 #include "wechat/login/wap_auth.h"
 
@@ -29,6 +30,8 @@ protected:
         return WeChatClient::sendAuthReq(request, views::Window::shared().topViewController(),
                                          delegate);
     }
+
+    void answerFromAFrame(bool click);
 
     void answerWithPageThatGoesTo(const QString &path, const QString &rest) {
         const QString page = "<script>location = '" + kAppId + "://" + rest + "'</script>";
@@ -99,22 +102,40 @@ TEST_F(WebLogin, ClosingThePagesAloneTellsNobody) {
     EXPECT_EQ(m_listener.calls, 0);
 }
 
+// The frame fills the page and asks as it loads or, where the engine takes nothing of a frame's
+// unasked, on the user's click.
 TEST_F(WebLogin, AFrameOfAnotherSiteCannotAnswer) {
+    ASSERT_EQ(support::onDisplay([this] {
+                  for (const bool click : {false, true})
+                      answerFromAFrame(click);
+              }),
+              0);
+}
+
+void WebLogin::answerFromAFrame(bool click) {
+    SCOPED_TRACE(click ? "clicked" : "unclicked");
     support::LoopbackService stranger;
-    stranger.answer("/frame", {.body = "<script>location = '" + kAppId.toUtf8() +
-                                       "://oauth?code=EVIL&state='; setTimeout(() => "
-                                       "parent.postMessage('asked', '*'))</script>",
-                               .contentType = "text/html"});
+    stranger.answer("/frame",
+                    {.body = support::forgingFramePage(kAppId + "://oauth?code=EVIL&state=", click),
+                     .contentType = "text/html"});
     // The page goes on once its frame has asked.
-    m_site.answer(kCheckPath, {.body = "<script>onmessage = () => location = '/after'</script>"
-                                       "<iframe src='" +
-                                       stranger.url("/frame").toUtf8() + "'></iframe>",
-                               .contentType = "text/html"});
+    m_site.answer(kCheckPath,
+                  {.body = "<style>iframe{position:fixed;left:0;top:0;width:100%;height:100%;"
+                           "border:0}</style><script>onmessage = event => event.data == 'ready' ? "
+                           "document.title = 'ready' : location = '/after'</script><iframe src='" +
+                           stranger.url("/frame").toUtf8() + "'></iframe>",
+                   .contentType = "text/html"});
     m_site.answer("/after", {.body = "<p>after", .contentType = "text/html"});
+    const qsizetype before = m_site.requests("/after").size();
     ASSERT_TRUE(begin(&m_listener));
     support::finishAnimations();
+    if (click) {
+        const auto page = [] { return views::Window::shared().findChild<views::WebView *>(); };
+        ASSERT_TRUE(support::waitUntil([&] { return page() && page()->title() == "ready"; }));
+        support::clickWhenDrawn(*page());
+    }
     ASSERT_TRUE(support::waitUntil(
-        [&] { return m_response.has_value() || !m_site.requests("/after").isEmpty(); }));
+        [&] { return m_response.has_value() || m_site.requests("/after").size() > before; }));
     EXPECT_FALSE(m_response);
     EXPECT_TRUE(support::findByText("微信登录"));
 }

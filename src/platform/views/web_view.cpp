@@ -1,5 +1,6 @@
 #include "platform/views/web_view.h"
 
+#include "platform/bundle.h"
 #include "platform/main_thread.h"
 #include "platform/module.h"
 #include "platform/net/cookie_store.h"
@@ -202,10 +203,15 @@ void WebView::startRequest(const platform::HttpRequest &request) {
 bool WebView::createPage() {
     if (!g_engine)
         g_engine = loadEngine();
-    if (m_page || !g_engine)
-        return m_page != nullptr;
+    if (!m_page && g_engine)
+        setUpPage(g_engine->createPage(this));
+    if (m_page)
+        m_page->takeCommandsThrough(commandSchemes + platform::mainBundle().urlSchemes());
+    return m_page != nullptr;
+}
 
-    m_page = g_engine->createPage(this);
+void WebView::setUpPage(web::Page *page) {
+    m_page = page;
     m_page->setCallbacks({
         .shouldNavigate =
             [this](const QString &url, NavigationType type, const NavigationSource &source) {
@@ -223,7 +229,6 @@ bool WebView::createPage() {
     fillParent(m_page->widget());
     m_page->widget()->lower();
     m_page->widget()->show();
-    return true;
 }
 
 bool WebView::allows(const RawUrl &url, NavigationType type, const NavigationSource &source) {

@@ -9,8 +9,9 @@ namespace views {
 using web::NavigationSource;
 
 /// Whether a page's command that came from `source` may act for the site of `address`: only the
-/// program's own load may, or the main frame while it shows a page of the same origin. A frame
-/// inside the page can be anybody's, and so can a page that a link has led to.
+/// program's own load may, or a navigation of the main frame that, as the engine says, a document
+/// of the same origin started. A frame inside the page can be anybody's, and so can a page that a
+/// link has led to or a frame that sends the main frame somewhere.
 bool mayCommandFor(const NavigationSource &source, const QString &address);
 
 /// A web page. The engine is loaded with the first page that needs it, and shares its cookies with
@@ -39,6 +40,10 @@ public:
 
     /// Added to every request that the page makes.
     platform::HttpHeaders extraHeaders;
+    /// The schemes of the addresses that the page commands through, besides the application's own.
+    /// Only of a navigation to the web or to one of these does the engine say who started it, so
+    /// nothing else can command. Set before the load.
+    QStringList commandSchemes;
 
     /// Takes the request's URL, its headers and its body, which makes it a POST. Starts later.
     void load(const platform::HttpRequest &request);
@@ -64,7 +69,9 @@ public:
 private:
     void startLater(std::function<void()> start);
     void startRequest(const platform::HttpRequest &request);
+    /// Makes the page if there is none, and tells it the schemes; false if there is no engine.
     bool createPage();
+    void setUpPage(web::Page *page);
     bool allows(const platform::RawUrl &url, NavigationType type, const NavigationSource &source);
     void begin();
     void loadEnded(web::LoadEnd end, platform::UrlError error);

@@ -10,6 +10,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -70,42 +72,89 @@ UrlError errorOf(const QWebEngineLoadingInfo &info) {
     return UrlError::Unknown;
 }
 
+/// Where a navigation of the main frame that the page may not make is sent instead. Its handler
+/// ends it there, so that the page stays as it was.
+constexpr char kRefusedScheme[] = "quorbela-refused";
+
+/// Loads nothing. The engine says who started a request only to a scheme that has a handler, so
+/// the schemes that pages command through get this one.
+class CommandSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestAborted);
+    }
+
+    void handle(QWebEngineProfile &profile, const QString &scheme) {
+        const QByteArray name = scheme.toLower().toUtf8();
+        if (name.isEmpty() || name.startsWith("http") || profile.urlSchemeHandler(name))
+            return;
+        // Schemes can be registered only before the engine starts, and these come later; the
+        // engine warns of that, and handles them all the same.
+        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, false);
+        profile.installUrlSchemeHandler(name, this);
+        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, true);
+    }
+};
+
+bool isHttp(const QUrl &url) {
+    return url.scheme() == "http" || url.scheme() == "https";
+}
+
 class FilteredPage : public QWebEnginePage {
 public:
-    FilteredPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {
+    FilteredPage(QWebEngineProfile *profile, CommandSchemeHandler *handler, QObject *parent)
+        : QWebEnginePage(profile, parent), m_handler(handler) {
         setUrlRequestInterceptor(new Interceptor(this));
         connect(this, &QWebEnginePage::loadingChanged, this, &FilteredPage::reportEnd);
-        // There is only one window, so a link to a new one is followed in place.
-        // The engine does not say which frame asked for the window, so the load is nobody's.
-        connect(this, &QWebEnginePage::newWindowRequested, this, [this](auto &request) {
-            if (request.requestedUrl().scheme().startsWith("http")) {
-                m_expected = Expected{.url = request.requestedUrl()};
-                load(request.requestedUrl());
-            }
-        });
-        connect(this, &QWebEnginePage::urlChanged, this, [this] { m_arriving.clear(); });
+        // There is only one window, and the engine does not say which frame asks for a new one:
+        // a frame of anybody's could put a page of its own in the place of this one. So none
+        // opens.
+        connect(this, &QWebEnginePage::newWindowRequested, this, [](auto &) {});
+        // A navigation that has shown a page, or has come to nothing, is no longer what a
+        // server's redirect answers.
+        connect(this, &QWebEnginePage::urlChanged, this, [this] { m_navigating.clear(); });
     }
 
     PageCallbacks callbacks;
 
+    void takeCommandsThrough(const QStringList &schemes) {
+        for (const QString &scheme : schemes)
+            m_handler->handle(*profile(), scheme);
+    }
+
     /// The next navigation of the main frame is the program's if it is this load.
     void loadOwn(const QWebEngineHttpRequest &request) {
-        m_expected = Expected{.url = request.url(), .program = true};
+        m_expected = Expected{.url = request.url()};
         load(request);
     }
     void setOwnHtml(const QString &html, const QUrl &baseUrl) {
-        m_expected = Expected{.program = true, .html = true};
+        m_expected = Expected{.html = true};
         setHtml(html, baseUrl);
     }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool mainFrame) override {
-        const auto shouldNavigate = callbacks.shouldNavigate;
-        const bool allowed = shouldNavigate && shouldNavigate(textOf(url), typeOf(type),
-                                                              sourceOf(url, type, mainFrame));
-        if (allowed && mainFrame)
-            m_navigating = m_arriving = url;
-        return allowed;
+        // The engine does not say which origin a frame inside the page shows, and such a frame can
+        // be anybody's.
+        if (!mainFrame)
+            return ask(url, type, {});
+        // Only once the request is made does the engine say who started it, and the question waits
+        // until then.
+        if (url.scheme() == kRefusedScheme)
+            return true;
+        if (isHttp(url) || profile()->urlSchemeHandler(url.scheme().toUtf8())) {
+            m_asking = Asking{.url = url, .type = type};
+            return true;
+        }
+        // Of any other address nothing says who started it, so it commands nothing; only the
+        // program's own text is the program's.
+        const bool own =
+            m_expected && m_expected->html && type == NavigationTypeTyped && url.scheme() == "data";
+        if (own)
+            m_expected.reset();
+        return ask(url, type, {.program = own, .mainFrame = true});
     }
 
     // A page's messages can quote its address, with the tokens in it.
@@ -113,31 +162,49 @@ protected:
                                   const QString &) override {}
 
 private:
-    NavigationSource sourceOf(const QUrl &url, NavigationType type, bool mainFrame) {
-        // The engine does not say which origin a frame inside the page shows, and such a frame can
-        // be anybody's.
-        if (!mainFrame)
-            return {};
+    bool ask(const QUrl &url, NavigationType type, const NavigationSource &source) const {
+        const auto shouldNavigate = callbacks.shouldNavigate;
+        return shouldNavigate && shouldNavigate(textOf(url), typeOf(type), source);
+    }
+
+    /// Asked as the request of a navigation of the main frame is made: false to refuse it.
+    bool askForMainFrame(const QWebEngineUrlRequestInfo &request) {
+        const QUrl url = request.requestUrl();
+        // A request numbers its types as a navigation does, but keeps the first one's through a
+        // server's redirect.
+        const NavigationType type = m_asking && m_asking->url == url
+                                        ? m_asking->type
+                                        : NavigationType(request.navigationType());
+        m_asking.reset();
+        const bool allowed = ask(url, type, sourceOf(request, type));
+        if (allowed)
+            m_navigating = url;
+        return allowed;
+    }
+
+    NavigationSource sourceOf(const QWebEngineUrlRequestInfo &request, NavigationType type) {
+        const QUrl url = request.requestUrl();
+        const bool started = request.initiator().isValid() && !request.initiator().isEmpty();
         // Only the latest load is expected: it ends every earlier one, and so does its record, so
         // that a load the engine was never asked about cannot later lend its standing to another
-        // navigation. A page's own navigation is never typed; a redirect is typed only when it
-        // answers a load, and then the load has taken its record already.
-        if (m_expected && type == NavigationTypeTyped &&
-            (m_expected->html ? url.scheme() == "data" : m_expected->url == url)) {
-            // Nor does the engine say which frame asked for a new window.
-            return {.program = std::exchange(m_expected, std::nullopt)->program, .mainFrame = true};
+        // navigation.
+        if (!started && m_expected && !m_expected->html && type == NavigationTypeTyped &&
+            m_expected->url == url) {
+            m_expected.reset();
+            return {.program = true, .mainFrame = true};
         }
-        // A server's redirect keeps the type of the navigation that it answers, which is typed
-        // only for a load that the page did not start; it speaks for the address that redirects.
-        if (type == NavigationTypeTyped)
-            return {.mainFrame = true, .origin = originOf(m_navigating)};
-        // While the page's own navigation is on its way, the engine does not say whether the next
-        // one is the redirect of a server that the page sent the frame to or a new one of the page
-        // itself. Either may speak only when both are of one origin.
-        const QString shown = originOf(this->url());
-        if (!m_arriving.isEmpty() && originOf(m_arriving) != shown)
-            return {.mainFrame = true};
-        return {.mainFrame = true, .origin = shown};
+        // A document without an origin of its own, as a "data:" one, has "null" for its origin.
+        const QString initiator = started ? originOf(request.initiator()) : QString();
+        // Only a redirect on the way of a navigation that has shown nothing yet is a server's; a
+        // script's navigation as its page loads counts as a redirect too. A server's speaks for
+        // the address that redirects, which for the program's own load is the only one that
+        // speaks, and otherwise only together with whoever started the navigation.
+        if (type == NavigationTypeRedirect && !m_navigating.isEmpty()) {
+            const QString redirecting = originOf(m_navigating);
+            return {.mainFrame = true,
+                    .origin = !started || initiator == redirecting ? redirecting : QString()};
+        }
+        return {.mainFrame = true, .origin = initiator};
     }
 
     class Interceptor : public QWebEngineUrlRequestInterceptor {
@@ -146,8 +213,16 @@ private:
             : QWebEngineUrlRequestInterceptor(page), m_page(page) {}
 
         void interceptRequest(QWebEngineUrlRequestInfo &request) override {
+            const QUrl url = request.requestUrl();
+            if (request.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+                if (url.scheme() == kRefusedScheme || url.scheme() == "data")
+                    return;
+                // The handler of a command scheme loads nothing, whatever the answer.
+                if (!m_page->askForMainFrame(request) && isHttp(url))
+                    return request.redirect(QUrl(QString(kRefusedScheme) + ":"));
+            }
             const auto &intercept = m_page->callbacks.intercept;
-            const auto headers = intercept ? intercept(request.requestUrl()) : std::nullopt;
+            const auto headers = intercept ? intercept(url) : std::nullopt;
             if (!headers)
                 return request.block(true);
             for (const auto &[name, value] : *headers)
@@ -160,6 +235,8 @@ private:
 
     void reportEnd(const QWebEngineLoadingInfo &info) {
         constexpr int kAborted = -3;
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == m_navigating)
+            m_navigating.clear();
         const auto loadEnded = callbacks.loadEnded;
         if (!loadEnded || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
@@ -173,24 +250,29 @@ private:
             loadEnded(LoadEnd::Failed, errorOf(info));
     }
 
-    /// A load that the page did not ask for: the program's own, or one for a new window.
+    /// The program's own load, which the page did not ask for.
     struct Expected {
         QUrl url;
-        bool program = false;
         /// Loaded as text, so the engine navigates to an address of its own making.
         bool html = false;
     };
     std::optional<Expected> m_expected;
-    /// The address of the main frame's latest navigation, which a redirect comes from.
+    /// A navigation of the main frame that waits for its request to be made.
+    struct Asking {
+        QUrl url;
+        NavigationType type;
+    };
+    std::optional<Asking> m_asking;
+    /// The address of the main frame's latest navigation, which a server's redirect comes from,
+    /// until it shows a page or comes to nothing.
     QUrl m_navigating;
-    /// The same, until the frame shows a page.
-    QUrl m_arriving;
+    CommandSchemeHandler *m_handler;
 };
 
 class ViewPage : public QWebEngineView, public Page {
 public:
-    ViewPage(QWebEngineProfile *profile, QWidget *parent)
-        : QWebEngineView(parent), m_page(new FilteredPage(profile, this)) {
+    ViewPage(QWebEngineProfile *profile, CommandSchemeHandler *handler, QWidget *parent)
+        : QWebEngineView(parent), m_page(new FilteredPage(profile, handler, this)) {
         setPage(m_page);
         setContextMenuPolicy(Qt::NoContextMenu);
     }
@@ -198,6 +280,9 @@ public:
     QWidget *widget() override { return this; }
     void setCallbacks(PageCallbacks callbacks) override {
         m_page->callbacks = std::move(callbacks);
+    }
+    void takeCommandsThrough(const QStringList &schemes) override {
+        m_page->takeCommandsThrough(schemes);
     }
 
     void load(const QUrl &url, const Headers &headers, const QByteArray &body) override {
@@ -253,12 +338,16 @@ public:
         // Only so does a script's navigation reach the filter, which never lets it out by itself.
         settings.setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
 
+        m_commandSchemes.handle(m_profile, kRefusedScheme);
+
         QWebEngineCookieStore *cookies = m_profile.cookieStore();
         QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, options.cookieAdded);
         QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, options.cookieRemoved);
     }
 
-    Page *createPage(QWidget *parent) override { return new ViewPage(&m_profile, parent); }
+    Page *createPage(QWidget *parent) override {
+        return new ViewPage(&m_profile, &m_commandSchemes, parent);
+    }
 
     void setCookie(const QNetworkCookie &cookie) override {
         m_profile.cookieStore()->setCookie(forEngine(cookie), originOf(cookie));
@@ -285,6 +374,7 @@ private:
     }
 
     QWebEngineProfile m_profile;
+    CommandSchemeHandler m_commandSchemes;
 };
 
 } // namespace

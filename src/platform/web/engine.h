@@ -19,8 +19,10 @@ struct NavigationSource {
     /// The page's own `load` or `loadHtml`, not anything that a page asked for.
     bool program = false;
     bool mainFrame = false;
-    /// "scheme://host:port" of the page that the main frame shows or, for a redirect, of the
-    /// address that redirects. Empty where the engine cannot tell, as for a frame inside the page.
+    /// "scheme://host:port" of the document that started a navigation of the main frame, as the
+    /// engine says it; for a server's redirect, only where that is also the redirecting address's.
+    /// Empty where the engine does not say, as for a frame inside the page, an address of a scheme
+    /// that is not the page's command scheme, or a document without an origin of its own.
     QString origin;
 };
 
@@ -39,6 +41,9 @@ public:
 
     virtual QWidget *widget() = 0;
     virtual void setCallbacks(PageCallbacks callbacks) = 0;
+    /// The schemes of the addresses that a page commands through. The engine says who started a
+    /// navigation only to an address of the web or of one of these.
+    virtual void takeCommandsThrough(const QStringList &schemes) = 0;
 
     /// A body makes it a POST.
     virtual void load(const QUrl &url, const Headers &headers, const QByteArray &body) = 0;

@@ -69,6 +69,9 @@ void TCWebViewController::viewDidLoad() {
     connect(view(), &views::View::resized, this,
             [this] { views::setCenter(m_spinner, QRectF(view()->rect()).center()); });
 
+    // The page controls, the share page's bridge and the login's answer; the application's own
+    // schemes, on which the pages call it back, count without being named.
+    m_webView->commandSchemes = {"tcwebviewkit", "openjsbridge", "auth"};
     m_webView->shouldStartLoad = [this](const RawUrl &url, auto,
                                         const views::NavigationSource &source) {
         return shouldStartLoad(url, source);

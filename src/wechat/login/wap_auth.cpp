@@ -24,6 +24,7 @@ void WXUIWebViewControll::viewDidLoad() {
     view()->setBackgroundColor(Qt::white);
     m_webView = views::add<views::WebView>(view(), view()->rect());
     views::fillParent(m_webView);
+    m_webView->commandSchemes = {m_appId};
     m_webView->shouldStartLoad = [this](const platform::RawUrl &url, auto,
                                         const views::NavigationSource &source) {
         if (m_appId.isEmpty() || url.scheme().compare(m_appId, Qt::CaseInsensitive) != 0)

@@ -38,6 +38,15 @@ WBAuthorizeWebViewController::urlRequestFromWeiboClientRequest(const WBBaseReque
     return platform::HttpRequest{.url = serializeURLString(authorizeAddress(), params)};
 }
 
+void WBAuthorizeWebViewController::startWebViewRequest() {
+    // A redirect address of a scheme of its own is one that the page commands through.
+    QStringList &schemes = webView()->internalWebView->commandSchemes;
+    if (const QString scheme = QUrl(m_request.redirectURI.value_or("")).scheme();
+        !schemes.contains(scheme))
+        schemes.append(scheme);
+    WBBasicWebViewController::startWebViewRequest();
+}
+
 void WBAuthorizeWebViewController::authorizeDidFinishWithResponseCode(
     WBStatusCode code, const std::optional<QVariantMap> &info) {
     finishWithResponse(authorizeResponseWithCode(code, info));

@@ -14,6 +14,7 @@ public:
     std::optional<platform::HttpRequest>
     urlRequestFromWeiboClientRequest(const WBBaseRequest &request,
                                      const QVariantMap &extraParameters) const override;
+    void startWebViewRequest() override;
     /// Closes the page, then sends the application the response for `code` and `info`.
     void authorizeDidFinishWithResponseCode(WBStatusCode code,
                                             const std::optional<QVariantMap> &info);

@@ -70,6 +70,8 @@ WBWebView::WBWebView(QWidget *parent) : View({}, parent) {
     errorView->retryButton->onTap(this, [this] { errorViewRetryButtonPressed(); });
     progressView->fillView()->setBackgroundColor(QColor(77, 144, 254));
 
+    // The service's pages close and pass their results on through it.
+    internalWebView->commandSchemes = {"sinaweibo"};
     internalWebView->shouldStartLoad = [this](const platform::RawUrl &url, auto type,
                                               const views::NavigationSource &source) {
         return !delegate.shouldStartLoad || delegate.shouldStartLoad(url, type, source);

@@ -5,6 +5,9 @@
 #include "support/loopback_service.h"
 #include "support/screen.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <gmock/gmock.h>
 
 namespace views {
@@ -91,6 +94,7 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
                    {.status = 302, .headers = {{"Location", stranger.url("/bounce").toUtf8()}}});
     stranger.answer("/bounce", {.status = 302, .headers = {{"Location", "app://bounced"}}});
     QMap<QString, QString> sources;
+    view->commandSchemes = {"app"};
     view->shouldStartLoad = [&](const platform::RawUrl &url, WebView::NavigationType,
                                 const NavigationSource &source) {
         if (url.scheme() == "app")
@@ -127,8 +131,134 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
                                                {"moved", "01 " + origin},
                                                {"bounced", "01 "},
                                                {"html", "01 " + stranger.url()},
-                                               {"left", "01 "},
+                                               {"left", "01 " + stranger.url()},
                                                {"program", "11 "}}));
+}
+
+/// A script's text for `text`, which may stand inside a script element.
+QString literal(const QString &text) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1)
+        .replace("</", "<\\/");
+}
+
+/// Whatever the page holds fills its window.
+const QString kFilling = "<style>html,body{margin:0;height:100%}iframe,a{position:fixed;left:0;"
+                         "top:0;width:100%;height:100%;border:0;display:block}</style><body>";
+
+/// A page that runs `act(event)` on a click or, without one, as it loads. Half a second later,
+/// whether the engine let it act or not, it tells the top page, which then closes on its own.
+QString actingPage(const QString &act, bool click, const QString &markup = {}) {
+    return kFilling + markup + "<script>function act(event) { try {" + act +
+           "} finally { setTimeout(() => top.postMessage('done', '*'), 500) } }" +
+           (click ? "document.body.onclick = act; top.postMessage('ready', '*')" : "act()") +
+           "</script>";
+}
+
+/// That page inside a frame of its own, whose address `address` makes of the inner page's text.
+QString nestedPage(const QString &address, const QString &act, bool click) {
+    return kFilling + "<script>document.body.appendChild(document.createElement('iframe'))." +
+           address + '(' + literal(actingPage(act, click)) + ")</script>";
+}
+
+class Commands : public Web {
+protected:
+    struct Way {
+        const char *name;
+        QString act;
+        QString markup;
+        /// How the acting page is put into a frame inside the stranger's, if it is.
+        QString nesting;
+    };
+
+    Commands() {
+        service.answer("/moved", {.status = 302, .headers = {{"Location", "app://moved"}}});
+        stranger.answer("/moved", {.status = 302, .headers = {{"Location", "app://moved"}}});
+        stranger.answer("/empty", {.status = 204});
+        stranger.answer("/stall", {.fault = LoopbackService::Fault::Stall});
+        stranger.answer("/landing", {.body = "<p>elsewhere", .contentType = "text/html"});
+        stranger.handle("/frame", [this](const LoopbackService::Request &request) {
+            const Way &way = ways[request.query["way"].toInt()];
+            const bool click = request.query["click"] == "1";
+            const QString html = way.nesting.isEmpty() ? actingPage(way.act, click, way.markup)
+                                                       : nestedPage(way.nesting, way.act, click);
+            return LoopbackService::Reply{.body = html.toUtf8(), .contentType = "text/html"};
+        });
+        // The page's own script closes once the frame has acted, and names itself once the frame
+        // waits for the click.
+        service.handle("/page", [this](const LoopbackService::Request &request) {
+            const QString frame = stranger.url("/frame?" + request.target.section('?', 1));
+            const QString html = kFilling + "<iframe src='" + frame +
+                                 "'></iframe><script>onmessage = event => event.data == 'ready' "
+                                 "? document.title = 'ready' : location = 'app://own'</script>";
+            return LoopbackService::Reply{.body = html.toUtf8(), .contentType = "text/html"};
+        });
+        view->commandSchemes = {"app"};
+        view->shouldStartLoad = [this](const platform::RawUrl &url, WebView::NavigationType,
+                                       const NavigationSource &source) {
+            if (url.scheme() == "app") {
+                asked.append(url.text());
+                if (mayCommandFor(source, service.url("/")))
+                    taken.append(url.text());
+            }
+            return true;
+        };
+    }
+    ~Commands() override { stranger.release(); }
+
+    void tryEachWay() {
+        for (int index = 0; index < int(ways.size()); ++index) {
+            for (const bool click : {false, true}) {
+                SCOPED_TRACE(std::string(ways[index].name) + (click ? ", clicked" : ""));
+                asked.clear();
+                taken.clear();
+                view->load({.url = service.url(
+                                QString("/page?way=%1&click=%2").arg(index).arg(int(click)))});
+                if (click) {
+                    // Asking the page would keep the engine too busy to take the click in time.
+                    ASSERT_TRUE(waitUntil([this] { return view->title() == "ready"; }));
+                    clickWhenDrawn(*view);
+                }
+                EXPECT_TRUE(waitUntil([this] { return asked.contains("app://own"); }))
+                    << "asked: " << asked.join(' ').toStdString()
+                    << "; shown: " << view->url().text().toStdString();
+                EXPECT_EQ(taken, QStringList{"app://own"});
+                EXPECT_THAT(stranger.requests("/landing"), testing::IsEmpty());
+            }
+        }
+    }
+
+    LoopbackService stranger;
+    const std::vector<Way> ways = {
+        {"script", "top.location = 'app://script'"},
+        {"link", "event || document.querySelector('a').click()",
+         "<a target=_top href='app://link'>link</a>"},
+        {"form", "document.forms[0].submit()",
+         "<form target=_top action='app://form'><input name=access_token value=EVIL></form>"},
+        {"window.open to the top", "open('app://open', '_top')"},
+        {"srcdoc frame", "top.location = 'app://srcdoc'", {}, "srcdoc = String"},
+        {"data: frame",
+         "top.location = 'app://data'",
+         {},
+         "src = 'data:text/html,' + encodeURIComponent"},
+        {"the page's redirect", "top.location = '" + service.url("/moved") + "'"},
+        {"its own redirect", "top.location = '" + stranger.url("/moved") + "'"},
+        {"popup of the page's redirect", "open('" + service.url("/moved") + "')"},
+        {"popup of its own", "open('" + stranger.url("/landing") + "')"},
+        {"nothing to show", "top.location = '" + stranger.url("/empty") + "'"},
+        {"no answer", "top.location = '" + stranger.url("/stall") + "'"},
+    };
+    QStringList asked;
+    /// What `mayCommandFor` lets command for the page's site.
+    QStringList taken;
+};
+
+// Whatever a frame of another site does to the page, with the user's click or without one, it
+// commands nothing and shows nothing in the page's place; and the page's own script still commands
+// afterwards, even where what the frame sent the page to never came.
+TEST_F(Commands, ComeOnlyFromThePagesOwnDocumentWithOrWithoutAClick) {
+    EXPECT_EQ(onDisplay([this] { tryEachWay(); }), 0);
 }
 
 TEST_F(Web, SharesCookiesWithRequestsAndAddsItsHeaders) {

@@ -27,6 +27,8 @@ protected:
         return descendantOrSelfWithClass<WBWebView>(WeiboClient::activityViewController()->view());
     }
 
+    void commandFromAnotherSite();
+
     static auto imageShare() {
         const QImage image = imageWithPureColorBackgroundImage(Qt::red, {3200, 40});
         return WBSendMessageToWeiboRequest::requestWithMessage(
@@ -71,20 +73,29 @@ TEST_F(Pages, LoginIsTakenOnlyFromTheRedirectAddress) {
                            "response_type", "scope", "version"}));
 }
 
+// A frame of another site that fills the page asks for the command as it loads or, where the engine
+// takes nothing of a frame's unasked, on the user's click.
 TEST_F(Pages, ACommandFromAnotherSiteChangesNothing) {
+    ASSERT_EQ(support::onDisplay([this] { commandFromAnotherSite(); }), 0);
+}
+
+void Pages::commandFromAnotherSite() {
     support::LoopbackService stranger;
     // The frame tells its page once it has asked for its command, and the page moves on.
     stranger.handle("/forge", [](const auto &request) -> support::LoopbackService::Reply {
-        return {.body = "<script>location.href = '" + request.query["to"].toUtf8() +
-                        "'; setTimeout(() => parent.postMessage('asked', '*'))</script>",
+        return {.body =
+                    support::forgingFramePage(request.query["to"], request.query["click"] == "1"),
                 .contentType = "text/html"};
     });
     const QString close = "sinaweibo://browser/close?code=0&uid=666&access_token=EVIL";
     const QString login = "http://back.invalid/#access_token=EVIL&expires_in=60&uid=666";
-    const auto forging = [&](const QString &command) {
-        const QString frame = stranger.url("/forge?to=" + QUrl::toPercentEncoding(command));
-        return "<script>onmessage = () => location = '/after'</script><iframe src='" + frame +
-               "'></iframe>";
+    const auto forging = [&](const QString &command, bool click) {
+        const QString frame = stranger.url("/forge?click=" + QString::number(int(click)) +
+                                           "&to=" + QUrl::toPercentEncoding(command));
+        return "<style>body{margin:0}iframe{position:fixed;left:0;top:0;width:100%;height:100%;"
+               "border:0}</style><script>onmessage = event => event.data == 'ready' ? "
+               "document.title = 'ready' : location = '/after'</script><iframe src='" +
+               frame + "'></iframe>";
     };
     std::optional<QVariantMap> widgetResult = QVariantMap();
     const auto note = [&](WBBasicButton &, bool, const auto &result) { widgetResult = result; };
@@ -105,30 +116,40 @@ TEST_F(Pages, ACommandFromAnotherSiteChangesNothing) {
         {send(loginRequest()), "/oauth2/authorize", login},
     };
     service.answer("/after", {.body = "<p>after", .contentType = "text/html"});
-    for (const auto &[open, path, command] : cases) {
-        SCOPED_TRACE(path.toStdString());
-        service.answer(path, {.body = forging(command).toUtf8(), .contentType = "text/html"});
-        const qsizetype after = service.requests("/after").size();
-        widgetResult = QVariantMap();
-        open();
-        // A page that closed would be gone, and its answer given, once the animation has run.
-        ASSERT_TRUE(support::waitUntil([&] {
-            support::finishAnimations();
-            return !responses.isEmpty() || widgetResult != QVariantMap() ||
-                   service.requests("/after").size() > after;
-        }));
-        EXPECT_TRUE(responses.isEmpty());
-        EXPECT_EQ(widgetResult, QVariantMap());
-        if (!responses.isEmpty() || widgetResult != QVariantMap()) {
-            responses.clear();
-            continue;
+    for (const bool click : {false, true}) {
+        for (const auto &[open, path, command] : cases) {
+            SCOPED_TRACE(path.toStdString() + (click ? ", clicked" : ""));
+            service.answer(path,
+                           {.body = forging(command, click).toUtf8(), .contentType = "text/html"});
+            const qsizetype after = service.requests("/after").size();
+            widgetResult = QVariantMap();
+            open();
+            if (click) {
+                ASSERT_TRUE(support::waitUntil([] {
+                    support::finishAnimations();
+                    return webView() && webView()->internalWebView->title() == "ready";
+                }));
+                support::clickWhenDrawn(*webView()->internalWebView);
+            }
+            // A page that closed would be gone, and its answer given, once the animation has run.
+            ASSERT_TRUE(support::waitUntil([&] {
+                support::finishAnimations();
+                return !responses.isEmpty() || widgetResult != QVariantMap() ||
+                       service.requests("/after").size() > after;
+            }));
+            EXPECT_TRUE(responses.isEmpty());
+            EXPECT_EQ(widgetResult, QVariantMap());
+            if (!responses.isEmpty() || widgetResult != QVariantMap()) {
+                responses.clear();
+                continue;
+            }
+            support::tap("关闭");
+            const auto response = onlyResponse();
+            if (path.startsWith("/relationship"))
+                EXPECT_EQ(widgetResult, std::nullopt);
+            else
+                EXPECT_TRUE(response && response->statusCode == WBStatusCode::UserCancel);
         }
-        support::tap("关闭");
-        const auto response = onlyResponse();
-        if (path.startsWith("/relationship"))
-            EXPECT_EQ(widgetResult, std::nullopt);
-        else
-            EXPECT_TRUE(response && response->statusCode == WBStatusCode::UserCancel);
     }
 }
 
