@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 #include "platform/clock.h"
 #include "platform/storage/files.h"
+#include "platform/storage/user_defaults.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/dispatcher.h"
 #include "wechat/metrics/helper.h"
@@ -247,6 +248,19 @@ TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
     EXPECT_EQ(store().storedEventCount(), 1u);
 }
 
+TEST(Store, TheTablesAreThereBeforeTheFirstEvent) {
+    store();
+    EXPECT_EQ(query("select name from sqlite_master where type = 'table' and name != "
+                    "'sqlite_sequence' order by name"),
+              (Database::Rows{{"config"}, {"events"}, {"user"}}));
+    EXPECT_EQ(platform::UserDefaults::standard().integer("METRICS_SDK_DB_VER"), 1);
+
+    store().deleteDB();
+    EXPECT_FALSE(QFile::exists(Database::path()));
+    ASSERT_TRUE(store().getDB());
+    EXPECT_EQ(query("select count(*) from events"), (Database::Rows{{0}}));
+}
+
 TEST(Store, AnOldCopyThatCannotBeRemovedIsLoggedAndTheLegacyFileStays) {
     WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
     const support::LogCapture log;
@@ -266,6 +280,8 @@ TEST(Store, AFileThatCannotBeOpenedLosesOnlyTheEvent) {
     WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
     const support::LogCapture log;
     ASSERT_TRUE(QDir().mkpath(Database::path()));
+    EXPECT_FALSE(store().getDB());
+    EXPECT_FALSE(store().initDB());
     bool done = false;
     store().storeEvent(custom("lost"), false, [&] { done = true; });
     support::settle();
