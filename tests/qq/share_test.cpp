@@ -363,6 +363,24 @@ TEST(IncomingUrl, KeepsTheQueryAsQQWroteIt) {
     EXPECT_EQ(QQApiMessage::messageWithObject(text()).type, MessageType::ShareToFriend);
 }
 
+TEST(IncomingUrl, ABuiltUrlReadsBackItemForItem) {
+    // A value may hold the delimiters; Base64 must reach QQ as it stands.
+    const Query query{
+        {"file_type", "text"}, {"title", "a&cflag=8#b c"}, {"d", "YQ=="}, {"名", "é%"}};
+    const auto url = QQApiURLEncoder::urlWithScheme("mqqapi", "share", "/to_fri", query);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->text(), "mqqapi://share/to_fri?d=YQ==&file_type=text&title=a%26cflag=8%23b%20c&"
+                           "%E5%90%8D=%C3%A9%25");
+    const auto read = QQApiURLDecoder::decoderWithUrl(*url);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->queryItem.keys(), QStringList({"%E5%90%8D", "d", "file_type", "title"}));
+    EXPECT_EQ(read->queryItem.value("d"), "YQ==");
+
+    EXPECT_EQ(QQApiURLEncoder::urlWithScheme("QQ1", std::nullopt, std::nullopt, {})->text(),
+              "QQ1://");
+    EXPECT_FALSE(QQApiURLEncoder::urlWithScheme(std::nullopt, "share", "/to_fri", query));
+}
+
 TEST(MessageArchive, KeepsOnlyTheKindsAndFieldsThatQQReads) {
     const RawUrl announcement("QQ1://x?NeedToGetData=true");
     const auto roundTrip = [&](ObjectPointer object) {

@@ -5,6 +5,14 @@
 
 namespace qq {
 
+/// A URL for QQ from its parts.
+struct QQApiURLEncoder {
+    /// scheme "://" host path "?" query; nothing without a scheme. Each name and value is escaped
+    /// on its own, so that no value, whatever it holds, can add an item or end the query.
+    static Url urlWithScheme(const Text &scheme, const Text &host, const Text &path,
+                             const Query &queryItem);
+};
+
 /// The parts of a URL from QQ. The query is not decoded: its values are Base64 as QQ wrote it.
 struct QQApiURLDecoder {
     static std::optional<QQApiURLDecoder> decoderWithUrl(const platform::RawUrl &url);
