@@ -111,6 +111,50 @@ TEST(Wire, OnlyRetZeroIsSuccess) {
     }
 }
 
+TEST(Wire, AnExchangeThatWaitsTakesItsAnswerOffTheMainThread) {
+    Service service;
+    WXMetricsDispatcher &dispatcher = WXMetricsDispatcher::getInstance();
+    platform::SerialQueue worker("test");
+    const auto exchange = [&](QByteArray *out) {
+        auto accepted = std::make_shared<std::atomic<int>>(-1);
+        worker.post([&dispatcher, accepted, out] {
+            *accepted = dispatcher.nsRequest(R"([{"a":1}])", out);
+        });
+        EXPECT_TRUE(support::waitUntil([&] { return *accepted >= 0; }));
+        return *accepted == 1;
+    };
+
+    const QByteArray answer = R"({"ret":0,"cfg":1})";
+    service.http.answer("/mstat/report",
+                        {.body = ChiperRC4(answer), .headers = {{"Content-Encoding", "rc4"}}});
+    QByteArray out = "stale";
+    EXPECT_TRUE(exchange(&out));
+    EXPECT_EQ(out, answer);
+    EXPECT_EQ(service.batches(), (QList<QVariantList>{{QVariantMap{{"a", 1}}}}));
+
+    service.reply(R"({"ret":1})");
+    EXPECT_FALSE(exchange(&out));
+    EXPECT_EQ(out, R"({"ret":1})");
+    service.reply("busy", 503);
+    EXPECT_FALSE(exchange(&out));
+    EXPECT_EQ(out, "");
+
+    // On the main thread, which would have to deliver the answer, it fails before sending.
+    EXPECT_FALSE(dispatcher.nsRequest("[]", &out));
+    EXPECT_EQ(service.http.requests().size(), 3);
+
+    // A quit does not wait for the service.
+    service.http.answer("/mstat/report",
+                        {.body = "{}", .fault = support::LoopbackService::Fault::Stall});
+    auto accepted = std::make_shared<std::atomic<int>>(-1);
+    worker.post([&dispatcher, accepted] { *accepted = dispatcher.nsRequest("[]"); });
+    ASSERT_TRUE(service.http.waitForRequests(4));
+    dispatcher.close();
+    EXPECT_TRUE(support::waitUntil([&] { return *accepted >= 0; }));
+    EXPECT_EQ(*accepted, 0);
+    service.http.release();
+}
+
 TEST(Wire, NothingIsSentWhenTheBodyCannotBeCompressed) {
     // In the launch below no compressor can start.
     qputenv("LD_PRELOAD", (QCoreApplication::applicationDirPath() + "/deflate_fault.so").toUtf8());
