@@ -381,6 +381,23 @@ TEST(IncomingUrl, ABuiltUrlReadsBackItemForItem) {
     EXPECT_FALSE(QQApiURLEncoder::urlWithScheme(std::nullopt, "share", "/to_fri", query));
 }
 
+TEST(OutgoingUrl, EachKindsBuilderChecksOnlyTheContent) {
+    using namespace QQApiMessageAndUrlConverter;
+    const auto link = news();
+    EXPECT_EQ(urlWithURLObject(link, MessageType::ShareToQZone),
+              urlWithMessage({link, MessageType::ShareToQZone}));
+    // The group's limits on the title belong to the message.
+    EXPECT_FALSE(urlWithMessage({link, MessageType::ShareToGroupTribe}));
+    EXPECT_TRUE(urlWithURLObject(link, MessageType::ShareToGroupTribe));
+
+    EXPECT_FALSE(
+        urlWithTextObject(QQApiTextObject::objectWithText(""), MessageType::ShareToFriend));
+    EXPECT_FALSE(urlWithPayObject(nullptr, MessageType::ShareToFriend));
+    const auto chat = std::make_shared<QQApiWPAObject>();
+    chat->uin = "10";
+    EXPECT_TRUE(urlWithWPAObject(chat, MessageType::ShareToFriend)->text().startsWith("mqqwpa://"));
+}
+
 TEST(MessageArchive, KeepsOnlyTheKindsAndFieldsThatQQReads) {
     const RawUrl announcement("QQ1://x?NeedToGetData=true");
     const auto roundTrip = [&](ObjectPointer object) {

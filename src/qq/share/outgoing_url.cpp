@@ -227,17 +227,11 @@ bool hasUrl(const QQApiObject &object) {
                             QQApiGroupTribeImageObject>();
 }
 
-} // namespace
-
-Url urlWithMessage(const QQApiMessage &message, bool withControlFlag) {
-    if (!message.object) {
-        QQApiLog("param error: object is nil");
-        return std::nullopt;
-    }
+/// The URL of an object whose heading has been checked.
+Url urlOf(const QQApiMessage &message, bool withControlFlag) {
     const QQApiObject &object = *message.object;
-    if (!checkHeading(object, message.type) || !hasUrl(object) || !checkContent(object))
+    if (!hasUrl(object) || !checkContent(object))
         return std::nullopt;
-
     if (const auto *payment = object.as<QQApiPayObject>())
         return payUrl(message, *payment);
     if (const auto *chat = object.as<QQApiWPAObject>())
@@ -249,6 +243,74 @@ Url urlWithMessage(const QQApiMessage &message, bool withControlFlag) {
     if (const auto *guild = object.as<QQApiGameConsortiumBindingGroupObject>())
         return gameBindingUrl(*guild);
     return shareUrl(message, withControlFlag);
+}
+
+template <typename Kind>
+Url urlWithObject(const std::shared_ptr<Kind> &object, MessageType type) {
+    return object ? urlOf({object, type}, false) : std::nullopt;
+}
+
+} // namespace
+
+Url urlWithMessage(const QQApiMessage &message, bool withControlFlag) {
+    if (!message.object) {
+        QQApiLog("param error: object is nil");
+        return std::nullopt;
+    }
+    if (!checkHeading(*message.object, message.type))
+        return std::nullopt;
+    return urlOf(message, withControlFlag);
+}
+
+Url urlWithTextObject(const std::shared_ptr<QQApiTextObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithExtendObject(const std::shared_ptr<QQApiExtendObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithImageObject(const std::shared_ptr<QQApiImageObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithImageArrayForQZoneObject(const std::shared_ptr<QQApiImageArrayForQZoneObject> &object,
+                                    MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithVideoForQZoneObject(const std::shared_ptr<QQApiVideoForQZoneObject> &object,
+                               MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithWebImageObject(const std::shared_ptr<QQApiWebImageObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithURLObject(const std::shared_ptr<QQApiURLObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithCommonContentObject(const std::shared_ptr<QQApiCommonContentObject> &object,
+                               MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithPayObject(const std::shared_ptr<QQApiPayObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithWPAObject(const std::shared_ptr<QQApiWPAObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithGroupChatObject(const std::shared_ptr<QQApiGroupChatObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithFileObject(const std::shared_ptr<QQApiFileObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithAddFriendObject(const std::shared_ptr<QQApiAddFriendObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithApiGameConsortiumBindingGroupObject(
+    const std::shared_ptr<QQApiGameConsortiumBindingGroupObject> &object, MessageType type) {
+    return urlWithObject(object, type);
+}
+Url urlWithGroupTribeImageObject(const std::shared_ptr<QQApiGroupTribeImageObject> &object,
+                                 MessageType type) {
+    return urlWithObject(object, type);
 }
 
 } // namespace qq::QQApiMessageAndUrlConverter

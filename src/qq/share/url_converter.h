@@ -33,6 +33,29 @@ namespace qq::QQApiMessageAndUrlConverter {
 /// cannot be written. `withControlFlag` adds the object's `cflag` to a share.
 Url urlWithMessage(const QQApiMessage &message, bool withControlFlag = false);
 
+/// One kind's URL, as `urlWithMessage` makes it, with the content checked but not the title and
+/// description, which depend on the whole message. Nothing for none.
+Url urlWithTextObject(const std::shared_ptr<QQApiTextObject> &object, MessageType type);
+Url urlWithExtendObject(const std::shared_ptr<QQApiExtendObject> &object, MessageType type);
+Url urlWithImageObject(const std::shared_ptr<QQApiImageObject> &object, MessageType type);
+Url urlWithImageArrayForQZoneObject(const std::shared_ptr<QQApiImageArrayForQZoneObject> &object,
+                                    MessageType type);
+Url urlWithVideoForQZoneObject(const std::shared_ptr<QQApiVideoForQZoneObject> &object,
+                               MessageType type);
+Url urlWithWebImageObject(const std::shared_ptr<QQApiWebImageObject> &object, MessageType type);
+Url urlWithURLObject(const std::shared_ptr<QQApiURLObject> &object, MessageType type);
+Url urlWithCommonContentObject(const std::shared_ptr<QQApiCommonContentObject> &object,
+                               MessageType type);
+Url urlWithPayObject(const std::shared_ptr<QQApiPayObject> &object, MessageType type);
+Url urlWithWPAObject(const std::shared_ptr<QQApiWPAObject> &object, MessageType type);
+Url urlWithGroupChatObject(const std::shared_ptr<QQApiGroupChatObject> &object, MessageType type);
+Url urlWithFileObject(const std::shared_ptr<QQApiFileObject> &object, MessageType type);
+Url urlWithAddFriendObject(const std::shared_ptr<QQApiAddFriendObject> &object, MessageType type);
+Url urlWithApiGameConsortiumBindingGroupObject(
+    const std::shared_ptr<QQApiGameConsortiumBindingGroupObject> &object, MessageType type);
+Url urlWithGroupTribeImageObject(const std::shared_ptr<QQApiGroupTribeImageObject> &object,
+                                 MessageType type);
+
 /// The request or the answer in a URL from QQ or from the web share page.
 std::optional<QQApiMessage> messageWithUrl(const platform::RawUrl &url);
 std::optional<QQApiMessage> messageWithUrlNoClipboard(const platform::RawUrl &url);
