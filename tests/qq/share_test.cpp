@@ -398,6 +398,26 @@ TEST(OutgoingUrl, EachKindsBuilderChecksOnlyTheContent) {
     EXPECT_TRUE(urlWithWPAObject(chat, MessageType::ShareToFriend)->text().startsWith("mqqwpa://"));
 }
 
+TEST(OutgoingUrl, TheQueryStepsWorkAlone) {
+    using namespace QQApiMessageAndUrlConverter;
+    QQApiQueryItem query;
+    setTitle("t", std::nullopt, "应用", query);
+    setPreviewImageData(QByteArray("\xFF\xFE"), query);
+    setString("s", "", query);
+    setString("s&x=1", "k", query);
+    setURL(RawUrl("http://a.invalid/?b=1"), "u", query);
+    query.set("v", "a&b=c");
+    EXPECT_EQ(urlWithQueryItem(query, MessageType::ShareToQZone, 8)->text(),
+              "mqqapi://share/to_fri?cflag=8&k=cyZ4PTE=&previewimageData=//4=&shareType=1&"
+              "thirdAppDisplayName=5bqU55So&title=dA==&u=aHR0cDovL2EuaW52YWxpZC8/Yj0x&v=a%26b%3Dc");
+    EXPECT_EQ(urlWithQueryItemForWPA(query)->text().section('?', 0, 0), "mqqwpa://im/chat");
+
+    ASSERT_TRUE(setPasteBoardPrevImageData(QByteArray("P"), std::nullopt, QByteArrayList{"I"}));
+    EXPECT_EQ(QQApiDatastore::getApiLargeData(),
+              QVariantMap({{"previewimagedata", QByteArray("P")},
+                           {"image_data_list", QVariantList{QByteArray("I")}}}));
+}
+
 TEST(MessageArchive, KeepsOnlyTheKindsAndFieldsThatQQReads) {
     const RawUrl announcement("QQ1://x?NeedToGetData=true");
     const auto roundTrip = [&](ObjectPointer object) {

@@ -28,6 +28,60 @@ struct QQApiURLDecoder {
 /// Between messages and the URLs that carry them. Main thread.
 namespace qq::QQApiMessageAndUrlConverter {
 
+/// The query of a URL for QQ, to which absent values add nothing. Each value is escaped as it is
+/// set, so that none can add an item; Base64 goes as it stands, as QQ reads it.
+class QQApiQueryItem {
+public:
+    void set(const QString &key, const Text &value) {
+        if (value)
+            setRaw(key, escaped(*value, Escape::Delimiters));
+    }
+    /// The Base64 of the text's UTF-8.
+    void setBase64(const QString &key, const Text &value);
+    void setBase64(const QString &key, const Url &url) {
+        if (url)
+            setBase64(key, url->text());
+    }
+    /// A value that is already as QQ reads it.
+    void setRaw(const QString &key, const QString &value) {
+        m_items.insert(key, key + '=' + value);
+    }
+
+    void setSource() {
+        set("src_type", "app");
+        set("version", "1");
+    }
+    void setCallback();
+
+    platform::RawUrl appendedTo(const QString &address) const {
+        return platform::RawUrl(m_items.isEmpty() ? address
+                                                  : address + '?' + m_items.values().join('&'));
+    }
+
+private:
+    Query m_items;
+};
+
+/// What each kind's URL ends with: its address, and for a share the keys of the sender.
+Url urlWithQueryItem(QQApiQueryItem query, MessageType type, std::optional<quint64> cflag = {});
+Url urlWithQueryItemForPay(const QQApiQueryItem &query);
+Url urlWithQueryItemForWPA(const QQApiQueryItem &query);
+Url urlWithQueryItemForAddFriend(const QQApiQueryItem &query);
+Url urlWithQueryItemForGameBindingGroup(const QQApiQueryItem &query);
+
+/// The parts of a query that several kinds fill alike, each in Base64.
+void setTitle(const Text &title, const Text &description, const Text &appName,
+              QQApiQueryItem &query);
+void setTitle(const Text &title, const Text &description, QQApiQueryItem &query);
+void setPreviewImageData(const Bytes &data, QQApiQueryItem &query);
+/// Nothing without a value or a key.
+void setString(const Text &string, const QString &key, QQApiQueryItem &query);
+void setURL(const Url &url, const QString &key, QQApiQueryItem &query);
+/// Puts what is too large for the URL on the pasteboard that QQ reads it from. False if that
+/// cannot be written.
+bool setPasteBoardPrevImageData(const Bytes &preview, const Bytes &fileData,
+                                const ImageList &dataArray);
+
 /// The URL that takes the message to QQ. Whatever is too large for it goes on the pasteboard.
 /// Nothing when the object breaks a limit or is of a kind that has no URL, or when the pasteboard
 /// cannot be written. `withControlFlag` adds the object's `cflag` to a share.
