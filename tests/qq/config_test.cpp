@@ -6,6 +6,8 @@
 #include "qq/net/config_manager.h"
 #include "qq/net/data_report.h"
 
+#include <QFile>
+
 namespace qq {
 namespace {
 
@@ -49,6 +51,39 @@ TEST_F(Configuration, IsFetchedForEachSessionAndAgainOnlyWhenOld) {
     support::advance(2);
     EXPECT_EQ(callsMadeBy(useApi), 2);
     EXPECT_EQ(callsMadeBy([&] { makeSession(); }), 2);
+}
+
+TEST_F(Configuration, EachAnswerHandlerTakesOnlyAnAcceptedAnswer) {
+    ConfigManager &config = ConfigManager::GetInstance();
+    const auto answer = [](const QVariantMap &json, int retCode = APIResponse::kAnswered) {
+        APIResponse response;
+        response.retCode = retCode;
+        response.jsonResponse = json;
+        return response;
+    };
+    config.requestConfigResponse(answer({{"ret", 1}, {"Common_frequency", 5}}));
+    config.requestConfigResponse(answer({{"Common_frequency", 6}}, APIResponse::kFailed));
+    config.requestSDKWebViewConfigResponse(answer({{"ret", 0}, {"Common_frequency", 7}}));
+    EXPECT_FALSE(QFile::exists(configPath()));
+    config.requestConfigResponse(answer({{"ret", 0}, {"Common_frequency", 8}}));
+    config.requestSDKWebViewConfigResponse(answer({{"subcode", 3}}));
+    EXPECT_EQ(savedConfig()["ConfigTimeFrequency"], 8);
+    EXPECT_EQ(savedConfig()["SDKWebViewQQShare"], 2);
+
+    // A fetch that is forgotten is applied by nobody.
+    server.answer(kPolicyPath, {.body = R"({"ret":0,"Common_frequency":9})",
+                                .fault = support::LoopbackService::Fault::Stall});
+    // Taking a number advances the count: the fetch takes the next.
+    const int before = APIBase::getApiBaseSeq();
+    config.requestConfig();
+    ASSERT_TRUE(server.waitForRequests(1, kPolicyPath));
+    config.deleteAPIRequestBySeq(QString::number(before + 1));
+    server.release();
+    // The answer released first has arrived by the time that a later one is applied.
+    server.answer(kLimitPath, {.body = R"({"subcode":0})"});
+    config.requestSDKWebViewConfig();
+    ASSERT_TRUE(waitUntil([] { return savedConfig()["SDKWebViewQQShare"] == 1; }));
+    EXPECT_EQ(config.config()["ConfigTimeFrequency"], 8);
 }
 
 TEST_F(Configuration, TheServersWordOnTheWebShareOutranksTheApplicationsWish) {

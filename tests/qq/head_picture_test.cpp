@@ -158,6 +158,26 @@ TEST_F(HeadPictureScreen, APictureThatIsLargeAsPngGoesAsJpeg) {
                     .body.contains("qqPic\"\r\nContent-Type: image/jpeg\r\n\r\n\xFF\xD8"));
 }
 
+TEST(HeadPictureSteps, WaitForThePicture) {
+    int offers = 0;
+    const auto delegate = std::make_shared<SetHeadImageDelegate>(
+        SetHeadImageDelegate{.didFinishedSetUserLocalPic = [&](const QImage &, const QString &) {
+            ++offers;
+            return std::optional(1);
+        }});
+    SetHeadImageViewController screen(delegate, "1", "");
+    screen.selectBtnClick();
+    screen.onTimer();
+    screen.onClickApp();
+    screen.removeNotifyView();
+    advance(1);
+    EXPECT_EQ(offers, 0);
+
+    screen.setImage(threeSquares(10));
+    screen.onTimer();
+    EXPECT_EQ(offers, 1);
+}
+
 TEST(Nick, IsCutToTwentyFourColumns) {
     const auto shown = [](QChar character, int count) {
         return stringByTCTruncateWithDotAtLimit(QString(count, character), 24);

@@ -363,6 +363,61 @@ TEST(IncomingUrl, KeepsTheQueryAsQQWroteIt) {
     EXPECT_EQ(QQApiMessage::messageWithObject(text()).type, MessageType::ShareToFriend);
 }
 
+TEST(IncomingUrl, ABuiltUrlReadsBackItemForItem) {
+    // A value may hold the delimiters; Base64 must reach QQ as it stands.
+    const Query query{
+        {"file_type", "text"}, {"title", "a&cflag=8#b c"}, {"d", "YQ=="}, {"名", "é%"}};
+    const auto url = QQApiURLEncoder::urlWithScheme("mqqapi", "share", "/to_fri", query);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->text(), "mqqapi://share/to_fri?d=YQ==&file_type=text&title=a%26cflag=8%23b%20c&"
+                           "%E5%90%8D=%C3%A9%25");
+    const auto read = QQApiURLDecoder::decoderWithUrl(*url);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->queryItem.keys(), QStringList({"%E5%90%8D", "d", "file_type", "title"}));
+    EXPECT_EQ(read->queryItem.value("d"), "YQ==");
+
+    EXPECT_EQ(QQApiURLEncoder::urlWithScheme("QQ1", std::nullopt, std::nullopt, {})->text(),
+              "QQ1://");
+    EXPECT_FALSE(QQApiURLEncoder::urlWithScheme(std::nullopt, "share", "/to_fri", query));
+}
+
+TEST(OutgoingUrl, EachKindsBuilderChecksOnlyTheContent) {
+    using namespace QQApiMessageAndUrlConverter;
+    const auto link = news();
+    EXPECT_EQ(urlWithURLObject(link, MessageType::ShareToQZone),
+              urlWithMessage({link, MessageType::ShareToQZone}));
+    // The group's limits on the title belong to the message.
+    EXPECT_FALSE(urlWithMessage({link, MessageType::ShareToGroupTribe}));
+    EXPECT_TRUE(urlWithURLObject(link, MessageType::ShareToGroupTribe));
+
+    EXPECT_FALSE(
+        urlWithTextObject(QQApiTextObject::objectWithText(""), MessageType::ShareToFriend));
+    EXPECT_FALSE(urlWithPayObject(nullptr, MessageType::ShareToFriend));
+    const auto chat = std::make_shared<QQApiWPAObject>();
+    chat->uin = "10";
+    EXPECT_TRUE(urlWithWPAObject(chat, MessageType::ShareToFriend)->text().startsWith("mqqwpa://"));
+}
+
+TEST(OutgoingUrl, TheQueryStepsWorkAlone) {
+    using namespace QQApiMessageAndUrlConverter;
+    QQApiQueryItem query;
+    setTitle("t", std::nullopt, "应用", query);
+    setPreviewImageData(QByteArray("\xFF\xFE"), query);
+    setString("s", "", query);
+    setString("s&x=1", "k", query);
+    setURL(RawUrl("http://a.invalid/?b=1"), "u", query);
+    query.set("v", "a&b=c");
+    EXPECT_EQ(urlWithQueryItem(query, MessageType::ShareToQZone, 8)->text(),
+              "mqqapi://share/to_fri?cflag=8&k=cyZ4PTE=&previewimageData=//4=&shareType=1&"
+              "thirdAppDisplayName=5bqU55So&title=dA==&u=aHR0cDovL2EuaW52YWxpZC8/Yj0x&v=a%26b%3Dc");
+    EXPECT_EQ(urlWithQueryItemForWPA(query)->text().section('?', 0, 0), "mqqwpa://im/chat");
+
+    ASSERT_TRUE(setPasteBoardPrevImageData(QByteArray("P"), std::nullopt, QByteArrayList{"I"}));
+    EXPECT_EQ(QQApiDatastore::getApiLargeData(),
+              QVariantMap({{"previewimagedata", QByteArray("P")},
+                           {"image_data_list", QVariantList{QByteArray("I")}}}));
+}
+
 TEST(MessageArchive, KeepsOnlyTheKindsAndFieldsThatQQReads) {
     const RawUrl announcement("QQ1://x?NeedToGetData=true");
     const auto roundTrip = [&](ObjectPointer object) {

@@ -158,5 +158,31 @@ TEST_F(Upload, IgnoresOptionsThatAreOutOfRange) {
     EXPECT_NE(atQuality("1"), atQuality("0.4"));
 }
 
+TEST_F(Upload, EachStepWorksAlone) {
+    for (const auto &[bytes, gif] : {std::pair{"GIF8", true}, {"GIF", false}, {"GIf8", false}})
+        EXPECT_EQ(QQOpenUpload::isGif(bytes), gif) << bytes;
+
+    uploader.openId = "O";
+    uploader.uploadImageData = "IMG";
+    uploader.uploadDict = {{"context", "c"}, {"upload_opts", "u"}};
+    const Query fields = uploader.prePareParams();
+    EXPECT_EQ(
+        restrictedTo({{"appid", ""}, {"openid", ""}, {"accesstoken", ""}, {"upload_opts", ""}},
+                     fields),
+        (Query{{"appid", ""}, {"openid", "O"}, {"accesstoken", ""}, {"upload_opts", "u"}}));
+    EXPECT_EQ(fields.value("sdkv"), "2.9.3");
+    EXPECT_EQ(uploader.packPostBody({{"a", "1"}}),
+              "--cC1122iAaB0xlJc\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n"
+              "--cC1122iAaB0xlJc\r\nContent-Disposition: form-data; name=\"share_image\"; "
+              "filename=\"O_1_image.jpg.jpg\"\r\nContent-Type: image/jpg\r\n\r\nIMG\r\n"
+              "--cC1122iAaB0xlJc--");
+    EXPECT_EQ(
+        uploader.getResultDict(-8002, "m"),
+        QVariantMap(
+            {{"context", "c"},
+             {"data", QVariantMap{{"retcode", "-8002"}, {"msg", "m"}, {"httpcode", "200"}}}}));
+    awaitRequest(kStatisticsPath, "result=1&openid=openid&report_type=24");
+}
+
 } // namespace
 } // namespace qq

@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 #include "platform/storage/files.h"
 #include "qq/core/tc_api_tool.h"
+#include "qq/login/login_view_kit.h"
 #include "qq/login/page_token.h"
 
 namespace qq {
@@ -212,6 +213,17 @@ TEST_F(WebLogin, ABrowserHandOffFallsBackOnThePlainPageOrAnErrorPage) {
     finishAnimations();
     EXPECT_TRUE(support::findByText("错误"));
     EXPECT_TRUE(events.isEmpty());
+}
+
+TEST(WebLoginKit, TheStoredValuesNameTheCallbackItTakes) {
+    TCLoginViewKit kit({});
+    kit.setAuthorData("1104937162", "auth://www.x.invalid", {"a"});
+    EXPECT_EQ(kit.getOwnBaseUrl(), "tencent1104937162://www.x.invalid");
+    EXPECT_TRUE(kit.canHandleOpenURL(RawUrl("tencent1104937162://www.x.invalid/?a=1")));
+
+    kit.clearData();
+    EXPECT_NE(kit.getOwnBaseUrl(), "tencent1104937162://www.x.invalid");
+    EXPECT_FALSE(kit.canHandleOpenURL(RawUrl("tencent1104937162://www.x.invalid/?a=1")));
 }
 
 } // namespace

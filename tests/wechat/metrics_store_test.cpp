@@ -3,6 +3,7 @@
 #include "platform/bundle.h"
 #include "platform/clock.h"
 #include "platform/storage/files.h"
+#include "platform/storage/user_defaults.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/dispatcher.h"
 #include "wechat/metrics/helper.h"
@@ -108,6 +109,50 @@ TEST(Wire, OnlyRetZeroIsSuccess) {
         ASSERT_TRUE(support::waitUntil([&] { return *outcome >= 0; }));
         EXPECT_EQ(*outcome == 1, accepted) << reply.body.constData();
     }
+}
+
+TEST(Wire, AnExchangeThatWaitsTakesItsAnswerOffTheMainThread) {
+    Service service;
+    WXMetricsDispatcher &dispatcher = WXMetricsDispatcher::getInstance();
+    platform::SerialQueue worker("test");
+    const auto exchange = [&](QByteArray *out) {
+        auto accepted = std::make_shared<std::atomic<int>>(-1);
+        worker.post([&dispatcher, accepted, out] {
+            *accepted = dispatcher.nsRequest(R"([{"a":1}])", out);
+        });
+        EXPECT_TRUE(support::waitUntil([&] { return *accepted >= 0; }));
+        return *accepted == 1;
+    };
+
+    const QByteArray answer = R"({"ret":0,"cfg":1})";
+    service.http.answer("/mstat/report",
+                        {.body = ChiperRC4(answer), .headers = {{"Content-Encoding", "rc4"}}});
+    QByteArray out = "stale";
+    EXPECT_TRUE(exchange(&out));
+    EXPECT_EQ(out, answer);
+    EXPECT_EQ(service.batches(), (QList<QVariantList>{{QVariantMap{{"a", 1}}}}));
+
+    service.reply(R"({"ret":1})");
+    EXPECT_FALSE(exchange(&out));
+    EXPECT_EQ(out, R"({"ret":1})");
+    service.reply("busy", 503);
+    EXPECT_FALSE(exchange(&out));
+    EXPECT_EQ(out, "");
+
+    // On the main thread, which would have to deliver the answer, it fails before sending.
+    EXPECT_FALSE(dispatcher.nsRequest("[]", &out));
+    EXPECT_EQ(service.http.requests().size(), 3);
+
+    // A quit does not wait for the service.
+    service.http.answer("/mstat/report",
+                        {.body = "{}", .fault = support::LoopbackService::Fault::Stall});
+    auto accepted = std::make_shared<std::atomic<int>>(-1);
+    worker.post([&dispatcher, accepted] { *accepted = dispatcher.nsRequest("[]"); });
+    ASSERT_TRUE(service.http.waitForRequests(4));
+    dispatcher.close();
+    EXPECT_TRUE(support::waitUntil([&] { return *accepted >= 0; }));
+    EXPECT_EQ(*accepted, 0);
+    service.http.release();
 }
 
 TEST(Wire, NothingIsSentWhenTheBodyCannotBeCompressed) {
@@ -247,6 +292,19 @@ TEST(Store, StartsAfreshFromADamagedFileAndHidesTheLegacyOne) {
     EXPECT_EQ(store().storedEventCount(), 1u);
 }
 
+TEST(Store, TheTablesAreThereBeforeTheFirstEvent) {
+    store();
+    EXPECT_EQ(query("select name from sqlite_master where type = 'table' and name != "
+                    "'sqlite_sequence' order by name"),
+              (Database::Rows{{"config"}, {"events"}, {"user"}}));
+    EXPECT_EQ(platform::UserDefaults::standard().integer("METRICS_SDK_DB_VER"), 1);
+
+    store().deleteDB();
+    EXPECT_FALSE(QFile::exists(Database::path()));
+    ASSERT_TRUE(store().getDB());
+    EXPECT_EQ(query("select count(*) from events"), (Database::Rows{{0}}));
+}
+
 TEST(Store, AnOldCopyThatCannotBeRemovedIsLoggedAndTheLegacyFileStays) {
     WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
     const support::LogCapture log;
@@ -266,6 +324,8 @@ TEST(Store, AFileThatCannotBeOpenedLosesOnlyTheEvent) {
     WXMetricsConfig::update([](auto &config) { config.debugEnable = true; });
     const support::LogCapture log;
     ASSERT_TRUE(QDir().mkpath(Database::path()));
+    EXPECT_FALSE(store().getDB());
+    EXPECT_FALSE(store().initDB());
     bool done = false;
     store().storeEvent(custom("lost"), false, [&] { done = true; });
     support::settle();

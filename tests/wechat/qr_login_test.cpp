@@ -129,6 +129,38 @@ TEST_F(QrLogin, CanBeStoppedOrDestroyedMidway) {
     EXPECT_EQ(m_service.requests(kPollPath).size(), 1);
 }
 
+TEST_F(QrLogin, EachStepWorksAloneAndDoesNothingWithoutALogin) {
+    m_login->resetConnection();
+    m_login->startTimeoutCheck();
+    m_login->stopTimeoutCheck();
+    m_login->startPolling();
+    m_login->handleResponse(R"({"wx_errcode":405})");
+    m_login->handleGotQrcode();
+    m_login->handleError(AuthErrCode::Timeout);
+    m_login->resetAll();
+    support::advance(10);
+    EXPECT_TRUE(m_calls.isEmpty());
+    EXPECT_TRUE(m_service.requests().isEmpty());
+    EXPECT_FALSE(m_login->sendAuthRequest(""));
+
+    m_service.answer(kPollPath, {.body = R"({"wx_errcode":404})"});
+    ASSERT_TRUE(m_login->sendAuthRequest(m_service.url() + kCodePath));
+    ASSERT_TRUE(support::waitUntil([&] { return m_calls.contains("scanned"); }));
+    // Ends the wait before the next poll, but not the login.
+    m_login->resetConnection();
+    support::advance(10);
+    EXPECT_EQ(m_service.requests(kPollPath).size(), 1);
+    EXPECT_TRUE(m_login->isAuthing());
+
+    m_login->startTimeoutCheck();
+    support::advance(2);
+    ASSERT_TRUE(m_service.waitForRequests(2, kPollPath));
+    m_login->handleResponse(R"({"wx_errcode":405,"wx_code":"C"})");
+    EXPECT_FALSE(m_login->isAuthing());
+    support::settle();
+    EXPECT_EQ(m_calls.join(' '), "21 scanned 0:C");
+}
+
 TEST(QrBase64, SkipsNoiseAndStopsAtPadding) {
     EXPECT_EQ(wx_base64Decode("YW\nJj YW"), "abc");
     EXPECT_EQ(wx_base64Decode("YQ=YWJj"), "a");

@@ -1,6 +1,8 @@
 #include "stand_ins.h"
 
 #include "platform/clock.h"
+#include "platform/views/label.h"
+#include "platform/views/navigation_bar.h"
 #include "platform/views/web_view.h"
 #include "support/screen.h"
 #include "wechat/login/wap_auth.h"
@@ -97,9 +99,30 @@ TEST_F(WebLogin, ClosingThePagesAloneTellsNobody) {
     handler.onCancelOAuthWebView();
     support::finishAnimations();
     EXPECT_EQ(m_root->presentedViewController(), nullptr);
-    EXPECT_EQ(handler.getWebViewController(), nullptr);
     EXPECT_FALSE(handler.endWapAuth());
     EXPECT_EQ(m_listener.calls, 0);
+}
+
+TEST_F(WebLogin, AScreenMadeBeforehandIsTheOneTheNextLoginPresents) {
+    auto &handler = WapAuthHandler::shareWapAuthHandlerInstance();
+    const QPointer<WXUIWebViewControll> made = handler.getWebViewController();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(handler.getWebViewController(), made);
+    EXPECT_EQ(made->navigationBar()->titleLabel()->text(), "微信登录");
+    EXPECT_EQ(m_root->presentedViewController(), nullptr);
+
+    m_site.answer(kCheckPath, {.body = "<h1>Phone</h1>", .contentType = "text/html"});
+    ASSERT_TRUE(begin(&m_listener));
+    support::finishAnimations();
+    EXPECT_EQ(handler.getWebViewController(), made);
+    EXPECT_NE(m_root->presentedViewController(), nullptr);
+    ASSERT_TRUE(m_site.waitForRequests(1, kCheckPath));
+
+    EXPECT_TRUE(handler.endWapAuth());
+    support::finishAnimations();
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(handler.getWebViewController());
+    EXPECT_EQ(m_root->presentedViewController(), nullptr);
 }
 
 // The frame fills the page and asks as it loads or, where the engine takes nothing of a frame's

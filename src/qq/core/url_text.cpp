@@ -20,6 +20,8 @@ QString escaped(const QString &text, Escape escape) {
         return percentEncode(text, platform::kLegalInUrl);
     case Escape::Delimiters:
         return percentEncode(text, "-._~!*'();/?:@+$,");
+    case Escape::Value:
+        return percentEncode(text, "-._~!*'();/?:@=+$,");
     }
     Q_UNREACHABLE();
 }

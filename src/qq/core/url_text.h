@@ -19,7 +19,10 @@ enum class Escape {
     /// Only what may not stand in a URL. For the companion applications, which read Base64 raw.
     Illegal,
     /// As `Illegal`, and also "&" and "=", so that a value cannot add a key.
-    Delimiters
+    Delimiters,
+    /// As `Illegal`, and also "&": a value can end neither its item nor the query, and Base64 stays
+    /// as QQ reads it, since QQ's reader splits an item at its first "=".
+    Value
 };
 
 QString escaped(const QString &text, Escape escape);

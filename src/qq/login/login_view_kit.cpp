@@ -60,6 +60,26 @@ bool TCLoginViewKit::open(Request request) {
     return true;
 }
 
+void TCLoginViewKit::setAuthorData(const QString &appId, const Text &redirectURI,
+                                   const QStringList &permissions) {
+    m_request.appId = appId;
+    m_request.redirectURI = redirectURI;
+    m_request.permissions = permissions;
+}
+
+void TCLoginViewKit::clearData() {
+    cleanUp();
+    m_errorUrl.reset();
+    m_request.permissions.clear();
+    m_request.redirectURI.reset();
+}
+
+void TCLoginViewKit::cleanUp() {
+    m_result.accessToken.reset();
+    m_result.openId.reset();
+    m_result.expirationDate.reset();
+}
+
 bool TCLoginViewKit::canHandleOpenURL(const RawUrl &url) const {
     return liesUnder(url.text(), loginScheme(m_request.appId) + "://" + callbackHost()) ||
            liesUnder(url.text(), getOwnBaseUrl());

@@ -40,6 +40,15 @@ public:
     void openWithSafari(const Query &extraParams = {});
     const LoginResult &result() const { return m_result; }
 
+    /// The values of the next login: the browser mode's, unless `open` replaces them.
+    void setAuthorData(const QString &appId, const Text &redirectURI,
+                       const QStringList &permissions);
+    /// Forgets the last result and its error page, and the next login's permissions and redirect.
+    /// The delegate stays: it is the kit's for its life.
+    void clearData();
+    /// Forgets the token, the open id and the expiry of the last result.
+    void cleanUp();
+
     /// Whether the URL is the callback of a browser-mode login.
     bool canHandleOpenURL(const platform::RawUrl &url) const;
     /// False, and nothing happens, unless it is the callback of a login that this kit started.

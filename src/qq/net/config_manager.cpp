@@ -61,14 +61,14 @@ void ConfigManager::requestConfig() {
     QVariantMap params;
     platform::insertIfPresent(params, "client_id", appid);
     fetch(platform::serviceAddress("qq/connect_cgi", "/qqconnectopen/openapi/policy_conf"), params,
-          1, &ConfigManager::readPolicy);
+          1, &ConfigManager::requestConfigResponse);
 }
 
 void ConfigManager::requestSDKWebViewConfig() {
     QVariantMap params;
     platform::insertIfPresent(params, "appid", appid);
     fetch(platform::serviceAddress("qq/share_cgi", "/cgi-bin/qconn_share/check_app_limit.cgi"),
-          params, APIBase::kMaxTries, &ConfigManager::readWebShareLimit);
+          params, APIBase::kMaxTries, &ConfigManager::requestSDKWebViewConfigResponse);
 }
 
 void ConfigManager::updateConfig() {
@@ -100,16 +100,34 @@ bool ConfigManager::isAppWithinWhitelistForH5Share() const {
            WebShareAllowance::Allowed;
 }
 
-void ConfigManager::fetch(const QString &url, QVariantMap params, int tries, Reader read) {
-    const auto respond = [this, read](const APIResponse &response) {
-        m_apiRequests.erase(response.seq);
-        if (response.retCode != APIResponse::kAnswered || response.serverCode().value_or(0) != 0)
-            return;
-        if ((this->*read)(response.jsonResponse))
-            saveLocalConfig();
-        TCDataReport::metricsSetEnable(isDataReportEnable());
-    };
-    auto call = std::make_unique<APIBase>(APIBase::Target{.respond = respond}, "GET");
+void ConfigManager::requestConfigResponse(const APIResponse &response) {
+    respond(response, &ConfigManager::readPolicy);
+}
+
+void ConfigManager::requestSDKWebViewConfigResponse(const APIResponse &response) {
+    respond(response, &ConfigManager::readWebShareLimit);
+}
+
+void ConfigManager::deleteAPIRequestBySeq(const QString &seq) {
+    m_apiRequests.erase(int(platform::integerValue(seq)));
+}
+
+void ConfigManager::respond(const APIResponse &response, Reader read) {
+    m_apiRequests.erase(response.seq);
+    if (response.retCode != APIResponse::kAnswered || response.serverCode().value_or(0) != 0)
+        return;
+    if ((this->*read)(response.jsonResponse))
+        saveLocalConfig();
+    TCDataReport::metricsSetEnable(isDataReportEnable());
+}
+
+void ConfigManager::fetch(const QString &url, QVariantMap params, int tries, Responder respond) {
+    auto call =
+        std::make_unique<APIBase>(APIBase::Target{.respond =
+                                                      [this, respond](const APIResponse &response) {
+                                                          (this->*respond)(response);
+                                                      }},
+                                  "GET");
     call->setNeedTriedCounts(tries);
     call->openUrl(url, std::nullopt, std::nullopt, appid, std::move(params));
     const int seq = call->seq();

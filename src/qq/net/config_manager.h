@@ -19,6 +19,11 @@ public:
     void requestSDKWebViewConfig();
     /// Fetches both if the stored switches are older than they say they may be.
     void updateConfig();
+    /// What the two fetches do with their answers: take the switches, and save them if any came.
+    void requestConfigResponse(const APIResponse &response);
+    void requestSDKWebViewConfigResponse(const APIResponse &response);
+    /// Forgets the fetch of that sequence number, which ends it unanswered.
+    void deleteAPIRequestBySeq(const QString &seq);
 
     const QVariantMap &config() const { return m_config; }
     /// The switches of the file replace those held, whole; nothing changes without a file.
@@ -41,10 +46,12 @@ public:
 private:
     /// Takes switches from a server's answer, and says whether there were any.
     using Reader = bool (ConfigManager::*)(const QVariantMap &answer);
+    using Responder = void (ConfigManager::*)(const APIResponse &response);
 
     ConfigManager();
 
-    void fetch(const QString &url, QVariantMap params, int tries, Reader read);
+    void fetch(const QString &url, QVariantMap params, int tries, Responder respond);
+    void respond(const APIResponse &response, Reader read);
     bool readPolicy(const QVariantMap &answer);
     bool readWebShareLimit(const QVariantMap &answer);
 

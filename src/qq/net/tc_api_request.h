@@ -85,6 +85,14 @@ public:
 
     QVariantMap params;
 
+    // The request read and written as the dictionary of its parameters.
+    void setObject(const QVariant &value, const QString &key) { params.insert(key, value); }
+    void removeObjectForKey(const QString &key) { params.remove(key); }
+    qsizetype count() const { return params.size(); }
+    /// Invalid when there is no such entry.
+    QVariant objectForKey(const QString &key) const { return params.value(key); }
+    QStringList keyEnumerator() const { return params.keys(); }
+
 private:
     enum class State { Idle = 0, Loading = 1, Cancelled = 2, Answered = 3 };
 

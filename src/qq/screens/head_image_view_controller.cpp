@@ -133,8 +133,7 @@ void SetHeadImageViewController::viewDidLoad() {
     m_spinner->startAnimating();
 
     m_enterTime = platform::now();
-    platform::observe(platform::kDidBecomeActive, this,
-                      [this](const auto &) { applicationDidBecomeActive(); });
+    platform::observe(platform::kDidBecomeActive, this, [this](const auto &) { onClickApp(); });
     platform::observe(platform::kDidReceiveMemoryWarning, this,
                       [this](const auto &) { cancelBtnClick(); });
 }
@@ -176,10 +175,12 @@ void SetHeadImageViewController::selectBtnClick() {
         report(HeadPictureRetried);
     else
         report(HeadPictureChosen, true);
-    m_uploadTimer.start(kUploadDelay, [this] { upload(); });
+    m_uploadTimer.start(kUploadDelay, [this] { onTimer(); });
 }
 
-void SetHeadImageViewController::upload() {
+void SetHeadImageViewController::onTimer() {
+    if (!m_cropView)
+        return;
     m_isFinished = false;
     m_seq.reset();
     if (TCReachability::reachabilityWithHostName(portalHost())->isReachable()) {
@@ -202,9 +203,9 @@ void SetHeadImageViewController::upload() {
 
 std::optional<int> SetHeadImageViewController::offer(const QRectF &part) {
     const int side = std::max(1, int(part.width()));
-    QImage square = m_image.copy(int(part.x()), int(part.y()), side, side);
+    QImage square = getSubImage(m_image, QRect(int(part.x()), int(part.y()), side, side));
     if (side > kLargestUpload)
-        square = square.scaledToWidth(kLargestUpload, Qt::SmoothTransformation);
+        square = imageWithImage(square, {kLargestUpload, kLargestUpload});
     return ask(std::optional<int>(), m_delegate, &SetHeadImageDelegate::didFinishedSetUserLocalPic,
                square, m_fileName);
 }
@@ -224,7 +225,7 @@ void SetHeadImageViewController::showNotify(const QString &picture, const QStrin
     views::setCenter(m_notice, QRectF({}, screenSize()).center());
     m_notice->show();
     m_notice->presentWithDuration(kNoticeSeconds, kNoticeFadeSeconds);
-    m_noticeTimer.start(kNoticeRemovalSeconds, [this] { removeNotifyView(); });
+    m_noticeTimer.start(kNoticeRemovalSeconds, [this] { onTimerNotifyView(); });
 }
 
 void SetHeadImageViewController::removeNotifyView() {
@@ -237,8 +238,7 @@ void SetHeadImageViewController::removeNotifyView() {
         tell(m_delegate, &SetHeadImageDelegate::didCancelled, m_seq);
 }
 
-// An upload may not have survived the time away, and a notice may not have been seen.
-void SetHeadImageViewController::applicationDidBecomeActive() {
+void SetHeadImageViewController::onClickApp() {
     if (m_isUploading) {
         m_spinner->stopAnimating();
         selectBtnClick();

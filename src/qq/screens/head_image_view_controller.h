@@ -45,20 +45,35 @@ public:
     /// The screen, which is always upright.
     static QSizeF screenSizeOrientationIndependent();
 
+    // What the buttons, the timers and the return to the application do. Before the picture has
+    // come, the choice and the upload do nothing.
+
+    void cancelBtnClick();
+    /// Uploads what is inside the frame, a moment later.
+    void selectBtnClick();
+    void onTimer();
+    /// A notice over the screen, which goes after a second.
+    void showNotify(const QString &picture, const QString &text);
+    void onTimerNotifyView() { removeNotifyView(); }
+    void removeNotifyView();
+    /// An upload may not have survived the time away, and a notice may not have been seen.
+    void onClickApp();
+
+    static QImage getSubImage(const QImage &image, const QRect &subRect) {
+        return image.copy(subRect);
+    }
+    static QImage imageWithImage(const QImage &image, const QSize &scaledToSize) {
+        return image.scaled(scaledToSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+
 protected:
     void viewDidLoad() override;
 
 private:
     void addToolbar(const QRectF &frame);
     void report(ReportAction action, bool timed = false) const;
-    void cancelBtnClick();
-    void selectBtnClick();
-    void upload();
     std::optional<int> offer(const QRectF &part);
     void offerRetry(const QString &why);
-    void showNotify(const QString &picture, const QString &text);
-    void removeNotifyView();
-    void applicationDidBecomeActive();
 
     const std::weak_ptr<SetHeadImageDelegate> m_delegate;
     const Text m_appId;

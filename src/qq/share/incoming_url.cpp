@@ -7,6 +7,20 @@
 
 namespace qq {
 
+Url QQApiURLEncoder::urlWithScheme(const Text &scheme, const Text &host, const Text &path,
+                                   const Query &queryItem) {
+    if (!scheme)
+        return std::nullopt;
+    QString text = *scheme + "://" + host.value_or("") + path.value_or("");
+    QStringList items;
+    for (auto item = queryItem.begin(); item != queryItem.end(); ++item)
+        items << escaped(item.key(), Escape::Delimiters) + '=' +
+                     escaped(item.value(), Escape::Value);
+    if (!items.isEmpty())
+        text += '?' + items.join('&');
+    return platform::RawUrl(text);
+}
+
 std::optional<QQApiURLDecoder> QQApiURLDecoder::decoderWithUrl(const platform::RawUrl &url) {
     if (url.text().isEmpty())
         return std::nullopt;

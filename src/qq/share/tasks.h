@@ -35,6 +35,10 @@ public:
 
     /// The message whose preview this sees to; null once the share has gone.
     const std::shared_ptr<QQApiMessage> &urlMsg() const { return m_message; }
+    /// Before the task runs: the message that it sees to instead.
+    void setUrlMsg(std::shared_ptr<QQApiMessage> message) { m_message = std::move(message); }
+    /// The exchange on its way, if any.
+    const std::shared_ptr<TencentRequest> &request() const { return m_request; }
 
 protected:
     /// Null when the message holds no link, or has been sent.
@@ -75,12 +79,17 @@ public:
 
     const QStringList &QQUins() const { return m_uins; }
     const std::weak_ptr<QQShareClientDelegate> &delegate() const { return m_delegate; }
+    /// Before the task runs.
+    void setQQUins(QStringList uins) { m_uins = std::move(uins); }
+    void setDelegate(std::weak_ptr<QQShareClientDelegate> delegate) {
+        m_delegate = std::move(delegate);
+    }
 
 private:
     void main() override;
 
-    const QStringList m_uins;
-    const std::weak_ptr<QQShareClientDelegate> m_delegate;
+    QStringList m_uins;
+    std::weak_ptr<QQShareClientDelegate> m_delegate;
 };
 
 /// The middle of the image with its shorter side fitted to `limit`, in pixels. It is never

@@ -19,6 +19,7 @@ constexpr int kDefaultTimeout = 90;
 constexpr int kShortestTimeout = 30;
 constexpr int kLongestTimeout = 300;
 constexpr int kHttpOk = 200;
+const QByteArray kBoundary = "cC1122iAaB0xlJc";
 
 constexpr int kNothingToSend = -8001;
 constexpr int kEmptyAnswer = -8002;
@@ -36,22 +37,42 @@ QQOpenUpload &QQOpenUpload::instance() {
 }
 
 void QQOpenUpload::postUploadImage() {
-    m_connection.abandon();
-    m_httpCode = kHttpOk;
+    resetPost();
     uploadImageData = compressImage();
     if (uploadImageData->isEmpty()) {
         QQApiLog("httpPost failed, file data is empty");
         fail(kNothingToSend, "upload data empty");
         return;
     }
+    httpPost();
+}
+
+void QQOpenUpload::resetPost() {
+    m_httpCode = kHttpOk;
+}
+
+bool QQOpenUpload::isGif(const QByteArray &bytes) {
+    return bytes.size() >= 4 && bytes.startsWith("GIF");
+}
+
+void QQOpenUpload::httpPost() {
+    m_connection.abandon();
+    const QString url = getUploadCGIBaseURL();
+    platform::HttpRequest request{
+        .method = "POST",
+        .url = url,
+        .headers = {{"Host", platform::RawUrl(url).host().toUtf8()},
+                    {"Content-Type", platform::MultipartBody(kBoundary).contentType()}},
+        .body = packPostBody(prePareParams()),
+        .timeout = double(getTimeoutValue())};
     const auto noteStatus = [this](const platform::HttpResponse &head) {
         m_httpCode = head.status;
         if (head.status != kHttpOk)
             QQApiLog(QString("httpStatusCode = %1").arg(head.status));
     };
-    m_connection =
-        platform::sendHttp(request(), nullptr, [this](const auto &response) { finish(response); },
-                           {.responded = noteStatus});
+    m_connection = platform::sendHttp(std::move(request), nullptr,
+                                      [this](const auto &response) { finish(response); },
+                                      {.responded = noteStatus});
 }
 
 void QQOpenUpload::cancelUpload() {
@@ -63,7 +84,7 @@ void QQOpenUpload::cancelUpload() {
 
 QByteArray QQOpenUpload::compressImage() const {
     const QByteArray bytes = uploadImageData.value_or(QByteArray());
-    const QImage image = bytes.startsWith("GIF") ? QImage() : platform::decodeImage(bytes);
+    const QImage image = isGif(bytes) ? QImage() : platform::decodeImage(bytes);
     if (image.isNull())
         return bytes;
 
@@ -91,28 +112,24 @@ int QQOpenUpload::getTimeoutValue() const {
     return chosen >= kShortestTimeout && chosen <= kLongestTimeout ? int(chosen) : kDefaultTimeout;
 }
 
-platform::HttpRequest QQOpenUpload::request() const {
+Query QQOpenUpload::prePareParams() const {
     Query fields{{"appid", appId.value_or("")},
                  {"openid", openId.value_or("")},
                  {"accesstoken", accessToken.value_or("")}};
     setIfPresent(fields, "upload_opts", valueIn(uploadDict, "upload_opts"));
     fields.insert(TcApiTool::SDKInfo());
+    return fields;
+}
 
-    platform::MultipartBody body("cC1122iAaB0xlJc");
+QByteArray QQOpenUpload::packPostBody(const Query &fields) const {
+    platform::MultipartBody body(kBoundary);
     for (const auto &[name, value] : fields.asKeyValueRange())
         body.addField(name, value.toUtf8());
     // The doubled suffix, the type's spelling and the missing last line break are the server's.
     const QString fileName =
         openId.value_or("") + '_' + QString::number(m_nextUploadId) + "_image.jpg.jpg";
-    body.addFile("share_image", fileName, "image/jpg", *uploadImageData);
-
-    const QString url = getUploadCGIBaseURL();
-    return {.method = "POST",
-            .url = url,
-            .headers = {{"Host", platform::RawUrl(url).host().toUtf8()},
-                        {"Content-Type", body.contentType()}},
-            .body = body.bytes().trimmed(),
-            .timeout = double(getTimeoutValue())};
+    body.addFile("share_image", fileName, "image/jpg", uploadImageData.value_or(QByteArray()));
+    return body.bytes().trimmed();
 }
 
 void QQOpenUpload::finish(const platform::Result<platform::HttpResponse> &response) {
@@ -132,23 +149,28 @@ void QQOpenUpload::finish(const platform::Result<platform::HttpResponse> &respon
         fail(kAnswerNotJson, "upload error json");
         return;
     }
-    deliver(*answer);
+    tell(uploadDelegate, &QQOpenUploadDelegate::onQQOpenUploadResult, result(*answer));
     const QVariant code = answer->toMap().value("retcode");
     const bool accepted = code.isValid() && platform::integerOf(code) == 0;
     TCDataReport::cgiStatisticReport(accepted ? 0 : 1, StatisticKind::Upload);
 }
 
-void QQOpenUpload::fail(qint64 code, const QString &message) {
-    TCDataReport::cgiStatisticReport(1, StatisticKind::Upload);
-    deliver(QVariantMap{{"retcode", QString::number(code)},
-                        {"msg", message},
-                        {"httpcode", QString::number(m_httpCode)}});
+QVariantMap QQOpenUpload::getResultDict(qint64 code, const QString &message) const {
+    if (code != 0)
+        TCDataReport::cgiStatisticReport(1, StatisticKind::Upload);
+    return result(QVariantMap{{"retcode", QString::number(code)},
+                              {"msg", message},
+                              {"httpcode", QString::number(m_httpCode)}});
 }
 
-void QQOpenUpload::deliver(const QVariant &data) {
+void QQOpenUpload::fail(qint64 code, const QString &message) {
+    tell(uploadDelegate, &QQOpenUploadDelegate::onQQOpenUploadResult, getResultDict(code, message));
+}
+
+QVariantMap QQOpenUpload::result(const QVariant &data) const {
     QVariantMap result{{"data", data}};
     platform::insertIfPresent(result, "context", valueIn(uploadDict, "context"));
-    tell(uploadDelegate, &QQOpenUploadDelegate::onQQOpenUploadResult, result);
+    return result;
 }
 
 } // namespace qq

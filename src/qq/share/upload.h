@@ -24,10 +24,23 @@ public:
     /// Ends the upload, and forgets the picture's bytes, the options and the delegate.
     void cancelUpload();
 
+    // The steps of an upload.
+
+    /// Readies a new upload: its status counts as 200 until the server gives one.
+    void resetPost();
+    static bool isGif(const QByteArray &bytes);
     /// A GIF, and what is no picture, stays as it is; anything else becomes a JPEG.
     QByteArray compressImage() const;
+    /// The form's fields apart from the picture.
+    Query prePareParams() const;
     QString getUploadCGIBaseURL() const;
     int getTimeoutValue() const;
+    /// The fields, then `uploadImageData` as the file.
+    QByteArray packPostBody(const Query &fields) const;
+    /// Sends `uploadImageData` as it stands, in place of an upload that is still running.
+    void httpPost();
+    /// What the delegate is told of a failure, which is also counted.
+    QVariantMap getResultDict(qint64 code, const QString &message) const;
 
     Bytes uploadImageData;
     /// Where the picture is to be fetched from when there are no bytes.
@@ -42,10 +55,9 @@ public:
 private:
     QQOpenUpload() = default;
 
-    platform::HttpRequest request() const;
     void finish(const platform::Result<platform::HttpResponse> &response);
     void fail(qint64 code, const QString &message);
-    void deliver(const QVariant &data);
+    QVariantMap result(const QVariant &data) const;
 
     quint32 m_nextUploadId = 1;
     int m_httpCode = 200;

@@ -38,10 +38,10 @@ void logAnswer(QVariantMap answer) {
     platform::log(QString::fromUtf8(platform::toJson(answer)));
 }
 
-QImage qrPicture(const QVariantMap &qrcode) {
-    const QByteArray text = orEmpty(stringForKey(qrcode, "qrcodebase64")).toUtf8();
-    const Bytes bytes = wx_base64DecodeData(text, integerForKey(qrcode, "qrcodelength"));
-    return bytes ? platform::decodeImage(*bytes) : QImage();
+Bytes qrCodeData(const QVariantMap &qrcode) {
+    const Text text = stringForKey(qrcode, "qrcodebase64");
+    return text ? wx_base64DecodeData(text->toUtf8(), integerForKey(qrcode, "qrcodelength"))
+                : std::nullopt;
 }
 
 } // namespace
@@ -74,19 +74,22 @@ bool WeChatQRLogin::Auth(const QString &appId, const QString &nonceStr, const QS
                          const QString &schemeData) {
     if (m_login)
         return false;
+    return sendAuthRequest(platform::serviceAddress("wechat/qr_code", "/connect/sdk/qrconnect") +
+                           inUrl("?appid=" + appId + "&noncestr=" + nonceStr +
+                                 "&timestamp=" + timeStamp + "&scope=" + scope +
+                                 "&signature=" + signature + "&scheme_data=" + schemeData));
+}
+
+bool WeChatQRLogin::sendAuthRequest(const QString &url) {
+    if (url.isEmpty())
+        return false;
+    resetAll();
     m_login = std::make_unique<Login>();
-    sendAuthRequest(platform::serviceAddress("wechat/qr_code", "/connect/sdk/qrconnect") +
-                    inUrl("?appid=" + appId + "&noncestr=" + nonceStr + "&timestamp=" + timeStamp +
-                          "&scope=" + scope + "&signature=" + signature +
-                          "&scheme_data=" + schemeData));
+    request(url);
     return true;
 }
 
-void WeChatQRLogin::StopAuth() {
-    m_login.reset();
-}
-
-void WeChatQRLogin::sendAuthRequest(const QString &url) {
+void WeChatQRLogin::request(const QString &url) {
     // The transport reports a body that was cut short as a lost connection; the status tells the
     // two apart.
     const auto status = std::make_shared<int>(0);
@@ -94,34 +97,65 @@ void WeChatQRLogin::sendAuthRequest(const QString &url) {
         if (response)
             *status = response->status;
         if (*status != 200 && *status != 206)
-            handleError(AuthErrCode::NetworkError);
-        else if (response)
-            handleResponse(response->body);
-        else if (platform::isUrlError(response.error(), platform::UrlError::ConnectionLost))
-            handleError(AuthErrCode::NormalError);
-        else
-            handleError(AuthErrCode::NetworkError);
+            return handleError(AuthErrCode::NetworkError);
+        if (!response) {
+            return handleError(
+                platform::isUrlError(response.error(), platform::UrlError::ConnectionLost)
+                    ? AuthErrCode::NormalError
+                    : AuthErrCode::NetworkError);
+        }
+        resetConnection();
+        handleResponse(response->body);
     };
-    platform::sendHttp({.url = url}, m_login.get(), done,
-                       {.responded = [status](const auto &head) { *status = head.status; }});
+    m_login->request =
+        platform::sendHttp({.url = url}, m_login.get(), done,
+                           {.responded = [status](const auto &head) { *status = head.status; }});
+}
+
+void WeChatQRLogin::resetAll() {
+    m_login.reset();
+}
+
+void WeChatQRLogin::resetConnection() {
+    if (!m_login)
+        return;
+    m_login->request.abandon();
+    stopTimeoutCheck();
+}
+
+void WeChatQRLogin::startTimeoutCheck() {
+    if (m_login)
+        m_login->pause.start(kPauseBetweenPolls, [this] { startPolling(); });
+}
+
+void WeChatQRLogin::stopTimeoutCheck() {
+    if (m_login)
+        m_login->pause.stop();
 }
 
 void WeChatQRLogin::handleResponse(const QByteArray &body) {
+    if (!m_login)
+        return;
     if (!isFilled(platform::decodeUtf8(body)))
         return handleError(AuthErrCode::NormalError);
     const QVariantMap answer = platform::parseJson(body).value_or(QVariant()).toMap();
     logAnswer(answer);
-    if (m_login->status == Login::Status::WaitingForCode)
-        handleGotQrcode(answer);
-    else
-        handlePollAnswer(answer);
+    if (m_login->status != Login::Status::WaitingForCode)
+        return handlePollAnswer(answer);
+    if (answer.contains("uuid"))
+        m_login->uuid = orEmpty(stringForKey(answer, "uuid"));
+    m_login->qrCodeData = qrCodeData(dictionaryForKey(answer, "qrcode").value_or(QVariantMap()));
+    handleGotQrcode();
 }
 
-void WeChatQRLogin::handleGotQrcode(const QVariantMap &answer) {
-    const QImage picture = qrPicture(dictionaryForKey(answer, "qrcode").value_or(QVariantMap()));
+void WeChatQRLogin::handleGotQrcode() {
+    if (!m_login)
+        return;
+    const QImage picture = m_login->qrCodeData && !m_login->qrCodeData->isEmpty()
+                               ? platform::decodeImage(*m_login->qrCodeData)
+                               : QImage();
     if (picture.isNull())
         return handleError(AuthErrCode::GetQrcodeFailed);
-    m_login->uuid = orEmpty(stringForKey(answer, "uuid"));
     m_login->status = Login::Status::Shown;
     const QPointer<Login> login = m_login.get();
     if (auto *delegate = m_delegate.get())
@@ -151,7 +185,7 @@ void WeChatQRLogin::handlePollAnswer(const QVariantMap &answer) {
     }
 
     m_login->lastState = state;
-    m_login->pause.start(kPauseBetweenPolls, [this] { startPolling(); });
+    startTimeoutCheck();
     if (state == kScanned && m_login->status != Login::Status::Scanned) {
         m_login->status = Login::Status::Scanned;
         if (auto *delegate = m_delegate.get())
@@ -160,14 +194,18 @@ void WeChatQRLogin::handlePollAnswer(const QVariantMap &answer) {
 }
 
 void WeChatQRLogin::startPolling() {
+    resetConnection();
+    if (!m_login)
+        return;
     if (m_login->uuid.isEmpty())
         return handleError(AuthErrCode::NormalError);
-    sendAuthRequest(platform::serviceAddress("wechat/qr_poll", "/connect/l/qrconnect") +
-                    "?uuid=" + inUrl(m_login->uuid) +
-                    "&last=" + QString::number(m_login->lastState) + "&f=json");
+    request(platform::serviceAddress("wechat/qr_poll", "/connect/l/qrconnect") + "?uuid=" +
+            inUrl(m_login->uuid) + "&last=" + QString::number(m_login->lastState) + "&f=json");
 }
 
 void WeChatQRLogin::handleError(AuthErrCode result) {
+    if (!m_login)
+        return;
     const Text authCode = m_login->authCode;
     m_login.reset();
     if (auto *delegate = m_delegate.get())

@@ -42,7 +42,27 @@ public:
     bool Auth(const QString &appId, const QString &nonceStr, const QString &timeStamp,
               const QString &scope, const QString &signature, const QString &schemeData);
     /// Abandons the login without telling the delegate.
-    void StopAuth();
+    void StopAuth() { resetAll(); }
+
+    /// Starts a new login with its first request, abandoning any that runs. False for no address.
+    bool sendAuthRequest(const QString &url);
+
+    // The steps of a login. Each acts on the one that runs, and does nothing when none does.
+
+    /// Ends the login silently.
+    void resetAll();
+    /// Ends the request and the wait before the next poll; the login stays.
+    void resetConnection();
+    /// Polls again in two seconds.
+    void startTimeoutCheck();
+    void stopTimeoutCheck();
+    void startPolling();
+    /// Reads an answer: the code at first, then the state of the poll.
+    void handleResponse(const QByteArray &body);
+    /// Shows the code that the first answer brought, then polls; without one the login fails.
+    void handleGotQrcode();
+    /// Ends the login and tells the delegate `result`, which is `Ok` for one the user confirmed.
+    void handleError(AuthErrCode result);
 
 private:
     /// One login. Its request and its timer end with it.
@@ -51,18 +71,15 @@ private:
 
         Status status = Status::WaitingForCode;
         QString uuid;
+        Bytes qrCodeData;
         Text authCode;
         qint64 lastState = 0;
         platform::Timer pause;
+        platform::HttpTask request;
     };
 
-    void sendAuthRequest(const QString &url);
-    void handleResponse(const QByteArray &body);
-    void handleGotQrcode(const QVariantMap &answer);
+    void request(const QString &url);
     void handlePollAnswer(const QVariantMap &answer);
-    void startPolling();
-    /// Ends the login and tells the delegate `result`, which is `Ok` for one the user confirmed.
-    void handleError(AuthErrCode result);
 
     platform::Weak<WechatAuthAPIDelegate> m_delegate;
     std::unique_ptr<Login> m_login;

@@ -52,7 +52,8 @@ bool WapAuthHandler::beginWapAuth(const SendAuthReq &request, views::ViewControl
                                   const QString &appId, WeChatClientDelegate *delegate) {
     // The caller may well name the screen of the login that this one replaces.
     const bool isOwnScreen =
-        m_page && (currentVC == m_page || currentVC == m_page->navigationController());
+        (m_page && (currentVC == m_page || currentVC == m_page->navigationController())) ||
+        (m_nextPage && currentVC == m_nextPage.get());
     close(false);
     if (!currentVC || isOwnScreen)
         currentVC = views::Window::shared().topViewController();
@@ -64,14 +65,29 @@ bool WapAuthHandler::beginWapAuth(const SendAuthReq &request, views::ViewControl
     m_request = request;
     m_appId = appId;
 
-    auto page = std::make_unique<WXUIWebViewControll>(appId);
+    auto page = m_nextPage ? std::move(m_nextPage) : makePage(appId);
+    // A page made beforehand may have been made for another app id, or none.
+    page->setAppId(appId);
     m_page = page.get();
-    page->navigationBar()->setTitle("微信登录");
-    onShowLeftBar();
     currentVC->present(std::make_unique<views::NavigationController>(std::move(page)), true);
     platform::callAfter(kFirstLoadDelay, m_page,
                         [page = m_page, url = getMobileCheckUrl()] { page->refresh(url); });
     return true;
+}
+
+std::unique_ptr<WXUIWebViewControll> WapAuthHandler::makePage(const QString &appId) {
+    auto page = std::make_unique<WXUIWebViewControll>(appId);
+    page->navigationBar()->setTitle("微信登录");
+    addCancelButton(page.get());
+    return page;
+}
+
+WXUIWebViewControll *WapAuthHandler::getWebViewController() {
+    if (m_page)
+        return m_page;
+    if (!m_nextPage)
+        m_nextPage = makePage(m_appId);
+    return m_nextPage.get();
 }
 
 QString WapAuthHandler::getMobileCheckUrl() const {
@@ -134,10 +150,13 @@ void WapAuthHandler::giveUp() {
 }
 
 void WapAuthHandler::onShowLeftBar() {
-    if (!m_page)
-        return;
-    views::NavigationBar *bar = m_page->navigationBar();
-    bar->setLeftItem(bar->textItem("取消", m_page, [this] { cancelWapOAuth(); }));
+    if (m_page)
+        addCancelButton(m_page);
+}
+
+void WapAuthHandler::addCancelButton(WXUIWebViewControll *page) {
+    views::NavigationBar *bar = page->navigationBar();
+    bar->setLeftItem(bar->textItem("取消", page, [this] { cancelWapOAuth(); }));
 }
 
 void WapAuthHandler::onHiddenLeftBar() {

@@ -17,12 +17,14 @@ public:
     explicit WXUIWebViewControll(QString appId) : m_appId(std::move(appId)) {}
 
     void refresh(const QString &url);
+    /// The scheme on which the pages answer. Before the first page loads.
+    void setAppId(QString appId) { m_appId = std::move(appId); }
 
 protected:
     void viewDidLoad() override;
 
 private:
-    const QString m_appId;
+    QString m_appId;
     views::WebView *m_webView = nullptr;
 };
 
@@ -56,18 +58,22 @@ public:
     void onHiddenLeftBar();
 
     QString getMobileCheckUrl() const;
-    /// The screen of the login that is running; null when none is. A screen is made only to be
-    /// presented, by `beginWapAuth`, which owns it no longer.
-    WXUIWebViewControll *getWebViewController() const { return m_page; }
+    /// The screen of the login that is running, or else the one that the next login presents,
+    /// made now if it is not there. Once presented, it belongs to its presentation.
+    WXUIWebViewControll *getWebViewController();
 
 private:
     WapAuthHandler() = default;
 
+    std::unique_ptr<WXUIWebViewControll> makePage(const QString &appId);
+    void addCancelButton(WXUIWebViewControll *page);
     bool close(bool animated);
     void giveUp();
 
     /// Null unless a login is running.
     QPointer<WXUIWebViewControll> m_page;
+    /// Made before a login, for the next one to present.
+    std::unique_ptr<WXUIWebViewControll> m_nextPage;
     QPointer<views::Alert> m_question;
     QString m_appId;
     /// Tells the service that both pages belong to one login.

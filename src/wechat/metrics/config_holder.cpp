@@ -88,16 +88,16 @@ WXMetricsDataConfigHolder::initSingleton(const std::function<void()> &done) {
     return getInstance();
 }
 
-Database &WXMetricsDataConfigHolder::getDB() {
+Database *WXMetricsDataConfigHolder::getDB() {
     return WXMetricsStore::getInstance().getDB();
 }
 
 void WXMetricsDataConfigHolder::closeDB() {
-    getDB().close();
+    WXMetricsStore::getInstance().closeDB();
 }
 
 void WXMetricsDataConfigHolder::deleteDB() {
-    getDB().deleteLegacyCopy();
+    WXMetricsStore::getInstance().deleteLegacyCopy();
 }
 
 void WXMetricsDataConfigHolder::loadStored() {

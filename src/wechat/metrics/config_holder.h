@@ -33,7 +33,7 @@ public:
     void encode(QVariantMap &members) const;
 
     /// The configurations lie in the store's file, so the holder shares its connection.
-    Database &getDB();
+    Database *getDB();
     void closeDB();
     /// Closes, and removes the copy that an earlier version left in the documents.
     void deleteDB();

@@ -120,6 +120,19 @@ bool Database::inTransaction(const std::function<void()> &work) {
     return false;
 }
 
+bool Database::openNow() {
+    const std::lock_guard lock(m_mutex);
+    auto opened = open();
+    if (!opened && SqliteDatabase::isDamage(opened.error())) {
+        replaceDamagedFile();
+        opened = open();
+    }
+    if (opened)
+        return true;
+    WXMetricsDebugLog("open sqlite db failed.");
+    return false;
+}
+
 void Database::close() {
     const std::lock_guard lock(m_mutex);
     m_connection.reset();

@@ -22,6 +22,8 @@ public:
     /// if they were not committed.
     bool inTransaction(const std::function<void()> &work);
 
+    /// Opens now rather than at the first statement. False, with a debug line, if it cannot.
+    bool openNow();
     void close();
     /// Close, then remove the file, or the copy that an earlier version left beside it. A failed
     /// removal is in the debug log.

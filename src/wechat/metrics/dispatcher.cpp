@@ -2,9 +2,12 @@
 
 #include "platform/clock.h"
 #include "platform/lifecycle.h"
+#include "platform/main_thread.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/config_holder.h"
 #include "wechat/metrics/wire.h"
+
+#include <condition_variable>
 
 namespace wechat::metrics {
 namespace {
@@ -45,7 +48,79 @@ void WXMetricsDispatcher::send(const QList<WXMetricsStoreEvent> &batch, Completi
     enqueue(std::move(upload));
 }
 
+struct WXMetricsDispatcher::Exchange {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::optional<platform::Result<platform::HttpResponse>> response;
+    platform::HttpTask task;
+};
+
+bool WXMetricsDispatcher::nsRequest(const QByteArray &body, QByteArray *responseData) {
+    if (responseData)
+        responseData->clear();
+    WXMetricsDebugLog("Send stat events to access server.");
+    if (platform::isMainThread()) {
+        WXMetricsDebugLog("Failed to send request for reason:it would wait on the main thread");
+        return false;
+    }
+    auto request = reportRequestFor(body);
+    if (!request)
+        return false;
+    const auto limit = std::chrono::duration<double>(request->timeout);
+
+    const auto exchange = std::make_shared<Exchange>();
+    {
+        const std::lock_guard lock(m_exchangesMutex);
+        if (m_exchangesClosed) {
+            WXMetricsDebugLog("Failed to send request for reason:" +
+                              platform::urlError(platform::UrlError::Cancelled).description());
+            return false;
+        }
+        m_exchanges.push_back(exchange);
+    }
+    const platform::HttpTask task =
+        platform::sendHttp(std::move(*request), nullptr,
+                           [exchange](const platform::Result<platform::HttpResponse> &response) {
+                               const std::lock_guard lock(exchange->mutex);
+                               if (!exchange->response)
+                                   exchange->response = response;
+                               exchange->ended.notify_all();
+                           });
+
+    platform::Result<platform::HttpResponse> response =
+        platform::failure(platform::urlError(platform::UrlError::TimedOut));
+    {
+        std::unique_lock lock(exchange->mutex);
+        exchange->task = task;
+        if (exchange->ended.wait_for(lock, limit, [&] { return exchange->response.has_value(); }))
+            response = *exchange->response;
+        else
+            exchange->response = response;
+    }
+    task.cancel();
+    {
+        const std::lock_guard lock(m_exchangesMutex);
+        std::erase(m_exchanges, exchange);
+    }
+
+    if (responseData && response && response->status == 200)
+        *responseData = answerBody(*response);
+    return acceptedAnswer(response).has_value();
+}
+
 void WXMetricsDispatcher::close(std::function<void()> closed) {
+    {
+        const std::lock_guard lock(m_exchangesMutex);
+        m_exchangesClosed = true;
+        for (const auto &exchange : m_exchanges) {
+            const std::lock_guard ending(exchange->mutex);
+            if (!exchange->response)
+                exchange->response =
+                    platform::failure(platform::urlError(platform::UrlError::Cancelled));
+            exchange->task.cancel();
+            exchange->ended.notify_all();
+        }
+    }
     m_queue.run([this, &closed] {
         m_closed = true;
         m_whenClosed = std::move(closed);

@@ -6,6 +6,8 @@
 #include "wechat/metrics/speed_test.h"
 
 #include <deque>
+#include <mutex>
+#include <vector>
 
 namespace wechat::metrics {
 
@@ -35,6 +37,13 @@ public:
     void sendEvent(const WXMetricsEvent &event, Completion done = {});
     void send(const QList<WXMetricsStoreEvent> &batch, Completion done);
 
+    /// One exchange that waits for its answer, for a caller on a thread of its own: the answer
+    /// comes through the main thread, so there it fails at once. `body` is the JSON text of an
+    /// array of events; `responseData`, if given, receives the decrypted body of a 200 answer that
+    /// has one, and is emptied otherwise. True if the service accepted the report. The wait ends
+    /// at the request's time-out, and at `close`, which fails what is waiting.
+    bool nsRequest(const QByteArray &body, QByteArray *responseData = nullptr);
+
     /// At quit. The upload on its way may still be answered, for a few seconds: the service may
     /// have counted it, and must not be sent it again. The others, and that one if no answer comes,
     /// are given up: a single event fails, so that it gets stored, and a batch is not answered, as
@@ -48,6 +57,8 @@ private:
         bool isStored = false;
         Completion done;
     };
+
+    struct Exchange;
 
     WXMetricsDispatcher() = default;
 
@@ -64,6 +75,11 @@ private:
     std::function<void()> m_whenClosed;
     std::function<void()> m_releaseQuit;
     platform::SerialQueue m_queue{"HttpDispatcher"};
+
+    /// The waiting exchanges, which any thread may start.
+    std::mutex m_exchangesMutex;
+    std::vector<std::shared_ptr<Exchange>> m_exchanges;
+    bool m_exchangesClosed = false;
 };
 
 } // namespace wechat::metrics

@@ -18,6 +18,13 @@ WXMetricsStore &WXMetricsStore::getInstance() {
     return *store;
 }
 
+bool WXMetricsStore::initDB() {
+    if (getDB())
+        return true;
+    WXMetricsDebugLog("NULL database to init table.");
+    return false;
+}
+
 void WXMetricsStore::launch() {
     m_queue.post([this] {
         m_database.execute("update events set status = ? where status = ?", {kWaiting, kSending});

@@ -22,11 +22,16 @@ public:
     void launch();
     void close();
 
-    /// The connection, which opens on first use.
-    Database &getDB() { return m_database; }
+    /// Opens the file and makes its tables, so that the first event finds them. False if the file
+    /// cannot be opened; each statement tries again.
+    bool initDB();
+    /// The connection, opened if it was not; none if it cannot be.
+    Database *getDB() { return m_database.openNow() ? &m_database : nullptr; }
     void closeDB() { m_database.close(); }
     /// Removes the file in use; the next statement starts a new one.
     void deleteDB() { m_database.deleteFile(); }
+    /// Closes, and removes the copy that an earlier version left in the documents.
+    void deleteLegacyCopy() { m_database.deleteLegacyCopy(); }
 
     /// Makes room by erasing the oldest, and drops an event that may not be reported. `done` is
     /// called on the store's queue in every case.
@@ -62,7 +67,7 @@ public:
 private:
     using Batch = QList<WXMetricsStoreEvent>;
 
-    WXMetricsStore() = default;
+    WXMetricsStore() { initDB(); }
 
     void insert(const WXMetricsEvent &event, bool hasTrySent);
     void sendBatch(qint32 count);

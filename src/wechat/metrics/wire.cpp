@@ -122,7 +122,10 @@ int GUnzip(const QByteArray &data, QByteArray *out) {
 }
 
 std::optional<platform::HttpRequest> reportRequest(const QStringList &events) {
-    const QByteArray json = "[" + events.join(',').toUtf8() + "]";
+    return reportRequestFor("[" + events.join(',').toUtf8() + "]");
+}
+
+std::optional<platform::HttpRequest> reportRequestFor(const QByteArray &json) {
     const bool compressed = json.size() >= kCompressFrom;
     QByteArray body = json;
     if (compressed) {
@@ -143,6 +146,11 @@ std::optional<platform::HttpRequest> reportRequest(const QStringList &events) {
                                  .timeout = kTimeout};
 }
 
+QByteArray answerBody(const platform::HttpResponse &response) {
+    const QByteArray encoding = response.headers.value("Content-Encoding").value_or("");
+    return encoding.toLower().contains("rc4") ? ChiperRC4(response.body) : response.body;
+}
+
 std::optional<QVariantMap>
 acceptedAnswer(const platform::Result<platform::HttpResponse> &response) {
     const auto refuse = [](const QString &line) {
@@ -158,9 +166,7 @@ acceptedAnswer(const platform::Result<platform::HttpResponse> &response) {
     if (response->body.isEmpty())
         return std::nullopt;
 
-    const QByteArray encoding = response->headers.value("Content-Encoding").value_or("");
-    const QByteArray body =
-        encoding.toLower().contains("rc4") ? ChiperRC4(response->body) : response->body;
+    const QByteArray body = answerBody(*response);
     WXMetricsDebugLog("Report response content is " + body +
                       " with length:" + QByteArray::number(body.size()));
     const auto parsed = platform::parseJson(body);

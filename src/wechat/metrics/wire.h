@@ -24,6 +24,11 @@ int GUnzip(const QByteArray &data, QByteArray *out);
 /// The request that reports these JSON texts as one array; nothing, and a debug line, if the texts
 /// cannot be compressed.
 std::optional<platform::HttpRequest> reportRequest(const QStringList &events);
+/// The same for the JSON text of the array itself.
+std::optional<platform::HttpRequest> reportRequestFor(const QByteArray &json);
+
+/// The body of an answer, decrypted when the service says that it is encrypted.
+QByteArray answerBody(const platform::HttpResponse &response);
 
 /// The service's answer if it accepted the report, and nothing for any failure.
 std::optional<QVariantMap> acceptedAnswer(const platform::Result<platform::HttpResponse> &response);
