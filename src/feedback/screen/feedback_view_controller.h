@@ -63,8 +63,8 @@ public:
 
     /// Plays the row's recording, or stops it if it is playing. `button` is animated meanwhile.
     void playRecordButtonPressed(views::Button *button, int row);
-    /// Plays the last recording, animating `button` meanwhile.
-    void startPlaybackWithSender(views::Button *button);
+    /// Plays the row's recording from its start, animating `button` meanwhile.
+    void startPlaybackWithSender(views::Button *button, int row);
     /// The next picture of the playing button.
     void playRecordButtonAnimationAction();
     void stopPlayback();
