@@ -169,8 +169,8 @@ void StatusHUD::updateProgress(double progress, bool animated) {
         return;
     if (hud.isIndeterminate())
         return showProgress(progress, hud.m_shown.parameters);
-    const double from = std::exchange(hud.m_shown.progress, std::clamp(progress, 0.0, 1.0));
-    hud.m_view->indicator()->moveRing(from, hud.m_shown.progress, animated);
+    hud.m_shown.progress = std::clamp(progress, 0.0, 1.0);
+    hud.m_view->indicator()->updateProgress(progress, animated);
 }
 
 QImage StatusHUD::cropImage(const QImage &image, const QRect &pixels) {
