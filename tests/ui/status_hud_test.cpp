@@ -191,6 +191,38 @@ TEST_F(StatusHud, TheIndicatorsStepsEachDrawWhatTheyName) {
     EXPECT_TRUE(isInked(72, 37)) << "the style is still the ring's, at its progress";
 }
 
+TEST_F(StatusHud, ItsViewMovesToAnotherHostAndItsBackgroundIsTakenAnewInItsOwnPlace) {
+    StatusHUD::show({"请稍候", ui::StatusHUDBackground::Blurred, true});
+    advance(1);
+    QWidget *overlay = hud.view()->parentWidget();
+    ASSERT_NE(overlay, screen);
+    QPointer<QWidget> made = overlay;
+    hud.addToView(screen);
+    settle();
+    EXPECT_EQ(hud.view()->parentWidget(), screen);
+    EXPECT_EQ(hud.view()->geometry(), screen->rect());
+    EXPECT_FALSE(made) << "the overlay made for it is gone";
+
+    const auto pictures = [this] { return hud.view()->findChildren<views::ImageView *>().size(); };
+    const qsizetype before = pictures();
+    const ui::StatusHUDView::Content content = {"请稍候", true, hud.look()};
+    hud.view()->setupBackground(content, ui::StatusHUDBackground::Blurred);
+    EXPECT_EQ(pictures(), before);
+
+    const QImage part = ui::blurredScreenShotWithRect({10, 20, 30, 40}, Qt::transparent);
+    EXPECT_EQ(part.size() / part.devicePixelRatio(), QSize(30, 40));
+
+    hud.addToCurrentWindow();
+    EXPECT_NE(hud.view()->parentWidget(), screen);
+    views::setAlpha(hud.view(), 0);
+    hud.animateAppearance();
+    advance(1);
+    EXPECT_EQ(views::alpha(hud.view()), 1);
+    StatusHUD::dismiss();
+    advance(2);
+    EXPECT_FALSE(StatusHUD::isVisible());
+}
+
 TEST_F(StatusHud, TheCheckMarkDrawsItself) {
     StatusHUD::show();
     advance(1);
