@@ -92,9 +92,13 @@ std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QStri
     startScanning(*text);
     QVariant value;
     const bool scanned = scanValue(value);
+    const bool atEnd = scanned && scanIsAtEnd();
+    // A whole conversion keeps none of the caller's text.
+    m_text.clear();
+    m_position = u"";
     if (!scanned)
         return std::nullopt;
-    if (!scanIsAtEnd()) {
+    if (!atEnd) {
         addError(JsonError::TrailingText, "Garbage after JSON");
         return std::nullopt;
     }
