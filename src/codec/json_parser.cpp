@@ -84,26 +84,40 @@ std::optional<QVariant> JsonParser::objectWithString(const std::optional<QString
 }
 
 std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QString> &text) {
-    beginConversion();
     if (!text) {
+        beginConversion();
         addError(JsonError::NoInput, "Input was 'nil'");
         return std::nullopt;
     }
-    // utf16() ends in a NUL, which no scanner moves past.
-    m_position = reinterpret_cast<const char16_t *>(text->utf16());
+    startScanning(*text);
     QVariant value;
     const bool scanned = scanValue(value);
-    // What a failed scan left open is of no use to the next one.
-    m_elements.clear();
-    m_members.clear();
+    const bool atEnd = scanned && scanIsAtEnd();
+    // A whole conversion keeps none of the caller's text.
+    m_text.clear();
+    m_position = u"";
     if (!scanned)
         return std::nullopt;
-    skipWhitespace();
-    if (*m_position) {
+    if (!atEnd) {
         addError(JsonError::TrailingText, "Garbage after JSON");
         return std::nullopt;
     }
     return value;
+}
+
+void JsonParser::startScanning(QString text) {
+    beginConversion();
+    // What a failed scan left open is of no use to the next one.
+    m_elements.clear();
+    m_members.clear();
+    m_text = std::move(text);
+    // utf16() ends in a NUL, which no scanner moves past.
+    m_position = reinterpret_cast<const char16_t *>(m_text.utf16());
+}
+
+bool JsonParser::scanIsAtEnd() {
+    skipWhitespace();
+    return !*m_position;
 }
 
 bool JsonParser::scanValue(QVariant &value) {
@@ -120,14 +134,14 @@ bool JsonParser::scanValue(QVariant &value) {
 
     switch (*m_position) {
     case 't':
-        remake(value, true);
-        return scanWord(u"true");
+        ++m_position;
+        return scanRestOfTrue(value);
     case 'f':
-        remake(value, false);
-        return scanWord(u"false");
+        ++m_position;
+        return scanRestOfFalse(value);
     case 'n':
-        remake(value, QMetaType::fromType<std::nullptr_t>());
-        return scanWord(u"null");
+        ++m_position;
+        return scanRestOfNull(value);
     case '+':
         return addError(JsonError::BadNumber, "Leading + disallowed in number");
     case 0:
@@ -150,8 +164,23 @@ bool JsonParser::scanValueInto(Slot slot) {
     return scanned;
 }
 
-bool JsonParser::scanWord(std::u16string_view word) {
-    for (const char16_t character : word) {
+bool JsonParser::scanRestOfTrue(QVariant &value) {
+    remake(value, true);
+    return scanRestOfWord(u"true");
+}
+
+bool JsonParser::scanRestOfFalse(QVariant &value) {
+    remake(value, false);
+    return scanRestOfWord(u"false");
+}
+
+bool JsonParser::scanRestOfNull(QVariant &value) {
+    remake(value, QMetaType::fromType<std::nullptr_t>());
+    return scanRestOfWord(u"null");
+}
+
+bool JsonParser::scanRestOfWord(std::u16string_view word) {
+    for (const char16_t character : word.substr(1)) {
         if (!skip(character)) {
             return addError(JsonError::Syntax,
                             QString("Expected '%1'").arg(QStringView(word.data(), word.size())));
@@ -267,7 +296,7 @@ bool JsonParser::scanEscape() {
     constexpr std::u16string_view meanings = u"\"\\/\b\f\n\r\t";
 
     if (skip('u'))
-        return scanUnicodeChar() ||
+        return appendUnicodeChar() ||
                addError(JsonError::BadUnicodeEscape, "Broken unicode character");
     const size_t index = letters.find(*m_position);
     if (index == letters.npos) {
@@ -279,7 +308,16 @@ bool JsonParser::scanEscape() {
     return true;
 }
 
-bool JsonParser::scanUnicodeChar() {
+bool JsonParser::scanUnicodeChar(QString &character) {
+    const size_t start = m_unescaped.size();
+    const bool scanned = appendUnicodeChar();
+    if (scanned)
+        character = QStringView(m_unescaped).sliced(qsizetype(start)).toString();
+    m_unescaped.resize(start);
+    return scanned;
+}
+
+bool JsonParser::appendUnicodeChar() {
     char16_t first = 0;
     if (!scanHexQuad(first))
         return addError(JsonError::BadUnicodeEscape, "Missing hex quad");
@@ -299,12 +337,14 @@ bool JsonParser::scanUnicodeChar() {
 }
 
 bool JsonParser::scanHexQuad(char16_t &unit) {
+    char16_t value = 0;
     for (int count = 0; count < 4; ++count, ++m_position) {
         const int digit = hexValue(*m_position);
         if (digit < 0)
             return addError(JsonError::BadUnicodeEscape, "Missing hex digit in quad");
-        unit = char16_t(unit * 16 + digit);
+        value = char16_t(value * 16 + digit);
     }
+    unit = value;
     return true;
 }
 

@@ -21,12 +21,17 @@ public:
     /// Any value.
     std::optional<QVariant> fragmentWithString(const std::optional<QString> &text);
 
-private:
+    // The steps of a conversion, for a caller that reads a text a piece at a time. Each scans from
+    // where the one before it stopped, adds to the error trace when it fails, and leaves the place
+    // where the failure was found. A "rest of" step begins after the character that opens what it
+    // scans: the quote, the bracket, the brace or the first letter of a word.
+
+    /// Begins a conversion of `text` at its start.
+    void startScanning(QString text);
     bool scanValue(QVariant &value);
-    /// Scans a value into `slot()`, the place in the scratch room that it is to have.
-    template <typename Slot>
-    bool scanValueInto(Slot slot);
-    bool scanWord(std::u16string_view word);
+    bool scanRestOfTrue(QVariant &value);
+    bool scanRestOfFalse(QVariant &value);
+    bool scanRestOfNull(QVariant &value);
     bool scanRestOfArray(QVariant &value);
     bool scanRestOfDictionary(QVariant &value);
     /// Strings that were read lately, by a hash of their characters.
@@ -35,13 +40,25 @@ private:
         qsizetype longest;
         std::array<QString, 64> slots;
     };
-
     /// A string without escapes is shared with an equal one in `recent`, or else put there.
     bool scanRestOfString(QString &text, RecentStrings *recent = nullptr);
-    bool scanEscape();
-    bool scanUnicodeChar();
+    /// The four hex digits of a unicode escape, after its letter u, and the escape of the low half
+    /// that follows a high one.
+    bool scanUnicodeChar(QString &character);
     bool scanHexQuad(char16_t &unit);
     bool scanNumber(QVariant &value);
+    /// Whether nothing but white space is left.
+    bool scanIsAtEnd();
+
+private:
+    /// Scans a value into `slot()`, the place in the scratch room that it is to have.
+    template <typename Slot>
+    bool scanValueInto(Slot slot);
+    /// The letters of `word` after its first.
+    bool scanRestOfWord(std::u16string_view word);
+    bool scanEscape();
+    /// Appends the character of a unicode escape to `m_unescaped`.
+    bool appendUnicodeChar();
 
     // These run for nearly every character, so they are inlined into the scanners.
     void skipWhitespace() {
@@ -66,7 +83,10 @@ private:
         QVariant value;
     };
 
-    const char16_t *m_position = nullptr;
+    /// What `startScanning` was given, which `m_position` points into.
+    QString m_text;
+    /// Before any text is given, the scanners find its end.
+    const char16_t *m_position = u"";
     /// A string with escapes grows here, so that its own copy is allocated once.
     std::u16string m_unescaped;
     /// The objects of an array mostly repeat their keys, which can then share one copy.

@@ -52,26 +52,6 @@ bool needsEscape(QChar character) {
     return character.unicode() < 0x20 || character == '"' || character == '\\';
 }
 
-void appendString(const QString &text, QString &json) {
-    constexpr std::u16string_view characters = u"\"\\\b\f\n\r\t";
-    constexpr std::u16string_view letters = u"\"\\bfnrt";
-
-    json += '"';
-    for (auto position = text.begin(); position != text.end(); ++position) {
-        const auto runEnd = std::find_if(position, text.end(), needsEscape);
-        json += QStringView(position, runEnd);
-        position = runEnd;
-        if (position == text.end())
-            break;
-        json += '\\';
-        if (const size_t index = characters.find(position->unicode()); index != characters.npos)
-            json += QChar(letters[index]);
-        else
-            json += QString::asprintf("u%04x", position->unicode());
-    }
-    json += '"';
-}
-
 } // namespace
 
 std::optional<QString> JsonWriter::stringWithObject(const QVariant &value) {
@@ -96,10 +76,8 @@ std::optional<QString> JsonWriter::stringWithFragment(const QVariant &value) {
 }
 
 bool JsonWriter::appendValue(const QVariant &value, QString &json) {
-    if (value.typeId() == QMetaType::QString) {
-        appendString(value.toString(), json);
-        return true;
-    }
+    if (value.typeId() == QMetaType::QString)
+        return appendString(value.toString(), json);
     if (const auto literal = literalOf(value)) {
         json += *literal;
         return true;
@@ -160,6 +138,27 @@ bool JsonWriter::appendDictionary(JsonMembers dictionary, QString &json) {
     if (!first)
         indent(json);
     json += '}';
+    return true;
+}
+
+bool JsonWriter::appendString(const QString &text, QString &json) {
+    constexpr std::u16string_view characters = u"\"\\\b\f\n\r\t";
+    constexpr std::u16string_view letters = u"\"\\bfnrt";
+
+    json += '"';
+    for (auto position = text.begin(); position != text.end(); ++position) {
+        const auto runEnd = std::find_if(position, text.end(), needsEscape);
+        json += QStringView(position, runEnd);
+        position = runEnd;
+        if (position == text.end())
+            break;
+        json += '\\';
+        if (const size_t index = characters.find(position->unicode()); index != characters.npos)
+            json += QChar(letters[index]);
+        else
+            json += QString::asprintf("u%04x", position->unicode());
+    }
+    json += '"';
     return true;
 }
 

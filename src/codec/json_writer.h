@@ -30,10 +30,15 @@ public:
     /// Of any value.
     std::optional<QString> stringWithFragment(const QVariant &value);
 
-private:
+    // The steps of a conversion, for a caller that writes a text a piece at a time. Each appends
+    // to `json`, at the nesting of the collections it is inside, and adds to the error trace when
+    // it fails.
     bool appendValue(const QVariant &value, QString &json);
     bool appendArray(const QVariantList &elements, QString &json);
     bool appendDictionary(JsonMembers dictionary, QString &json);
+    /// Never fails.
+    bool appendString(const QString &text, QString &json);
+    /// A new line indented to the present nesting, when the text is to be human-readable.
     void indent(QString &json) const;
 };
 

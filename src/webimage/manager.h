@@ -56,6 +56,12 @@ class WebImageCombinedOperation : public WebImageOperation {
 public:
     void cancel() override;
     bool isCancelled() const { return m_cancelled; }
+    /// Marks the load cancelled without stopping its parts, which end at their next step. A cancel
+    /// is not undone: a replaced load that went on would show its image over the newer one.
+    void setCancelled(bool cancelled) {
+        if (cancelled)
+            m_cancelled = true;
+    }
 
     /// Each replaces the one before, and is cancelled or run at once if the load is cancelled.
     void setCacheOperation(std::shared_ptr<WebImageOperation> operation);

@@ -8,6 +8,7 @@ namespace analytics {
 namespace {
 
 using Game = AnalyticsGameAnalytics;
+using Core = ClientTest;
 
 class Games : public ClientTest {
 protected:
@@ -151,6 +152,37 @@ TEST_F(Games, TheCoreDropsMessagesAndSessionsAndAddsAMinuteOfUseOnRequest) {
               AnalyticsSession::sharedInstance().sessionID());
     core.removeSessions();
     EXPECT_TRUE(core.records().isEmpty());
+}
+
+TEST_F(Core, TakesARecordAsideUntilASessionRunsAndTimesOneAsItWasGiven) {
+    support::setNetwork("none");
+    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    Records &aside = core.arrayWithEventType();
+    EXPECT_NE(&aside, &core.records());
+    core.addEvent(EventRecord{.event_id = "early"}, aside);
+    EXPECT_TRUE(core.records().isEmpty());
+
+    launch();
+    ASSERT_EQ(&core.arrayWithEventType(), &core.records());
+    EXPECT_EQ(core.records().events.value(0).event_id, "early");
+    const QString session = AnalyticsSession::sharedInstance().sessionID();
+    EXPECT_EQ(AnalyticsInternal::setEventSessionID(EventRecord{.event_id = "named"}).session_id,
+              session);
+
+    // Called directly, the timed steps keep the session that the record names.
+    EventRecord timed{.event_id = "timed"};
+    timed.session_id = "earlier";
+    core.eventBegin(timed);
+    support::advance(2);
+    core.eventEnd(EventRecord{.event_id = "timed"});
+    support::settle();
+    const EventRecord ended = core.records().events.last();
+    EXPECT_EQ(ended.event_id, "timed");
+    EXPECT_EQ(ended.session_id, "earlier");
+    EXPECT_EQ(ended.du, 2000);
+    core.ekvBegin(EkvRecord{.id = "keyed"});
+    core.ekvEnd(EkvRecord{.id = "keyed"});
+    EXPECT_TRUE(core.records().ekv.isEmpty());
 }
 
 } // namespace

@@ -292,6 +292,12 @@ TEST(GuideMotions, TheArrowsMoveAddsToItsRise) {
     EXPECT_EQ(arrow->pos(), start + QPoint(0, -25 - 15));
     advance(2);
     EXPECT_EQ(arrow->pos(), start + QPoint(0, -25 - 15));
+
+    // Asked again, it starts anew in the place of the first.
+    guide->move();
+    EXPECT_EQ(arrow->pos(), start + QPoint(0, -25));
+    advance(0.25);
+    EXPECT_EQ(arrow->pos(), start + QPoint(0, -31 - 4));
 }
 
 TEST(Palette, ReadsHexadecimalAndDrawsInOrder) {

@@ -471,6 +471,47 @@ TEST(JsonParser, TracesEachFaultFromItsCauseOutward) {
     EXPECT_FALSE(trace[0].userInfo.contains(kUnderlyingErrorKey));
 }
 
+TEST(JsonParser, ItsStepsReadATextPieceByPieceFromWhereTheLastStopped) {
+    JsonParser parser;
+    QVariant value;
+    EXPECT_FALSE(parser.scanValue(value));
+    EXPECT_EQ(traceOf(parser), "11 Unexpected end of string");
+
+    parser.startScanning(R"( {"k": [1.5, null]}rue4e2dd83d\ude0000e9a\"b"alse  )");
+    ASSERT_TRUE(parser.scanValue(value));
+    EXPECT_EQ(value, QVariant(QVariantMap{{"k", QVariantList{1.5, kNull}}}));
+    EXPECT_TRUE(parser.errorTrace().isEmpty());
+    EXPECT_FALSE(parser.scanIsAtEnd());
+    ASSERT_TRUE(parser.scanRestOfTrue(value));
+    EXPECT_EQ(value, QVariant(true));
+    QString character;
+    ASSERT_TRUE(parser.scanUnicodeChar(character));
+    EXPECT_EQ(character, "中");
+    ASSERT_TRUE(parser.scanUnicodeChar(character));
+    EXPECT_EQ(character, "😀");
+    char16_t unit = 0xffff;
+    ASSERT_TRUE(parser.scanHexQuad(unit));
+    EXPECT_EQ(unit, u'é');
+    QString text;
+    ASSERT_TRUE(parser.scanRestOfString(text));
+    EXPECT_EQ(text, "a\"b");
+    ASSERT_TRUE(parser.scanRestOfFalse(value));
+    EXPECT_EQ(value, QVariant(false));
+    EXPECT_TRUE(parser.scanIsAtEnd());
+
+    // A new text starts a new trace, and a failed step stays where it found the fault.
+    parser.startScanning("ul0d8g");
+    EXPECT_FALSE(parser.scanRestOfNull(value));
+    EXPECT_EQ(traceOf(parser), "3 Expected 'null'");
+    parser.startScanning("d83dx");
+    EXPECT_FALSE(parser.scanUnicodeChar(character));
+    EXPECT_EQ(traceOf(parser), "6 Missing low character in surrogate pair");
+    EXPECT_FALSE(parser.scanIsAtEnd());
+    parser.startScanning("0d8g");
+    EXPECT_FALSE(parser.scanHexQuad(unit));
+    EXPECT_EQ(unit, u'é');
+}
+
 TEST(JsonCodec, LimitsNestingUnlessTheLimitIsLifted) {
     const auto nested = [](int depth) { return QString(depth, '[') + QString(depth, ']'); };
     JsonParser parser;

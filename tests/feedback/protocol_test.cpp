@@ -5,6 +5,8 @@
 #include "platform/lifecycle.h"
 #include "platform/notifications.h"
 
+#include <thread>
+
 namespace feedback {
 namespace {
 
@@ -56,6 +58,45 @@ TEST_F(Protocol, TheFirstMessageGetsAUserIdAndOpensTheConversation) {
     EXPECT_TRUE(second["reply_id"].startsWith('R'));
     EXPECT_FALSE(second.contains("os_version"));
     EXPECT_EQ(service.requests(kGetUid).size(), 1);
+}
+
+TEST_F(Protocol, AUserIdIsAskedForAgainOnRequestOnceForAllWhoAskTogether) {
+    EXPECT_EQ(say("hi"), std::nullopt);
+    answer(kGetUid, R"({"status":200,"data":{"uid":"U2"}})");
+    EXPECT_EQ(await([](auto done) { store().checkUidOnThread(done); }), std::nullopt);
+    ASSERT_EQ(service.requests(kGetUid).size(), 1);
+
+    std::optional<MaybeError> first;
+    store().fetchUidFromServerOnThread([&](const MaybeError &error) { first = error; });
+    EXPECT_EQ(await([](auto done) { store().fetchUidFromServerOnThread(done); }), std::nullopt);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, std::nullopt);
+    EXPECT_EQ(service.requests(kGetUid).size(), 2);
+    EXPECT_EQ(store().uid, "U2");
+}
+
+TEST_F(Protocol, AWorkerWaitsForItsRequestWhichTheMainThreadMayNotSend) {
+    answer("/raw", "bytes back");
+    std::optional<platform::Result<QByteArray>> onMain;
+    store().synchronousRequestData(service.url("/raw"), "PUT", "sent",
+                                   [&](const auto &answer) { onMain = answer; });
+    ASSERT_TRUE(onMain.has_value());
+    EXPECT_FALSE(onMain->has_value());
+
+    std::optional<platform::Result<QByteArray>> answered;
+    std::atomic<bool> returned = false;
+    std::thread worker([&] {
+        store().synchronousRequestData(service.url("/raw"), "PUT", "sent",
+                                       [&](const auto &answer) { answered = answer; });
+        returned = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return returned.load(); }));
+    worker.join();
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_EQ(answered->value_or(""), "bytes back");
+    ASSERT_EQ(service.requests("/raw").size(), 1);
+    EXPECT_EQ(service.requests("/raw")[0].method, "PUT");
+    EXPECT_EQ(service.requests("/raw")[0].body, "sent");
 }
 
 TEST_F(Protocol, MessagesSentInARushShareOneConversationAndEachGetsItsOwnOutcome) {

@@ -169,5 +169,29 @@ TEST_F(Voice, ThePlayButtonMovesUntilThePlaybackEndsInAnyWay) {
     }
 }
 
+TEST_F(Voice, PlaybackStartsOnTheRowOfItsButtonAndAnotherRowTakesOver) {
+    for (const int milliseconds : {1500, 2500}) {
+        chat->recordButtonTouchDownAction(nullptr);
+        speak(milliseconds);
+        chat->recordButtonTouchUpInside(nullptr);
+    }
+    const auto replyIdOf = [&](int row) {
+        return chat->tableView()->records().value(row).value("reply_id").toString();
+    };
+    ASSERT_NE(replyIdOf(0), replyIdOf(1));
+    const FeedbackRecorder &recorder = client().recorder();
+
+    views::Button other;
+    chat->startPlaybackWithSender(&other, 1);
+    EXPECT_EQ(recorder.currentReplyId(), replyIdOf(1));
+    EXPECT_EQ(other.picture().name(), "feedback/rudor_fb_audio_play_01");
+
+    chat->playRecordButtonPressed(&button, 0);
+    EXPECT_TRUE(recorder.isPlaying());
+    EXPECT_EQ(recorder.currentReplyId(), replyIdOf(0));
+    EXPECT_EQ(other.picture().name(), "feedback/rudor_fb_audio_play_default");
+    EXPECT_EQ(button.picture().name(), "feedback/rudor_fb_audio_play_01");
+}
+
 } // namespace
 } // namespace feedback

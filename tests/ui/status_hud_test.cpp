@@ -3,6 +3,7 @@
 #include "support/screen.h"
 #include "ui/hud/status_hud.h"
 #include "ui/hud/status_hud_view.h"
+#include "ui/hud/status_indicator.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,71 @@ TEST_F(StatusHud, TheSpinnerBecomesARingThatShowsTheLatestProgress) {
     screenshot("status_ring");
     EXPECT_TRUE(isInked(72, 37));
     EXPECT_FALSE(isInked(2, 37));
+}
+
+TEST_F(StatusHud, TheIndicatorsStepsEachDrawWhatTheyName) {
+    StatusHUD::showProgress(1);
+    advance(1);
+    ui::StatusIndicator *indicator = hud.view()->indicator();
+    EXPECT_TRUE(isInked(2, 37));
+    indicator->updateProgress(0.4, false);
+    EXPECT_FALSE(isInked(2, 37));
+    EXPECT_TRUE(isInked(72, 37));
+    indicator->cancelCircleAnimation();
+    EXPECT_FALSE(isInked(72, 37));
+    indicator->updateProgress(1, false);
+    EXPECT_FALSE(isInked(72, 37)) << "without a ring there is nothing to move";
+    indicator->setupProgressCircle();
+    EXPECT_TRUE(isInked(72, 37));
+
+    indicator->setupErrorUI();
+    EXPECT_TRUE(isInked(37, 37)) << "the cross";
+    indicator->setupSuccessUI();
+    EXPECT_FALSE(isInked(37, 37));
+    EXPECT_FALSE(isInked(50, 30));
+    advance(0.6);
+    EXPECT_TRUE(isInked(50, 30)) << "the check mark, drawn";
+
+    // The spinner's gap turns past a point of the circle.
+    indicator->setupInfiniteCircle();
+    QList<bool> inked;
+    for (int step = 0; step < 8; ++step, advance(0.125))
+        inked << isInked(37, 2);
+    EXPECT_TRUE(inked.contains(true) && inked.contains(false));
+    indicator->animateUI();
+    EXPECT_TRUE(isInked(72, 37)) << "the style is still the ring's, at its progress";
+}
+
+TEST_F(StatusHud, ItsViewMovesToAnotherHostAndItsBackgroundIsTakenAnewInItsOwnPlace) {
+    StatusHUD::show({"请稍候", ui::StatusHUDBackground::Blurred, true});
+    advance(1);
+    QWidget *overlay = hud.view()->parentWidget();
+    ASSERT_NE(overlay, screen);
+    QPointer<QWidget> made = overlay;
+    hud.addToView(screen);
+    settle();
+    EXPECT_EQ(hud.view()->parentWidget(), screen);
+    EXPECT_EQ(hud.view()->geometry(), screen->rect());
+    EXPECT_FALSE(made) << "the overlay made for it is gone";
+
+    const auto pictures = [this] { return hud.view()->findChildren<views::ImageView *>().size(); };
+    const qsizetype before = pictures();
+    const ui::StatusHUDView::Content content = {"请稍候", true, hud.look()};
+    hud.view()->setupBackground(content, ui::StatusHUDBackground::Blurred);
+    EXPECT_EQ(pictures(), before);
+
+    const QImage part = ui::blurredScreenShotWithRect({10, 20, 30, 40}, Qt::transparent);
+    EXPECT_EQ(part.size() / part.devicePixelRatio(), QSize(30, 40));
+
+    hud.addToCurrentWindow();
+    EXPECT_NE(hud.view()->parentWidget(), screen);
+    views::setAlpha(hud.view(), 0);
+    hud.animateAppearance();
+    advance(1);
+    EXPECT_EQ(views::alpha(hud.view()), 1);
+    StatusHUD::dismiss();
+    advance(2);
+    EXPECT_FALSE(StatusHUD::isVisible());
 }
 
 TEST_F(StatusHud, TheCheckMarkDrawsItself) {

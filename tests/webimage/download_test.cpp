@@ -85,6 +85,45 @@ TEST_F(Downloads, OneTransferServesAllWhoAskAndACancelSilencesThemAll) {
     EXPECT_THAT(results, IsEmpty());
 }
 
+TEST_F(Downloads, CallersOfAUrlAreToldByTheCallbacksOfItsFirstUntilItFinishes) {
+    int created = 0;
+    WebImageDownloaderOperation::Callbacks callbacks;
+    const auto add = [&](const QString &name, const RawUrl &address) {
+        downloader.addProgressCallback(
+            [this, name](qint64 received, qint64) {
+                const std::lock_guard lock(mutex);
+                events.append(name + QString::number(received));
+            },
+            [this, name](const DownloadResult &result) {
+                events.append(name + (result.finished ? " done" : " partly"));
+            },
+            address,
+            [&](WebImageDownloaderOperation::Callbacks made) {
+                ++created;
+                callbacks = std::move(made);
+            });
+    };
+    add("a", url("/7"));
+    add("b", url("/7"));
+    add("c", RawUrl());
+    EXPECT_EQ(created, 1);
+    EXPECT_THAT(events, ElementsAre("c partly"));
+    ASSERT_EQ(downloader.URLCallbacks().keys(), QStringList{url("/7").text()});
+    EXPECT_EQ(downloader.URLCallbacks().value(url("/7").text()).size(), 2);
+
+    events.clear();
+    callbacks.progress(3, 9);
+    callbacks.completed({.finished = false});
+    callbacks.completed({.finished = true});
+    EXPECT_THAT(events, ElementsAre("a3", "b3", "a partly", "b partly", "a done", "b done"));
+    EXPECT_THAT(downloader.URLCallbacks(), IsEmpty());
+    add("d", url("/7"));
+    EXPECT_EQ(created, 2);
+    callbacks.cancelled();
+    EXPECT_THAT(downloader.URLCallbacks(), IsEmpty());
+    EXPECT_THAT(paths(), IsEmpty());
+}
+
 TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {
     downloader.setMaxConcurrentDownloads(1);
     service.answer("/noise", {.body = "noise"});

@@ -188,6 +188,13 @@ TEST_F(Views, ButtonsAnnotationsAndFramesEachFillTheirOwnPlace) {
     awaitIdle();
     setAnimationImagesWithURLs(&film, {url("/1")});
 
+    setImageWithURL(&button, url("/5"), ControlState::Highlighted);
+    setImageWithURL(&button, RawUrl(), ControlState::Highlighted);
+    setImageWithURL(&button, url("/6"), ControlState::Disabled);
+    EXPECT_EQ(imageURLStorage(&button),
+              (QMap<ControlState, RawUrl>{{ControlState::Normal, url("/1")},
+                                          {ControlState::Disabled, url("/6")}}));
+
     button.setSelected(true);
     EXPECT_EQ(currentImageURL(&button), url("/1"));
     EXPECT_EQ(button.picture().size().width(), 1);

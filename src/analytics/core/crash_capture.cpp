@@ -69,7 +69,7 @@ void CrashCapture::setRecording(bool recording) {
         return;
     }
     installCrashHooks();
-    m_facts = readImageFacts();
+    AnalyticsInternal::setErrorSupportInfo(readImageFacts());
     platform::observe(
         kCrashCatchNotification, &m_observer,
         [this](const platform::Notification &crash) { saveCrashInfo(crash.userInfo); });
@@ -77,11 +77,12 @@ void CrashCapture::setRecording(bool recording) {
 }
 
 void CrashCapture::refreshSignalRecord() {
-    if (!m_recording || !m_facts)
+    const auto &facts = AnalyticsInternal::sharedInstance().errorSupportInfo();
+    if (!m_recording || !facts)
         return;
     const AnalyticsSession &session = AnalyticsSession::sharedInstance();
     QVariantMap state{{"version", AnalyticsUtil::appVersionString()},
-                      {"image", imageText(*m_facts)},
+                      {"image", imageText(*facts)},
                       {"session", session.sessionID()}};
     if (session.sessionStatus() == SessionStatus::Running)
         state.insert("launch", session.lastLaunchTime());
@@ -101,11 +102,12 @@ QList<SignalCrash> CrashCapture::takeSignalCrashes() {
 }
 
 void CrashCapture::saveCrashInfo(const QVariantMap &exception) {
-    if (!m_facts) {
+    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    const auto facts = core.errorSupportInfo();
+    if (!facts) {
         analyticsLog("Read binary image info failed!");
         return;
     }
-    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
     WorkDispatch::drain();
     // Earlier errors are judged by their own version before this one replaces it.
     if (AnalyticsConfig::text(key::kCrashedVersion) != AnalyticsUtil::appVersionString())
@@ -113,7 +115,7 @@ void CrashCapture::saveCrashInfo(const QVariantMap &exception) {
     AnalyticsConfig::setConfigure(AnalyticsUtil::appVersionString(), key::kCrashedVersion);
     core.addCrash({.context = crashText(exception[kCrashReasonKey].toString(),
                                         exception[kCrashStackKey].toStringList()) +
-                              imageText(*m_facts)});
+                              imageText(*facts)});
     AnalyticsSession::sharedInstance().appInactivate(AnalyticsSession::Cause::Crash);
 }
 

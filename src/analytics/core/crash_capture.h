@@ -35,7 +35,6 @@ private:
 
     QObject m_observer;
     bool m_recording = false;
-    std::optional<ImageFacts> m_facts;
 };
 
 } // namespace analytics

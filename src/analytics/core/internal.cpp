@@ -25,12 +25,6 @@ AnalyticsSession &session() {
     return AnalyticsSession::sharedInstance();
 }
 
-template <typename Record>
-Record inCurrentSession(Record record) {
-    record.session_id = session().sessionID();
-    return record;
-}
-
 QString labelOf(const EventRecord &record) {
     return record.label.isEmpty() ? kAbsentText : record.label;
 }
@@ -54,19 +48,40 @@ AnalyticsInternal &AnalyticsInternal::sharedInstance() {
     return core;
 }
 
-template <typename Record>
-void AnalyticsInternal::addEvent(const Record &record) {
+void AnalyticsInternal::setErrorSupportInfo(const std::optional<ImageFacts> &info) {
+    if (info)
+        sharedInstance().m_errorSupportInfo = info;
+}
+
+void AnalyticsInternal::setSessionIdOf(BaseRecord &record) {
+    const QString id = session().sessionID();
+    if (id.isEmpty())
+        analyticsLog("WARNING: session id is empty");
+    else
+        record.session_id = id;
+}
+
+Records &AnalyticsInternal::arrayWithEventType() {
     const bool inSession =
         !session().appInBackGround() && session().sessionStatus() != SessionStatus::NoneYet;
-    (inSession ? m_records : m_tmpContainer).add(record);
+    return inSession ? m_records : m_tmpContainer;
+}
+
+template <typename Record>
+void AnalyticsInternal::addEvent(const Record &record, Records &container) {
+    container.add(record);
     record.outputRDLog();
     offerToSend(JobType::Record);
 }
 
+template void AnalyticsInternal::addEvent(const EventRecord &, Records &);
+template void AnalyticsInternal::addEvent(const EkvRecord &, Records &);
+template void AnalyticsInternal::addEvent(const ErrorRecord &, Records &);
+
 template <std::derived_from<BaseRecord> Record>
 void AnalyticsInternal::handle(Record record) {
     if (checkEventLimit())
-        addEvent(inCurrentSession(std::move(record)));
+        addEvent(setEventSessionID(std::move(record)), arrayWithEventType());
 }
 
 template <typename Record>
@@ -79,7 +94,7 @@ void AnalyticsInternal::finishTimedEvent(BegunEvents<Record> &begun, const QStri
         begun.erase(stack);
     record.updateDu();
     if (record.du < kMaxEventMilliseconds && checkEventLimit())
-        addEvent(record);
+        addEvent(record, arrayWithEventType());
 }
 
 void AnalyticsInternal::workEvent(DispatchEvent event) {
@@ -104,24 +119,38 @@ void AnalyticsInternal::handle(const work::SessionEnd &end) {
 }
 
 void AnalyticsInternal::handle(const work::Begin<EventRecord> &begin) {
-    const EventRecord &record = begin.record;
-    m_begunEvents[record.event_id + labelOf(record)] << inCurrentSession(record);
-    analyticsLog(QString("eventBegin eventId=%1, label=%2").arg(record.event_id, labelOf(record)));
+    eventBegin(setEventSessionID(begin.record));
 }
 
 void AnalyticsInternal::handle(const work::End<EventRecord> &end) {
-    finishTimedEvent(m_begunEvents, end.record.event_id + labelOf(end.record));
+    eventEnd(end.record);
 }
 
 void AnalyticsInternal::handle(const work::Begin<EkvRecord> &begin) {
-    const EkvRecord &record = begin.record;
-    m_begunKeyedEvents[record.id + record.key] << inCurrentSession(record);
-    analyticsLog(QString("ekvBegin ekvEvent.id=%1, ekvEvent.key=%2").arg(record.id, record.key));
+    ekvBegin(setEventSessionID(begin.record));
 }
 
 void AnalyticsInternal::handle(const work::End<EkvRecord> &end) {
-    if (!AnalyticsUtil::isEmptyString(end.record.key))
-        finishTimedEvent(m_begunKeyedEvents, end.record.id + end.record.key);
+    ekvEnd(end.record);
+}
+
+void AnalyticsInternal::eventBegin(const EventRecord &record) {
+    m_begunEvents[record.event_id + labelOf(record)] << record;
+    analyticsLog(QString("eventBegin eventId=%1, label=%2").arg(record.event_id, labelOf(record)));
+}
+
+void AnalyticsInternal::eventEnd(const EventRecord &record) {
+    finishTimedEvent(m_begunEvents, record.event_id + labelOf(record));
+}
+
+void AnalyticsInternal::ekvBegin(const EkvRecord &record) {
+    m_begunKeyedEvents[record.id + record.key] << record;
+    analyticsLog(QString("ekvBegin ekvEvent.id=%1, ekvEvent.key=%2").arg(record.id, record.key));
+}
+
+void AnalyticsInternal::ekvEnd(const EkvRecord &record) {
+    if (!AnalyticsUtil::isEmptyString(record.key))
+        finishTimedEvent(m_begunKeyedEvents, record.id + record.key);
 }
 
 void AnalyticsInternal::handle(const PageView &page) {
@@ -201,7 +230,7 @@ void AnalyticsInternal::stopSession(const work::SessionEnd &end) {
 }
 
 void AnalyticsInternal::addCrash(ErrorRecord error) {
-    m_records.errors << inCurrentSession(std::move(error));
+    m_records.errors << setEventSessionID(std::move(error));
     m_records.errors.last().outputRDLog();
 }
 
@@ -227,11 +256,15 @@ void AnalyticsInternal::loadCache() {
 void AnalyticsInternal::saveAndCleanCache() {
     if (!hasJob())
         return;
+    if (archiveCacheToFile())
+        removeCacheData();
+}
+
+platform::Result<void> AnalyticsInternal::archiveCacheToFile() {
     const QString path = AnalyticsUtility::cacheFilePath();
     Records all = readRecordCache(path);
     all.add(m_records);
-    if (writeRecordCache(path, all))
-        removeCacheData();
+    return writeRecordCache(path, all);
 }
 
 void AnalyticsInternal::generateEnvelopeFile() {
@@ -270,7 +303,7 @@ void AnalyticsInternal::removeInstanceMsgs() {
 }
 
 void AnalyticsInternal::buildDummySession() {
-    m_records.terminates << inCurrentSession(TerminateRecord{.duration = kDummySessionSeconds});
+    m_records.terminates << setEventSessionID(TerminateRecord{.duration = kDummySessionSeconds});
 }
 
 } // namespace analytics

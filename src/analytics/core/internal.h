@@ -1,6 +1,8 @@
 #pragma once
 
+#include "analytics/core/image_facts.h"
 #include "analytics/core/work_dispatch.h"
+#include "platform/error.h"
 
 #include <QHash>
 
@@ -13,11 +15,37 @@ public:
     static AnalyticsInternal &sharedInstance();
     /// The hooks for uncaught exceptions and fatal signals, for the life of the process.
     static void installUncaughtExceptionHandler();
+    /// What a crash record tells of the executable. Nothing keeps what was there.
+    static void setErrorSupportInfo(const std::optional<ImageFacts> &info);
+    const std::optional<ImageFacts> &errorSupportInfo() const { return m_errorSupportInfo; }
 
     void workEvent(DispatchEvent event);
 
     const Records &records() const { return m_records; }
     bool hasJob() const { return !m_records.isEmpty(); }
+
+    /// The record in the current session; without one it stays as it was, with a warning.
+    template <std::derived_from<BaseRecord> Record>
+    static Record setEventSessionID(Record record) {
+        setSessionIdOf(record);
+        return record;
+    }
+    /// Where a new record goes now: aside while no session runs or the application is in the
+    /// background, else among the session's. Which list it joins there is its type's.
+    Records &arrayWithEventType();
+    /// Adds the record as it is, logs it, and offers the records for sending unless the
+    /// application is in the background.
+    template <typename Record>
+    void addEvent(const Record &record, Records &container);
+
+    /// Begins a timed event; the latest of those with the same id and label is ended first.
+    void eventBegin(const EventRecord &record);
+    /// Adds the latest begun event of the record's id and label, with its duration, unless it
+    /// lasted two hours or more or the event limit is reached.
+    void eventEnd(const EventRecord &record);
+    /// The same for keyed events, by id and key; one without a key is never ended.
+    void ekvBegin(const EkvRecord &record);
+    void ekvEnd(const EkvRecord &record);
 
     /// Records the session with its page views and the last location.
     void stopSession(const work::SessionEnd &end);
@@ -30,6 +58,8 @@ public:
     void loadCache();
     /// Adds the records to the cache file and forgets them; they stay if that fails.
     void saveAndCleanCache();
+    /// Adds the records to the cache file, and keeps them too.
+    [[nodiscard]] platform::Result<void> archiveCacheToFile();
 
     /// Moves the records into a new envelope file; they stay if none could be written.
     void generateEnvelopeFile();
@@ -69,10 +99,9 @@ private:
     void handle(work::SignOff);
 
     template <typename Record>
-    void addEvent(const Record &record);
-    template <typename Record>
     void finishTimedEvent(BegunEvents<Record> &begun, const QString &key);
     void restartSession();
+    static void setSessionIdOf(BaseRecord &record);
 
     Records m_records;
     Records m_tmpContainer;
@@ -80,6 +109,7 @@ private:
     QHash<QString, double> m_pageBeginTimes;
     BegunEvents<EventRecord> m_begunEvents;
     BegunEvents<EkvRecord> m_begunKeyedEvents;
+    std::optional<ImageFacts> m_errorSupportInfo;
 };
 
 } // namespace analytics

@@ -26,89 +26,11 @@ std::optional<QString> unlessEmpty(const QString &text) {
     return AnalyticsUtil::isEmptyString(text) ? std::nullopt : std::optional(text);
 }
 
-WireDeviceInfo buildDeviceInfo() {
-    return {.device_id = AnalyticsUtil::sharedUDIDString(),
-            .mac_address = AnalyticsUtil::deviceMacAddressString(),
-            .model = AnalyticsUtil::deviceModelString(),
-            .os = AnalyticsUtil::osString(),
-            .os_version = AnalyticsUtil::osVersionString(),
-            .resolution = WireResolution{AnalyticsUtil::resolutionHeight(),
-                                         AnalyticsUtil::resolutionWidth()}};
-}
-
-WireAppInfo buildAppInfo() {
-    const AnalyticsApp &app = AnalyticsApp::sharedInstance();
-    return {.key = app.appid,
-            .version = AnalyticsUtil::appVersionString(),
-            .package_name = AnalyticsUtil::appPackageNameString(),
-            .sdk_type = kSdkType,
-            .sdk_version = AnalyticsUtil::sdkVersionString(),
-            .channel = app.channel,
-            .wrapper_type = unlessEmpty(app.wrapperType),
-            .wrapper_version = unlessEmpty(app.wrapperVersion)};
-}
-
 AccessType accessType() {
     const QString access = AnalyticsUtil::accessString();
     if (access.isEmpty())
         return AccessType::Unknown;
     return access == "WiFi" ? AccessType::Wifi : AccessType::Cellular;
-}
-
-WireMiscInfo buildMiscInfo() {
-    return {.time_zone = AnalyticsUtil::timezone(),
-            .language = AnalyticsUtil::languageString(),
-            .country = AnalyticsUtil::countryString(),
-            .carrier = AnalyticsUtil::carrierString(),
-            .display_name = AnalyticsUtil::appDisplayNameString(),
-            .access_type = qint32(accessType())};
-}
-
-WireClientStats buildClientStats() {
-    WireClientStats stats{AnalyticsConfig::integer(key::kSuccessfulRequests),
-                          AnalyticsConfig::integer(key::kFailedRequests)};
-    if (AnalyticsConfig::contains(key::kLastRequestTime))
-        stats.last_request_spent_ms = AnalyticsConfig::integer(key::kLastRequestTime);
-    return stats;
-}
-
-QList<WireSession> buildSessions(const Records &records) {
-    QList<WireSession> sessions;
-    for (const TerminateRecord &record : records.terminates) {
-        WireSession session{.id = record.session_id,
-                            .start_time = toMilliseconds(record.ts - record.duration),
-                            .end_time = toMilliseconds(record.ts),
-                            .duration = toMilliseconds(record.duration)};
-        for (const PageView &page : record.pageViews)
-            session.pages.edit() << WirePage{page.name, page.seconds * qint64(1000)};
-        if (const GpsFix &fix = record.location; record.hasGPSInfo())
-            session.locations.edit() << WireLocation{fix.latitude, fix.longitude, fix.gps_time};
-        sessions << session;
-    }
-    return sessions;
-}
-
-WireEvent eventOf(const EventRecord &record) {
-    return {.name = record.event_id,
-            .properties = Properties{{record.event_id, {.string_value = record.label}}},
-            .duration = record.du,
-            .acc = qint32(record.acc),
-            .ts = toMilliseconds(record.ts)};
-}
-
-WireEvent eventOf(const EkvRecord &record) {
-    Properties properties;
-    for (auto value = record.values.begin(); value != record.values.end(); ++value) {
-        WirePropertyValue &property = properties[value.key()];
-        if (value->typeId() == QMetaType::QString)
-            property.string_value = value->toString();
-        else if (platform::isNumber(*value))
-            property.long_value = platform::integerOf(*value);
-    }
-    return {.name = record.id,
-            .properties = properties,
-            .duration = record.du,
-            .ts = toMilliseconds(record.ts)};
 }
 
 /// Is written as a `WireEvent`, which exists only meanwhile: holding thousands of them at once
@@ -117,8 +39,14 @@ struct PendingEvent {
     std::variant<const EventRecord *, const EkvRecord *> record;
 
     static void fields(const PendingEvent &self, auto &&visit) {
-        const WireEvent event =
-            std::visit([](auto *record) { return eventOf(*record); }, self.record);
+        const WireEvent event = std::visit(
+            [](auto *record) {
+                if constexpr (std::is_same_v<decltype(record), const EventRecord *>)
+                    return buildInstantMessageFromEvent(*record);
+                else
+                    return buildInstantMessageFromEkv(*record);
+            },
+            self.record);
         WireEvent::fields(event, visit);
     }
 };
@@ -160,8 +88,7 @@ QList<PendingMessage> buildInstantMessages(const Records &records) {
     for (const EventRecord &record : records.events)
         eventsOf(record.session_id) << PendingEvent{&record};
     for (const ErrorRecord &record : records.errors) {
-        newMessage(record.session_id).record.errors.edit()
-            << WireError{toMilliseconds(record.ts), record.context};
+        newMessage(record.session_id).record.errors.edit() << buildInstantMessageFromError(record);
     }
     for (const EkvRecord &record : records.ekv) {
         QList<PendingEvent> &events = eventsOf(record.session_id);
@@ -169,14 +96,6 @@ QList<PendingMessage> buildInstantMessages(const Records &records) {
             events << PendingEvent{&record};
     }
     return messages;
-}
-
-std::optional<WireControlPolicy> buildControlPolicy() {
-    const auto latency = AnalyticsJob::sharedInstance().reportedLatency();
-    if (!latency)
-        return std::nullopt;
-    const qint64 silence = std::max<qint64>(toMilliseconds(AnalyticsJob::elapsedTimeFromPost()), 0);
-    return WireControlPolicy{WireLatent{*latency, silence}};
 }
 
 std::optional<QMap<QString, qint32>> buildGroupInfo() {
@@ -198,12 +117,111 @@ std::optional<WireActiveUser> buildActiveUser() {
 
 } // namespace
 
+WireDeviceInfo buildDeviceInfo() {
+    return {.device_id = AnalyticsUtil::sharedUDIDString(),
+            .mac_address = AnalyticsUtil::deviceMacAddressString(),
+            .model = AnalyticsUtil::deviceModelString(),
+            .os = AnalyticsUtil::osString(),
+            .os_version = AnalyticsUtil::osVersionString(),
+            .resolution = WireResolution{AnalyticsUtil::resolutionHeight(),
+                                         AnalyticsUtil::resolutionWidth()}};
+}
+
+WireAppInfo buildAppInfo() {
+    const AnalyticsApp &app = AnalyticsApp::sharedInstance();
+    return {.key = app.appid,
+            .version = AnalyticsUtil::appVersionString(),
+            .package_name = AnalyticsUtil::appPackageNameString(),
+            .sdk_type = kSdkType,
+            .sdk_version = AnalyticsUtil::sdkVersionString(),
+            .channel = app.channel,
+            .wrapper_type = unlessEmpty(app.wrapperType),
+            .wrapper_version = unlessEmpty(app.wrapperVersion)};
+}
+
+WireMiscInfo buildMiscInfo() {
+    return {.time_zone = AnalyticsUtil::timezone(),
+            .language = AnalyticsUtil::languageString(),
+            .country = AnalyticsUtil::countryString(),
+            .carrier = AnalyticsUtil::carrierString(),
+            .display_name = AnalyticsUtil::appDisplayNameString(),
+            .access_type = qint32(accessType())};
+}
+
+WireClientStats buildClientStats() {
+    WireClientStats stats{AnalyticsConfig::integer(key::kSuccessfulRequests),
+                          AnalyticsConfig::integer(key::kFailedRequests)};
+    if (AnalyticsConfig::contains(key::kLastRequestTime))
+        stats.last_request_spent_ms = AnalyticsConfig::integer(key::kLastRequestTime);
+    return stats;
+}
+
+WireError buildInstantMessageFromError(const ErrorRecord &record) {
+    return {toMilliseconds(record.ts), record.context};
+}
+
+std::optional<WireActivateMsg> buildActivateMsg() {
+    if (AnalyticsConfig::contains(key::kActivation))
+        return std::nullopt;
+    return WireActivateMsg{platform::nowMilliseconds()};
+}
+
+WireSession buildSessionFrom(const TerminateRecord &record) {
+    WireSession session{.id = record.session_id,
+                        .start_time = toMilliseconds(record.ts - record.duration),
+                        .end_time = toMilliseconds(record.ts),
+                        .duration = toMilliseconds(record.duration)};
+    for (const PageView &page : record.pageViews)
+        session.pages.edit() << WirePage{page.name, page.seconds * qint64(1000)};
+    if (const GpsFix &fix = record.location; record.hasGPSInfo())
+        session.locations.edit() << WireLocation{fix.latitude, fix.longitude, fix.gps_time};
+    return session;
+}
+
+QList<WireSession> buildSessions(const Records &records) {
+    QList<WireSession> sessions;
+    for (const TerminateRecord &record : records.terminates)
+        sessions << buildSessionFrom(record);
+    return sessions;
+}
+
+WireEvent buildInstantMessageFromEvent(const EventRecord &record) {
+    return {.name = record.event_id,
+            .properties = Properties{{record.event_id, {.string_value = record.label}}},
+            .duration = record.du,
+            .acc = qint32(record.acc),
+            .ts = toMilliseconds(record.ts)};
+}
+
+WireEvent buildInstantMessageFromEkv(const EkvRecord &record) {
+    Properties properties;
+    for (auto value = record.values.begin(); value != record.values.end(); ++value) {
+        WirePropertyValue &property = properties[value.key()];
+        if (value->typeId() == QMetaType::QString)
+            property.string_value = value->toString();
+        else if (platform::isNumber(*value))
+            property.long_value = platform::integerOf(*value);
+    }
+    return {.name = record.id,
+            .properties = properties,
+            .duration = record.du,
+            .ts = toMilliseconds(record.ts)};
+}
+
+std::optional<WireControlPolicy> buildControlPolicy() {
+    const auto latency = AnalyticsJob::sharedInstance().reportedLatency();
+    if (!latency)
+        return std::nullopt;
+    const qint64 silence = std::max<qint64>(toMilliseconds(AnalyticsJob::elapsedTimeFromPost()), 0);
+    return WireControlPolicy{WireLatent{*latency, silence}};
+}
+
 AnalyticsThrift::AnalyticsThrift()
     : m_template{.app_info = buildAppInfo(),
                  .device_info = buildDeviceInfo(),
                  .misc_info = buildMiscInfo()} {
-    if (!AnalyticsConfig::contains(key::kActivation))
-        m_template.activate_msg = WireActivateMsg{platform::nowMilliseconds()};
+    if (const auto activation = buildActivateMsg())
+        m_template.activate_msg = *activation;
 }
 
 AnalyticsThrift &AnalyticsThrift::sharedInstance() {

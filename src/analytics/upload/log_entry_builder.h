@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analytics/core/records.h"
 #include "analytics/thrift/log_entry_records.h"
 #include "analytics/thrift/protocol.h"
 #include "analytics/upload/id_tracking.h"
@@ -12,6 +13,22 @@ struct Entity {
     /// Before compression.
     qint32 length = 0;
 };
+
+// The parts of a log entry, each as the service reads it.
+wire::WireDeviceInfo buildDeviceInfo();
+wire::WireAppInfo buildAppInfo();
+wire::WireMiscInfo buildMiscInfo();
+wire::WireClientStats buildClientStats();
+/// Until one is in an envelope file.
+std::optional<wire::WireActivateMsg> buildActivateMsg();
+wire::WireSession buildSessionFrom(const TerminateRecord &record);
+QList<wire::WireSession> buildSessions(const Records &records);
+wire::WireEvent buildInstantMessageFromEvent(const EventRecord &record);
+/// A game's record is counted, but the builder leaves it out of the messages.
+wire::WireEvent buildInstantMessageFromEkv(const EkvRecord &record);
+wire::WireError buildInstantMessageFromError(const ErrorRecord &record);
+/// What the service asked to be told of the wait, when it asked.
+std::optional<wire::WireControlPolicy> buildControlPolicy();
 
 /// Turns the core's records into a log entry. What it says of the application and the device is
 /// captured once, when it is first used. Main thread.

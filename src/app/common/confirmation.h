@@ -5,9 +5,9 @@
 
 namespace app {
 
-/// Lets a confirmation close itself a second after it was shown.
-inline void closeSoon(views::Alert *confirmation) {
-    platform::callAfter(1, confirmation, [confirmation] { confirmation->dismiss(); });
+/// Calls `close` with the confirmation a second after it was shown, unless it has gone by then.
+inline void closeSoon(views::Alert *confirmation, void (*close)(views::Alert *)) {
+    platform::callAfter(1, confirmation, [confirmation, close] { close(confirmation); });
 }
 
 } // namespace app

@@ -112,7 +112,12 @@ void MainViewController::open() {
     // way out: the confirmation stays its second unless the user answers it.
     closeSoon(Alert::showSheet({.buttons = {{.title = on ? "广告过滤开启成功" : "广告过滤已关闭",
                                              .action = [] {},
-                                             .style = AlertButton::Style::Destructive}}}));
+                                             .style = AlertButton::Style::Destructive}}}),
+              &timerFireMethod);
+}
+
+void MainViewController::timerFireMethod(Alert *confirmation) {
+    confirmation->dismiss();
 }
 
 void MainViewController::offerInstallation(const Wifi &network) {

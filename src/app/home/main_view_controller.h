@@ -5,6 +5,10 @@
 #include "app/network/wifi_save.h"
 #include "platform/views/view_controller.h"
 
+namespace views {
+class Alert;
+}
+
 namespace app {
 
 /// The main screen: the ad-free switch of the current network, the counter, and the ways to the
@@ -32,6 +36,8 @@ public:
     void enterShare();
     /// The feedback conversation.
     void enter();
+    /// Closes the switch's confirmation, when its second is over.
+    static void timerFireMethod(views::Alert *confirmation);
 
 protected:
     void viewDidLoad() override;

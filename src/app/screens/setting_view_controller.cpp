@@ -23,7 +23,11 @@ void SettingViewController::intercept() {
 }
 
 void SettingViewController::showAlert() {
-    closeSoon(Alert::show({.message = "拦截次数已清零"}));
+    closeSoon(Alert::show({.message = "拦截次数已清零"}), &timerFireMethod);
+}
+
+void SettingViewController::timerFireMethod(Alert *confirmation) {
+    confirmation->dismiss();
 }
 
 } // namespace app

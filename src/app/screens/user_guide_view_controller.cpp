@@ -73,13 +73,21 @@ Animation UserGuideViewController::move() {
     if (!m_downArrow)
         return {};
     QWidget *arrow = m_downArrow;
+    // A new motion of the arrow's place replaces the one before it, which gives back its way.
+    if (m_positionMotion.isRunning()) {
+        m_positionMotion.stop();
+        arrow->move(arrow->pos() - std::exchange(*m_positionApplied, {}));
+    }
     constexpr double kSeconds = 2;
     const QPointF travel =
         QPointF(arrow->x() + 20, arrow->y() - 10) - QRectF(arrow->geometry()).center();
-    return run(arrow, [arrow, travel, applied = QPoint()](double seconds) mutable {
+    auto applied = std::make_shared<QPoint>();
+    m_positionApplied = applied;
+    m_positionMotion = run(arrow, [arrow, travel, applied](double seconds) {
         const QPoint offset = (travel * progressAt(seconds, kSeconds, kForever)).toPoint();
-        arrow->move(arrow->pos() + offset - std::exchange(applied, offset));
+        arrow->move(arrow->pos() + offset - std::exchange(*applied, offset));
     });
+    return m_positionMotion;
 }
 
 void UserGuideViewController::viewDidLoad() {

@@ -4,6 +4,7 @@
 #include "platform/views/view_controller.h"
 
 #include <limits>
+#include <memory>
 
 namespace app {
 
@@ -38,7 +39,7 @@ public:
     static views::Animation run(QWidget *view, Motion motion);
 
     /// Carries the arrow's centre to 20 points right of its frame's left edge and 10 above its top,
-    /// over 2 s, again and again.
+    /// over 2 s, again and again. It replaces the arrow's last such motion.
     views::Animation move();
 
 protected:
@@ -50,6 +51,9 @@ private:
     void addSkipButtonAndArrow(QWidget *page);
 
     QWidget *m_downArrow = nullptr;
+    views::Animation m_positionMotion;
+    /// How far the running motion has carried the arrow.
+    std::shared_ptr<QPoint> m_positionApplied;
 };
 
 } // namespace app

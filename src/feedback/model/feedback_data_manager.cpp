@@ -8,6 +8,8 @@
 #include "platform/net/http.h"
 #include "platform/settings.h"
 
+#include <future>
+
 namespace feedback {
 namespace {
 
@@ -127,11 +129,38 @@ void FeedbackDataManager::requestData(const QString &url, const QByteArray &meth
                        });
 }
 
+void FeedbackDataManager::synchronousRequestData(
+    const QString &url, const QByteArray &method, const QByteArray &body,
+    const std::function<void(const Result<QByteArray> &)> &done) {
+    if (platform::isMainThread()) {
+        if (done)
+            done(failure(
+                feedbackError(kErrorDomain, kCannotAsk, "synchronous request on the main thread")));
+        return;
+    }
+    std::promise<Result<QByteArray>> answered;
+    platform::sendHttp({.method = method, .url = url, .body = body}, nullptr,
+                       [&answered](const Result<platform::HttpResponse> &response) {
+                           answered.set_value(
+                               response.map([](const auto &whole) { return whole.body; }));
+                       });
+    const Result<QByteArray> answer = answered.get_future().get();
+    if (done)
+        done(answer);
+}
+
 void FeedbackDataManager::checkUid(UidCheck done) {
+    if (uid) {
+        if (done)
+            platform::callLater([done] { done(std::nullopt); });
+        return;
+    }
+    fetchUidFromServerOnThread(std::move(done));
+}
+
+void FeedbackDataManager::fetchUidFromServerOnThread(UidCheck done) {
     if (!done)
         done = [](const MaybeError &) {};
-    if (uid)
-        return platform::callLater([done] { done(std::nullopt); });
     m_uidChecks.append(std::move(done));
     if (m_uidChecks.size() == 1)
         fetchUidFromServer();

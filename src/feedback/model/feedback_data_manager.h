@@ -31,10 +31,19 @@ public:
     /// Sends `body` as it is, and gives back that of the response.
     void requestData(const QString &url, const QByteArray &method, const QByteArray &body,
                      std::function<void(const platform::Result<QByteArray> &)> done);
+    /// The same for a worker thread, which it holds until the response has come or the request
+    /// has timed out; `done` is called there before it returns. The answer comes through the main
+    /// thread's events, so there it sends nothing and `done` gets an error at once.
+    void
+    synchronousRequestData(const QString &url, const QByteArray &method, const QByteArray &body,
+                           const std::function<void(const platform::Result<QByteArray> &)> &done);
 
     /// Asks the service for a user id unless one is stored.
     void checkUid(UidCheck done = {});
     void checkUidOnThread(UidCheck done = {}) { checkUid(std::move(done)); }
+    /// Asks the service for a user id even if one is stored; those who ask while it is asked
+    /// share the answer.
+    void fetchUidFromServerOnThread(UidCheck done = {});
 
     /// Sends the contact information, and notes in the stored one whether that failed.
     void updateUserInfo(const QVariantMap &information, Finish done = {});

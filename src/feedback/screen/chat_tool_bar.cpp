@@ -97,6 +97,7 @@ void ChatToolBar::toggleInputTypeButtonPressed() {
 }
 
 void ChatToolBar::reset() {
+    isShowingInfo = false;
     setAudioInput(false);
 }
 

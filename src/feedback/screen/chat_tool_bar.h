@@ -36,8 +36,10 @@ public:
     bool isAudioInput() const { return m_isAudioInput; }
     /// Switches between text and voice, except while a contact is edited.
     void toggleInputTypeButtonPressed();
-    /// Leaves the voice mode.
+    /// Leaves the voice mode, and the information shown.
     void reset();
+    /// An owner may note here that the bar shows information; nothing in the bar reads it.
+    bool isShowingInfo = false;
 
     views::Button *const rightButton;
     views::Button *const plusButton;

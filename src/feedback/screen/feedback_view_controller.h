@@ -63,8 +63,8 @@ public:
 
     /// Plays the row's recording, or stops it if it is playing. `button` is animated meanwhile.
     void playRecordButtonPressed(views::Button *button, int row);
-    /// Plays the last recording, animating `button` meanwhile.
-    void startPlaybackWithSender(views::Button *button);
+    /// Plays the row's recording from its start, animating `button` meanwhile.
+    void startPlaybackWithSender(views::Button *button, int row);
     /// The next picture of the playing button.
     void playRecordButtonAnimationAction();
     void stopPlayback();
@@ -95,6 +95,10 @@ public:
     void scrollToBottomAnimated(bool animated);
     /// Shows the conversation as it is now, and its end.
     void updateTableView();
+    // For a caller whose change may touch the text or the entries: the bar and the list show both
+    // as they change, so nothing is left to do here.
+    void updateTextField() { updateData(true); }
+    void updateData(bool) {}
     FeedbackRecorder &recorder();
     /// Where the recording that is being made goes.
     QString audioPath();

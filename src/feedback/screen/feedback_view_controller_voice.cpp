@@ -108,18 +108,22 @@ void FeedbackViewController::updateDuration(double seconds) {
 }
 
 void FeedbackViewController::playRecordButtonPressed(Button *button, int row) {
-    FeedbackRecorder &recorder = m_feedback.recorder();
-    audioPlayerDidFinishPlaying();
-    recorder.delegate = this;
-    m_feedback.playRecordWithReplyId(textAt(m_tableView->records().value(row), kReplyId));
-    animatePlayButton(button);
+    const FeedbackRecorder &recorder = m_feedback.recorder();
+    if (recorder.isPlaying()) {
+        const bool playsThisRow =
+            recorder.currentReplyId() == textAt(m_tableView->records().value(row), kReplyId);
+        stopPlayback();
+        if (playsThisRow)
+            return;
+    }
+    startPlaybackWithSender(button, row);
 }
 
-void FeedbackViewController::startPlaybackWithSender(Button *button) {
+void FeedbackViewController::startPlaybackWithSender(Button *button, int row) {
     FeedbackRecorder &recorder = m_feedback.recorder();
     audioPlayerDidFinishPlaying();
     recorder.delegate = this;
-    recorder.startPlayback();
+    recorder.startPlaybackWithReplyId(textAt(m_tableView->records().value(row), kReplyId));
     animatePlayButton(button);
 }
 

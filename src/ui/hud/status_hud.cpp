@@ -124,14 +124,31 @@ void StatusHUD::apply(const Request &request) {
 }
 
 void StatusHUD::attach(StatusHUDView *view) {
-    QWidget *host = m_shown.parameters.superview;
-    m_attachment = m_view = view;
-    if (!host)
-        m_attachment = host = new views::Overlay;
-    view->setParent(host);
-    views::fillParent(view);
+    m_view = view;
+    if (QWidget *host = m_shown.parameters.superview)
+        addToView(host);
+    else
+        addToCurrentWindow();
     views::setAlpha(view, 0);
-    view->show();
+}
+
+void StatusHUD::addToCurrentWindow() {
+    if (!m_view)
+        return;
+    auto *overlay = new views::Overlay;
+    addToView(overlay);
+    m_attachment = overlay;
+}
+
+void StatusHUD::addToView(QWidget *host) {
+    if (!m_view || !host)
+        return;
+    m_view->setParent(host);
+    views::fillParent(m_view);
+    m_view->show();
+    // An overlay that was made for the view would be left empty over the window.
+    if (QWidget *old = std::exchange(m_attachment, m_view); old && old != m_view && old != host)
+        old->deleteLater();
 }
 
 void StatusHUD::startIndicator() {
@@ -141,6 +158,8 @@ void StatusHUD::startIndicator() {
 }
 
 void StatusHUD::animateAppearance() {
+    if (!m_view)
+        return;
     m_shownSince = platform::monotonicSeconds();
     const auto step = [this](double progress) {
         const double scale = std::lerp(1.2, 1.0, progress);
@@ -160,7 +179,7 @@ void StatusHUD::updateStatus(const QString &status) {
     StatusHUD &hud = shared();
     hud.m_shown.parameters.status = status;
     if (hud.m_view)
-        hud.m_view->setStatus(status, hud.look());
+        hud.m_view->setupStatus(status, hud.look());
 }
 
 void StatusHUD::updateProgress(double progress, bool animated) {
@@ -169,8 +188,8 @@ void StatusHUD::updateProgress(double progress, bool animated) {
         return;
     if (hud.isIndeterminate())
         return showProgress(progress, hud.m_shown.parameters);
-    const double from = std::exchange(hud.m_shown.progress, std::clamp(progress, 0.0, 1.0));
-    hud.m_view->indicator()->moveRing(from, hud.m_shown.progress, animated);
+    hud.m_shown.progress = std::clamp(progress, 0.0, 1.0);
+    hud.m_view->indicator()->updateProgress(progress, animated);
 }
 
 QImage StatusHUD::cropImage(const QImage &image, const QRect &pixels) {

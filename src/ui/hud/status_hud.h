@@ -93,6 +93,12 @@ public:
     /// The part of `image` inside `pixels`, a rectangle of its bitmap, as an image of its own.
     static QImage cropImage(const QImage &image, const QRect &pixels);
 
+    /// Puts what is shown over the whole window, or over `view`, in the place of where it was.
+    void addToCurrentWindow();
+    void addToView(QWidget *view);
+    /// Fades what is shown in as its box shrinks to its size, and then tells a screen reader.
+    void animateAppearance();
+
 private:
     struct Request {
         StatusHUDStyle style = StatusHUDStyle::Hidden;
@@ -105,7 +111,6 @@ private:
     void apply(const Request &request);
     void attach(StatusHUDView *view);
     void startIndicator();
-    void animateAppearance();
     double remainingDisplayTime() const;
     void fadeOut(Completion done);
     void cancelDismissal();

@@ -2,6 +2,7 @@
 
 #include "platform/views/window.h"
 #include "ui/hud/image_effects.h"
+#include "ui/hud/status_hud.h"
 
 namespace ui {
 namespace {
@@ -14,16 +15,24 @@ constexpr double kLabelGap = 20;
 constexpr double kLabelMargin = 10;
 const Timing kCrossFade = {.duration = 0.5};
 
-QImage blurredScreenShot(const QColor &tint) {
-    const QImage screen = Window::shared().grab().toImage();
-    return tint.alpha() == 0 ? applyBlur(screen, 10) : applyTintEffect(screen, tint);
-}
-
 bool hasText(const StatusHUDView::Content &content) {
     return content.status && !content.status->isEmpty();
 }
 
 } // namespace
+
+QImage blurredScreenShot(const QColor &tint) {
+    const QImage screen = Window::shared().grab().toImage();
+    return tint.alpha() == 0 ? applyBlur(screen, 10) : applyTintEffect(screen, tint);
+}
+
+QImage blurredScreenShotWithRect(const QRectF &rect, const QColor &tint) {
+    const QImage whole = blurredScreenShot(tint);
+    const QRect pixels = QTransform::fromScale(whole.devicePixelRatio(), whole.devicePixelRatio())
+                             .mapRect(rect)
+                             .toAlignedRect();
+    return StatusHUD::cropImage(whole, pixels);
+}
 
 StatusHUDView::StatusHUDView(const Content &content, StatusHUDBackground background)
     : m_box(add<ImageView>(this, {}, platform::Picture(), ContentMode::Center)),
@@ -35,10 +44,10 @@ StatusHUDView::StatusHUDView(const Content &content, StatusHUDBackground backgro
 
 void StatusHUDView::setContent(const Content &content) {
     setupInsets(content);
-    setStatus(content.status.value_or(QString()), content.look);
+    setupStatus(content.status.value_or(QString()), content.look);
 }
 
-void StatusHUDView::setStatus(const QString &status, const StatusHUDLook &look) {
+void StatusHUDView::setupStatus(const QString &status, const StatusHUDLook &look) {
     setupLabel(status, look);
     arrange(true);
 }
@@ -50,9 +59,12 @@ void StatusHUDView::setupBackground(const Content &content, StatusHUDBackground 
     if (content.fullScreen) {
         if (background == StatusHUDBackground::Solid)
             setBackgroundColor(content.look.backgroundFillColor);
-        auto *glass = add<ImageView>(this, {}, picture);
-        fillParent(glass);
-        glass->lower();
+        if (!m_glass) {
+            m_glass = add<ImageView>(this, {}, picture);
+            fillParent(m_glass);
+            m_glass->lower();
+        }
+        m_glass->setPicture(picture);
         return;
     }
     if (!hasText(content))

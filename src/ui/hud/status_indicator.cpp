@@ -23,14 +23,81 @@ QPen linePen(const QColor &color, double width) {
 void StatusIndicator::start(StatusHUDStyle style, double progress, const StatusHUDLook &look) {
     m_animation.stop();
     m_style = style;
-    m_spins = style == StatusHUDStyle::Progress && progress == kIndeterminateProgress;
+    m_spins = false;
+    m_progress = progress;
     m_look = look;
-    const auto step = [this](double phase) { setPhase(phase); };
-    setPhase(m_spins ? 0 : std::clamp(progress, 0.0, 1.0));
-    if (m_spins)
-        m_animation = views::animateForever(this, step);
-    else if (style == StatusHUDStyle::Success)
-        m_animation = views::animate(this, {.duration = 0.5, .curve = QEasingCurve::InSine}, step);
+    setPhase(0);
+    animateUI();
+}
+
+void StatusIndicator::animateUI() {
+    switch (m_style) {
+    case StatusHUDStyle::Error:
+        return setupErrorUI();
+    case StatusHUDStyle::Success:
+        return setupSuccessUI();
+    case StatusHUDStyle::Progress:
+        return m_progress == kIndeterminateProgress ? setupInfiniteCircle() : setupProgressCircle();
+    default:
+        return;
+    }
+}
+
+void StatusIndicator::setupInfiniteCircle() {
+    m_animation.stop();
+    m_style = StatusHUDStyle::Progress;
+    m_spins = true;
+    setPhase(0);
+    animateCircleWithInfiniteLoop();
+}
+
+void StatusIndicator::setupProgressCircle() {
+    cancelCircleAnimation();
+    m_style = StatusHUDStyle::Progress;
+    if (m_progress != kIndeterminateProgress)
+        m_progress = std::clamp(m_progress, 0.0, 1.0);
+    setPhase(m_progress == kIndeterminateProgress ? 0 : m_progress);
+}
+
+void StatusIndicator::setupSuccessUI() {
+    m_animation.stop();
+    m_style = StatusHUDStyle::Success;
+    m_spins = false;
+    animateSuccess();
+}
+
+void StatusIndicator::setupErrorUI() {
+    m_animation.stop();
+    m_style = StatusHUDStyle::Error;
+    m_spins = false;
+    setPhase(0);
+    animateError();
+}
+
+void StatusIndicator::animateCircleWithInfiniteLoop() {
+    m_animation.stop();
+    m_animation = views::animateForever(this, [this](double turns) { setPhase(turns); });
+}
+
+void StatusIndicator::animateSuccess() {
+    m_animation.stop();
+    m_animation = views::animate(this, {.duration = 0.5, .curve = QEasingCurve::InSine},
+                                 [this](double drawn) { setPhase(drawn); });
+}
+
+void StatusIndicator::cancelCircleAnimation() {
+    m_animation.stop();
+    m_spins = false;
+    if (m_style == StatusHUDStyle::Progress)
+        m_style = StatusHUDStyle::Hidden;
+    update();
+}
+
+void StatusIndicator::updateProgress(double progress, bool animated) {
+    if (m_style != StatusHUDStyle::Progress || m_spins)
+        return;
+    const double to = std::clamp(progress, 0.0, 1.0);
+    moveRing(std::exchange(m_progress, to), to, animated);
 }
 
 void StatusIndicator::moveRing(double from, double to, bool animated) {

@@ -10,15 +10,12 @@ using platform::RawUrl;
 /// downloader by a callback.
 class WebImageDownloader::Audiences : public std::enable_shared_from_this<Audiences> {
 public:
-    struct Listener {
-        ProgressCallback progress;
-        DownloadCompletion completed;
-    };
+    using Listener = URLCallback;
 
     /// For the first listener of a URL, the callbacks that its download is to be given.
     std::optional<WebImageDownloaderOperation::Callbacks> join(const QString &url,
                                                                Listener listener) {
-        const std::lock_guard lock(m_mutex);
+        const std::unique_lock lock(m_mutex);
         std::shared_ptr<Audience> &audience = m_byUrl[url];
         const bool isFirst = !audience;
         if (isFirst)
@@ -31,6 +28,16 @@ public:
                  .completed = std::bind_front(&Audiences::tellResult, self, audience),
                  .cancelled = [self, audience] { self->dismiss(*audience); }}};
     }
+
+    QHash<QString, QList<Listener>> listeners() const {
+        const std::shared_lock lock(m_mutex);
+        QHash<QString, QList<Listener>> byUrl;
+        for (const auto &[url, audience] : m_byUrl.asKeyValueRange())
+            byUrl.insert(url, audience->listeners);
+        return byUrl;
+    }
+
+    std::shared_mutex &mutex() { return m_mutex; }
 
 private:
     /// A download speaks to its own audience, never to that of a later one for the same URL.
@@ -55,18 +62,20 @@ private:
     }
 
     QList<Listener> listenersOf(const Audience &audience) {
-        const std::lock_guard lock(m_mutex);
+        const std::shared_lock lock(m_mutex);
         return audience.listeners;
     }
 
     QList<Listener> dismiss(Audience &audience) {
-        const std::lock_guard lock(m_mutex);
+        const std::unique_lock lock(m_mutex);
         if (m_byUrl.value(audience.url).get() == &audience)
             m_byUrl.remove(audience.url);
         return std::exchange(audience.listeners, {});
     }
 
-    std::mutex m_mutex;
+    // Progress is read by many downloads at once; joining, finishing and cancelling change the
+    // listeners, and wait for the readers.
+    mutable std::shared_mutex m_mutex;
     QHash<QString, std::shared_ptr<Audience>> m_byUrl;
 };
 
@@ -85,25 +94,44 @@ DownloadQueue::Operation WebImageDownloader::downloadImageWithURL(const RawUrl &
                                                                   DownloadOptions options,
                                                                   ProgressCallback progress,
                                                                   DownloadCompletion completed) {
+    DownloadQueue::Operation operation;
+    addProgressCallback(std::move(progress), std::move(completed), url,
+                        [&](const WebImageDownloaderOperation::Callbacks &callbacks) {
+                            const Settings current = settings();
+                            const platform::HttpRequest request = requestFor(url, current);
+                            operation = current.operationClass
+                                            ? current.operationClass(request, options, callbacks)
+                                            : std::make_shared<WebImageDownloaderOperation>(
+                                                  request, options, callbacks);
+                            operation->shouldDecompressImages = current.shouldDecompressImages;
+                            m_queue->add(operation, current.executionOrder);
+                        });
+    return operation;
+}
+
+void WebImageDownloader::addProgressCallback(
+    ProgressCallback progress, DownloadCompletion completed, const RawUrl &url,
+    const std::function<void(WebImageDownloaderOperation::Callbacks)> &createCallback) {
     if (url.isEmpty()) {
         if (completed)
             completed({.finished = false});
-        return nullptr;
+        return;
     }
+    // The download is made after the lock is let go, so that one that reports at once does not
+    // wait for itself. Nothing is lost meanwhile: no report can come before the download is made,
+    // and a caller who joins in between rides on it all the same.
     const auto callbacks =
         m_audiences->join(url.text(), {std::move(progress), std::move(completed)});
-    if (!callbacks)
-        return nullptr;
+    if (callbacks && createCallback)
+        createCallback(*callbacks);
+}
 
-    const Settings current = settings();
-    const platform::HttpRequest request = requestFor(url, current);
-    const DownloadQueue::Operation operation =
-        current.operationClass
-            ? current.operationClass(request, options, *callbacks)
-            : std::make_shared<WebImageDownloaderOperation>(request, options, *callbacks);
-    operation->shouldDecompressImages = current.shouldDecompressImages;
-    m_queue->add(operation, current.executionOrder);
-    return operation;
+QHash<QString, QList<WebImageDownloader::URLCallback>> WebImageDownloader::URLCallbacks() const {
+    return m_audiences->listeners();
+}
+
+std::shared_mutex &WebImageDownloader::barrierQueue() const {
+    return m_audiences->mutex();
 }
 
 platform::HttpRequest WebImageDownloader::requestFor(const RawUrl &url,

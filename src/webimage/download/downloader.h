@@ -3,6 +3,8 @@
 #include "platform/net/raw_url.h"
 #include "webimage/download/download_queue.h"
 
+#include <shared_mutex>
+
 namespace webimage {
 
 /// Downloads images, six at a time at first, and each URL once however many ask for it. Any thread.
@@ -26,6 +28,12 @@ public:
             operationClass;
     };
 
+    /// What one caller waits for of a URL that is loading.
+    struct URLCallback {
+        ProgressCallback progress;
+        DownloadCompletion completed;
+    };
+
     static WebImageDownloader &sharedDownloader();
     WebImageDownloader();
     /// Cancels all downloads.
@@ -41,6 +49,18 @@ public:
                                                   DownloadOptions options,
                                                   ProgressCallback progress,
                                                   DownloadCompletion completed);
+
+    /// Adds the callbacks to those of the URL. For its first, `createCallback` is given the
+    /// callbacks that tell them all, and is to start the download; for a later one the callbacks
+    /// ride on the download that runs. An empty URL is answered at once, as above.
+    void addProgressCallback(
+        ProgressCallback progress, DownloadCompletion completed, const platform::RawUrl &url,
+        const std::function<void(WebImageDownloaderOperation::Callbacks)> &createCallback);
+    /// Who waits for each URL that is loading, in the order that they came.
+    QHash<QString, QList<URLCallback>> URLCallbacks() const;
+    /// Guards the callbacks of the URLs: held shared to read them, alone to change them. A caller
+    /// that takes it holds back every download's report until it lets go.
+    std::shared_mutex &barrierQueue() const;
 
     Settings settings() const;
     void setSettings(Settings settings);

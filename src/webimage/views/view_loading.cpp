@@ -188,6 +188,17 @@ RawUrl currentImageURL(Button *button) {
     return url.isEmpty() ? imageURLForState(button, ControlState::Normal) : url;
 }
 
+QMap<ControlState, RawUrl> imageURLStorage(Button *button) {
+    QMap<ControlState, RawUrl> urls;
+    // Every combination of the states' bits.
+    for (int state = 0; state < 8; ++state) {
+        const RawUrl url = imageURLForState(button, ControlState(state));
+        if (!url.isEmpty())
+            urls.insert(ControlState(state), url);
+    }
+    return urls;
+}
+
 void cancelImageLoadForState(Button *button, ControlState state) {
     ViewLoads::of(button).cancelImageLoadOperationWithKey(buttonImageKey(state));
 }

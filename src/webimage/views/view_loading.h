@@ -76,6 +76,9 @@ void setImageWithURL(views::Button *button, const platform::RawUrl &url, views::
 platform::RawUrl imageURLForState(views::Button *button, views::ControlState state);
 /// That of the button's present state, or else of the normal one.
 platform::RawUrl currentImageURL(views::Button *button);
+/// The URLs of the button's image loads, by state. Loads of its background are not among them,
+/// and a load without a URL leaves none.
+QMap<views::ControlState, platform::RawUrl> imageURLStorage(views::Button *button);
 void cancelImageLoadForState(views::Button *button, views::ControlState state);
 /// For the button's present state.
 void cancelCurrentImageLoad(views::Button *button);
