@@ -286,8 +286,9 @@ Token JsonTokenizer::readNumber() {
         fail("Invalid number.");
         return Token::Invalid;
     }
-    // No integer has a sign for its zero.
-    if (kind == Token::Signed && magnitude == 0)
+    // No integer has a sign for its zero. The test is of the text: the sum wraps to zero at every
+    // multiple of 2^64, and after a leading zero only a fraction or an exponent may follow.
+    if (kind == Token::Signed && *digits == '0')
         kind = Token::Double;
     if (gathered && kind == Token::Unsigned) {
         m_unsigned = magnitude;

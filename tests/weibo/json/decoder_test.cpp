@@ -67,6 +67,53 @@ TEST(JsonDecoder, KeepsIntegersExactAndTheSignOfZero) {
     EXPECT_TRUE(std::signbit(numbers[3].toDouble()));
 }
 
+TEST(JsonDecoder, ReadsIntegersToTheirLimitsAndRefusesThoseBeyond) {
+    // A sum of the digits in 64 bits wraps to zero at every multiple of 2^64; only `-0` itself is
+    // the negative zero.
+    const QString below = "exceeded the minimum value that could be represented: "
+                          "-9223372036854775808.";
+    const QString above = "exceeded the maximum value that could be represented: "
+                          "18446744073709551615.";
+    const struct {
+        QByteArray text;
+        QVariant value;
+        QString error;
+    } cases[] = {
+        {"-18446744073709551616", {}, below},
+        {"-36893488147419103232", {}, below},
+        {"-184467440737095516160", {}, below},
+        {"-18446744073709551615", {}, below},
+        {"-9223372036854775809", {}, below},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min(), {}},
+        {"-9223372036854775807", std::numeric_limits<qint64>::min() + 1, {}},
+        {"-0", -0.0, {}},
+        {"-0.0", -0.0, {}},
+        {"-0e0", -0.0, {}},
+        {"0", qint64(0), {}},
+        {"9223372036854775806", std::numeric_limits<qint64>::max() - 1, {}},
+        {"9223372036854775807", std::numeric_limits<qint64>::max(), {}},
+        {"9223372036854775808", quint64(1) << 63, {}},
+        {"18446744073709551614", std::numeric_limits<quint64>::max() - 1, {}},
+        {"18446744073709551615", std::numeric_limits<quint64>::max(), {}},
+        {"18446744073709551616", {}, above},
+        {"36893488147419103232", {}, above},
+        {"184467440737095516160", {}, above},
+    };
+    for (const auto &[text, value, error] : cases) {
+        const auto result = WBJSONDecoder().objectWithData('[' + text + ']');
+        EXPECT_EQ(bool(result), error.isEmpty()) << text.toStdString();
+        if (result) {
+            const QVariant number = result->toVariant().toList().value(0);
+            EXPECT_EQ(number, value) << text.toStdString();
+            EXPECT_EQ(number.typeId(), value.typeId()) << text.toStdString();
+            EXPECT_EQ(std::signbit(number.toDouble()), text.startsWith('-')) << text.toStdString();
+        } else {
+            EXPECT_EQ(result.error().description(), "The value '" + text + "' " + error);
+            EXPECT_EQ(result.error().userInfo[kJsonAtIndexKey], 1 + text.size());
+        }
+    }
+}
+
 TEST(JsonDecoder, KeepsKeysInOrderAndTheLastOfDuplicates) {
     for (const int count : {3, 3000}) {
         QStringList keys;
