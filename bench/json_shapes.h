@@ -17,6 +17,11 @@ struct JsonShape {
 /// arrays of numbers with 16 or 17 significant digits (2.2 MB).
 QList<JsonShape> jsonShapes();
 
+/// The timeline and the catalogue as services also send them, laid out for people: one member or
+/// element to a line, indented by level (the timeline by two spaces, with about 15% of its bytes in
+/// CJK text; the catalogue by four, about 70% white space).
+QList<JsonShape> indentedJsonShapes();
+
 /// The named files, or the shapes when none is named.
 QList<JsonShape> jsonDocuments(const QStringList &paths);
 

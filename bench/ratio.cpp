@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace bench {
 namespace {
@@ -36,6 +37,23 @@ double seconds(const std::function<void()> &work, int rounds,
     }
     std::ranges::sort(times);
     return times[times.size() / 2];
+}
+
+std::pair<double, double> bestOfTurns(const std::function<void()> &one,
+                                      const std::function<void()> &other, int rounds) {
+    const auto time = [](const std::function<void()> &work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        benchmark::ClobberMemory();
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    std::pair best(std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    for (int round = 0; round < rounds; ++round) {
+        best.first = std::min(best.first, time(one));
+        best.second = std::min(best.second, time(other));
+    }
+    return best;
 }
 
 void reportAtMost(const QString &what, double figure, double target, const char *unit) {

@@ -471,7 +471,7 @@ TEST(JsonDecoder, OneDecoderGivesRandomDocumentsWhatFreshOnesWould) {
 
 TEST(JsonDecoder, RepliesOfEveryShapeComeBackUnchanged) {
     WBJSONDecoder decoder;
-    for (const bench::JsonShape &shape : bench::jsonShapes()) {
+    for (const bench::JsonShape &shape : bench::jsonShapes() + bench::indentedJsonShapes()) {
         const auto tree = decoder.objectWithData(shape.text);
         ASSERT_TRUE(tree) << shape.name.toStdString();
         const auto text = JSONData(*tree);
