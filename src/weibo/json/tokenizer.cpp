@@ -83,19 +83,55 @@ bool JsonTokenizer::skipComment() {
 }
 
 void JsonTokenizer::skipWhiteSpace() {
+    // A document laid out for people is mostly indentation: a line break and the run of spaces
+    // behind it are taken at once. Only a byte that may begin a comment or a Unicode line break
+    // needs a closer look, and that only with the option for it.
     while (!atEnd()) {
-        if (*m_at == ' ' || *m_at == '\t')
+        switch (uchar(*m_at)) {
+        case '\n':
+            ++m_line;
+            m_at = pastSpaces(m_at + 1);
+            break;
+        case ' ':
+            m_at = pastSpaces(m_at + 1);
+            break;
+        case '\t':
             ++m_at;
-        else if (!skipLineBreak() && !skipComment())
+            break;
+        case '\r':
+            ++m_line;
+            m_at += m_end - m_at > 1 && m_at[1] == '\n' ? 2 : 1;
+            break;
+        case '/':
+            if (!skipComment())
+                return;
+            break;
+        case 0xC2:
+        case 0xE2:
+            if (!skipLineBreak())
+                return;
+            break;
+        default:
             return;
+        }
     }
 }
 
+inline const char *JsonTokenizer::pastSpaces(const char *at) const {
+    constexpr quint64 kSpaces = 0x2020202020202020;
+    for (; m_end - at >= 8; at += 8) {
+        if (const quint64 others = qFromLittleEndian<quint64>(at) ^ kSpaces)
+            return at + std::countr_zero(others) / 8;
+    }
+    while (at != m_end && *at == ' ')
+        ++at;
+    return at;
+}
+
 Token JsonTokenizer::next() {
-    // Most tokens follow the one before directly, so white space is looked for last.
     while (!atEnd()) {
         m_tokenStart = m_at;
-        switch (*m_at) {
+        switch (uchar(*m_at)) {
         case '"':
             return readString() ? Token::String : Token::Invalid;
         case ':':
@@ -116,12 +152,32 @@ Token JsonTokenizer::next() {
             return readLiteral("false", Token::False);
         case 'n':
             return readLiteral("null", Token::Null);
-        }
-        if (*m_at == '-' || isDigit(*m_at))
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
             return readNumber();
-        skipWhiteSpace();
-        if (m_at == m_tokenStart)
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '/':
+        case 0xC2:
+        case 0xE2:
+            skipWhiteSpace();
+            if (m_at == m_tokenStart)
+                return unexpectedToken();
             break;
+        default:
+            return unexpectedToken();
+        }
     }
     return unexpectedToken();
 }
@@ -144,14 +200,19 @@ Token JsonTokenizer::unexpectedToken() {
 inline void JsonTokenizer::skipVerbatimText() {
     const char *const start = m_at;
     const char *at = start;
-    for (;;) {
-        at += plainLength<NonAscii::Stops>({at, m_end});
-        if (at == m_end || uchar(*at) < 0x80)
+    // Text in CJK is mostly multi-byte characters, with a space or a mark between some of them:
+    // each is checked here, without going back to the scanner of ASCII runs for every one.
+    while (at != m_end) {
+        if (uchar(*at) < 0x80) {
+            const size_t plain = plainLength<NonAscii::Stops>({at, m_end});
+            if (!plain)
+                break;
+            at += plain;
+        } else if (const size_t length = wellFormedLength({at, m_end})) {
+            at += length;
+        } else {
             break;
-        const Utf8Sequence sequence = readUtf8Sequence({at, m_end});
-        if (!sequence.code)
-            break;
-        at += sequence.length;
+        }
     }
     // These bytes are the decoded value too, so the whole run is hashed in one pass.
     m_stringHash = WBJsonTokenCache::fold(m_stringHash, {start, size_t(at - start)});

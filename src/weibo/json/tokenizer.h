@@ -51,6 +51,7 @@ public:
 private:
     std::string_view rest() const { return {m_at, m_end}; }
     bool skip(std::string_view bytes);
+    const char *pastSpaces(const char *at) const;
     bool skipLineBreak();
     bool skipComment();
     bool skipDigits();
