@@ -66,6 +66,11 @@ inline size_t wellFormedLength(std::string_view bytes) {
     return sequence.code ? sequence.length : 0;
 }
 
+/// Of an ASCII byte between a string's quotes; false for any other byte.
+constexpr bool standsForItself(char byte) {
+    return uchar(byte) >= 0x20 && uchar(byte) < 0x80 && byte != '"' && byte != '\\';
+}
+
 enum class NonAscii { Stops, Passes };
 
 /// How many bytes at the start stand for themselves between a string's quotes.

@@ -182,6 +182,25 @@ Token JsonTokenizer::next() {
     return unexpectedToken();
 }
 
+bool JsonTokenizer::skipPast(char punctuation) {
+    if (atEnd() || *m_at != punctuation) {
+        skipWhiteSpace();
+        if (atEnd() || *m_at != punctuation)
+            return false;
+    }
+    m_tokenStart = m_at++;
+    return true;
+}
+
+Token JsonTokenizer::nextString() {
+    if (!atEnd() && *m_at != '"')
+        skipWhiteSpace();
+    if (atEnd() || *m_at != '"')
+        return next();
+    m_tokenStart = m_at;
+    return readString() ? Token::String : Token::Invalid;
+}
+
 inline Token JsonTokenizer::readPunctuation(Token token) {
     ++m_at;
     return token;
@@ -200,19 +219,15 @@ Token JsonTokenizer::unexpectedToken() {
 inline void JsonTokenizer::skipVerbatimText() {
     const char *const start = m_at;
     const char *at = start;
-    // Text in CJK is mostly multi-byte characters, with a space or a mark between some of them:
-    // each is checked here, without going back to the scanner of ASCII runs for every one.
-    while (at != m_end) {
-        if (uchar(*at) < 0x80) {
-            const size_t plain = plainLength<NonAscii::Stops>({at, m_end});
-            if (!plain)
-                break;
-            at += plain;
-        } else if (const size_t length = wellFormedLength({at, m_end})) {
+    for (;;) {
+        at += plainLength<NonAscii::Stops>({at, m_end});
+        // Text in CJK is mostly multi-byte characters, with a space or a mark between some of
+        // them: a run of them is checked here, without going back to the ASCII scanner for each.
+        size_t length = 0;
+        while (at != m_end && uchar(*at) >= 0x80 && (length = wellFormedLength({at, m_end})))
             at += length;
-        } else {
+        if (at == m_end || !standsForItself(*at))
             break;
-        }
     }
     // These bytes are the decoded value too, so the whole run is hashed in one pass.
     m_stringHash = WBJsonTokenCache::fold(m_stringHash, {start, size_t(at - start)});

@@ -30,6 +30,12 @@ public:
 
     /// `Invalid` comes with an error; so does the end of the input.
     Token next();
+    /// Whether the next token is the one-byte token `punctuation`, which is then read; nothing
+    /// but white space is read otherwise. Quicker than `next` where that token is by far the
+    /// likeliest.
+    bool skipPast(char punctuation);
+    /// `next`, where a string is by far the likeliest token, as a key is in an object.
+    Token nextString();
     void skipWhiteSpace();
     bool atEnd() const { return m_at == m_end; }
 
