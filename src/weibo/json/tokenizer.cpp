@@ -117,18 +117,11 @@ void JsonTokenizer::skipWhiteSpace() {
     }
 }
 
-inline const char *JsonTokenizer::pastSpaces(const char *at) const {
-    constexpr quint64 kSpaces = 0x2020202020202020;
-    for (; m_end - at >= 8; at += 8) {
-        if (const quint64 others = qFromLittleEndian<quint64>(at) ^ kSpaces)
-            return at + std::countr_zero(others) / 8;
-    }
-    while (at != m_end && *at == ' ')
-        ++at;
-    return at;
-}
-
 Token JsonTokenizer::next() {
+    if (atEnd())
+        return unexpectedToken();
+    const char *const start = m_at;
+    skipIndentation();
     while (!atEnd()) {
         m_tokenStart = m_at;
         switch (uchar(*m_at)) {
@@ -179,26 +172,9 @@ Token JsonTokenizer::next() {
             return unexpectedToken();
         }
     }
+    // Nothing but white space was left, and that is the token that was not wanted.
+    m_tokenStart = start;
     return unexpectedToken();
-}
-
-bool JsonTokenizer::skipPast(char punctuation) {
-    if (atEnd() || *m_at != punctuation) {
-        skipWhiteSpace();
-        if (atEnd() || *m_at != punctuation)
-            return false;
-    }
-    m_tokenStart = m_at++;
-    return true;
-}
-
-Token JsonTokenizer::nextString() {
-    if (!atEnd() && *m_at != '"')
-        skipWhiteSpace();
-    if (atEnd() || *m_at != '"')
-        return next();
-    m_tokenStart = m_at;
-    return readString() ? Token::String : Token::Invalid;
 }
 
 inline Token JsonTokenizer::readPunctuation(Token token) {

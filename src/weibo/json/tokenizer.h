@@ -2,6 +2,10 @@
 
 #include "weibo/json/decoder.h"
 
+#include <QtEndian>
+
+#include <bit>
+
 namespace weibo {
 
 /// Cuts JSON text into tokens for the decoder, and keeps the first error with its place.
@@ -33,9 +37,21 @@ public:
     /// Whether the next token is the one-byte token `punctuation`, which is then read; nothing
     /// but white space is read otherwise. Quicker than `next` where that token is by far the
     /// likeliest.
-    bool skipPast(char punctuation);
+    bool skipPast(char punctuation) {
+        skipIndentation();
+        if (atEnd() || *m_at != punctuation)
+            return false;
+        m_tokenStart = m_at++;
+        return true;
+    }
     /// `next`, where a string is by far the likeliest token, as a key is in an object.
-    Token nextString();
+    Token nextString() {
+        skipIndentation();
+        if (atEnd() || *m_at != '"')
+            return next();
+        m_tokenStart = m_at;
+        return readString() ? Token::String : Token::Invalid;
+    }
     void skipWhiteSpace();
     bool atEnd() const { return m_at == m_end; }
 
@@ -57,7 +73,28 @@ public:
 private:
     std::string_view rest() const { return {m_at, m_end}; }
     bool skip(std::string_view bytes);
-    const char *pastSpaces(const char *at) const;
+    const char *pastSpaces(const char *at) const {
+        constexpr quint64 kSpaces = 0x2020202020202020;
+        for (; m_end - at >= 8; at += 8) {
+            if (const quint64 others = qFromLittleEndian<quint64>(at) ^ kSpaces)
+                return at + std::countr_zero(others) / 8;
+        }
+        while (at != m_end && *at == ' ')
+            ++at;
+        return at;
+    }
+    /// The white space of a document laid out for people, a line break and the spaces behind
+    /// it, or a single space, without a call; the rest of `skipWhiteSpace` is left to `next`.
+    void skipIndentation() {
+        if (atEnd())
+            return;
+        if (*m_at == '\n') {
+            ++m_line;
+            m_at = pastSpaces(m_at + 1);
+        } else if (*m_at == ' ') {
+            m_at = pastSpaces(m_at + 1);
+        }
+    }
     bool skipLineBreak();
     bool skipComment();
     bool skipDigits();
