@@ -34,9 +34,9 @@ public:
 
     /// `Invalid` comes with an error; so does the end of the input.
     Token next();
-    /// Whether the next token is the one-byte token `punctuation`, which is then read; nothing
-    /// but white space is read otherwise. Quicker than `next` where that token is by far the
-    /// likeliest.
+    /// Whether the next token is the one-byte token `punctuation`, which is then read; otherwise
+    /// at most the white space before it is. Quicker than `next` where that token is by far the
+    /// likeliest; `next` reads what is left, such as a comment, when it is not.
     bool skipPast(char punctuation) {
         skipIndentation();
         if (atEnd() || *m_at != punctuation)
@@ -73,6 +73,7 @@ public:
 private:
     std::string_view rest() const { return {m_at, m_end}; }
     bool skip(std::string_view bytes);
+    /// Past the run of spaces from `at` on, eight at a time.
     const char *pastSpaces(const char *at) const {
         constexpr quint64 kSpaces = 0x2020202020202020;
         for (; m_end - at >= 8; at += 8) {
