@@ -49,7 +49,8 @@ QString toSixPlacesIn17Digits(double value) {
     return QString::fromLatin1(text, end - text);
 }
 
-QByteArray timeline(std::mt19937_64 &chance) {
+/// `count` statuses, each with a text of `length` words and a user.
+QByteArray timeline(std::mt19937_64 &chance, int count = 545, int length = 20) {
     const QStringList words = {"今天",  "网络",   "很干净", "广告", "拦截", "周末", "咖啡", "😀",
                                "Linux", "update", "北京",   "上海", "🎉",    "谢谢", "quick"};
     const auto sentence = [&](int count) {
@@ -59,7 +60,7 @@ QByteArray timeline(std::mt19937_64 &chance) {
         return picked.join(' ');
     };
     QStringList statuses;
-    for (int index = 0; index < 545; ++index) {
+    for (int index = 0; index < count; ++index) {
         const qint64 id = 4'000'000'000'000'000 + qint64(chance() % 1'000'000'000'000);
         const int user = int(chance() % 100'000);
         const QString member =
@@ -91,22 +92,24 @@ QByteArray timeline(std::mt19937_64 &chance) {
                 .arg(chance() % 6)
                 .arg(chance() % 10)
                 .arg(id)
-                .arg(
-                    quoted(sentence(12) + "\n" + sentence(8) + " \"引用\" http://example.invalid/"))
+                .arg(quoted(sentence(length * 3 / 5) + "\n" + sentence(length * 2 / 5) +
+                            " \"引用\" http://example.invalid/"))
                 .arg(member)
                 .arg(chance() % 1'000)
                 .arg(chance() % 1'000)
                 .arg(chance() % 10'000));
     }
     return (R"({"statuses":[)" + statuses.join(',') +
-            R"(],"hasvisible":false,"previous_cursor":0,"next_cursor":0,"total_number":545})")
+            R"(],"hasvisible":false,"previous_cursor":0,"next_cursor":0,"total_number":)" +
+            QString::number(count) + "}")
         .toUtf8();
 }
 
-QByteArray catalogue(std::mt19937_64 &chance) {
+/// `count` categories of 82 items.
+QByteArray catalogue(std::mt19937_64 &chance, int count = 40) {
     const QStringList colours = {"red", "blue", "black", "white", "green"};
     QStringList categories;
-    for (int category = 0; category < 40; ++category) {
+    for (int category = 0; category < count; ++category) {
         QStringList items;
         for (int item = 0; item < 82; ++item) {
             QStringList variants;
@@ -171,7 +174,59 @@ QByteArray coordinates(std::mt19937_64 &chance, QString (*written)(double)) {
     return (R"({"type":"FeatureCollection","features":[)" + features.join(',') + "]}").toUtf8();
 }
 
+/// The same document as a writer lays it out for people. An empty object or array stays as it is.
+QByteArray indented(const QByteArray &dense, int width) {
+    QByteArray result;
+    int depth = 0;
+    const auto newLine = [&] { result += '\n' + QByteArray(depth * width, ' '); };
+    for (qsizetype index = 0; index < dense.size(); ++index) {
+        const char byte = dense[index];
+        switch (byte) {
+        case '"': {
+            qsizetype end = index + 1;
+            for (; dense[end] != '"'; ++end)
+                end += dense[end] == '\\';
+            result += dense.mid(index, end + 1 - index);
+            index = end;
+            break;
+        }
+        case '{':
+        case '[':
+            result += byte;
+            if (dense[index + 1] == '}' || dense[index + 1] == ']') {
+                result += dense[++index];
+            } else {
+                ++depth;
+                newLine();
+            }
+            break;
+        case '}':
+        case ']':
+            --depth;
+            newLine();
+            result += byte;
+            break;
+        case ',':
+            result += byte;
+            newLine();
+            break;
+        case ':':
+            result += ": ";
+            break;
+        default:
+            result += byte;
+        }
+    }
+    return result + '\n';
+}
+
 } // namespace
+
+QList<JsonShape> indentedJsonShapes() {
+    std::mt19937_64 chance(31);
+    return {{"timeline, indented", indented(timeline(chance, 380, 44), 2)},
+            {"catalogue, indented", indented(catalogue(chance, 11), 4)}};
+}
 
 QList<JsonShape> jsonShapes() {
     std::mt19937_64 chance(29);

@@ -18,6 +18,11 @@ struct JsonShape {
 /// writers print them, always with 17 digits, most of which are not the shortest (2 MB).
 QList<JsonShape> jsonShapes();
 
+/// The timeline and the catalogue as services also send them, laid out for people: one member or
+/// element to a line, indented by level (the timeline by two spaces, with about 15% of its bytes in
+/// CJK text; the catalogue by four, about 70% white space).
+QList<JsonShape> indentedJsonShapes();
+
 /// The named files, or the shapes when none is named.
 QList<JsonShape> jsonDocuments(const QStringList &paths);
 

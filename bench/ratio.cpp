@@ -48,6 +48,12 @@ std::vector<double> bestTakingTurns(const std::vector<std::function<void()>> &wo
     return best;
 }
 
+std::pair<double, double> bestTakingTurns(const std::function<void()> &one,
+                                          const std::function<void()> &other, int rounds) {
+    const std::vector<double> best = bestTakingTurns({one, other}, rounds);
+    return {best[0], best[1]};
+}
+
 void reportAtMost(const QString &what, double figure, double target, const char *unit) {
     report(what, figure, "at most", target, unit, figure <= target);
 }

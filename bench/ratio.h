@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 /// Speed is only ever stated as a ratio to a baseline that was measured in the same run.
@@ -14,7 +15,11 @@ double seconds(const std::function<void()> &work, int rounds = 9,
 
 /// The best wall time of each of `works`, in seconds, over `rounds` in which they take turns, so
 /// that a slow spell of the machine falls on all of them rather than on one.
-std::vector<double> bestTakingTurns(const std::vector<std::function<void()>> &works, int rounds);
+std::vector<double> bestTakingTurns(const std::vector<std::function<void()>> &works,
+                                    int rounds = 15);
+/// The same for two works, as (the first's, the second's).
+std::pair<double, double> bestTakingTurns(const std::function<void()> &one,
+                                          const std::function<void()> &other, int rounds = 15);
 
 /// Each prints one line: the figure, its target, and whether it was met.
 void reportAtMost(const QString &what, double figure, double target, const char *unit = "x");

@@ -31,18 +31,6 @@ QByteArray photo() {
     return platform::encodeJpeg(background(), 0.8);
 }
 
-/// The best time of each side, in seconds, over rounds in which the two take turns, so that a slow
-/// spell of the machine falls on both.
-std::pair<double, double> bestInTurn(const std::function<void()> &ours,
-                                     const std::function<void()> &theirs, int rounds = 15) {
-    double best[2] = {1e9, 1e9};
-    for (int round = 0; round < rounds; ++round) {
-        best[0] = std::min(best[0], seconds(ours, 1));
-        best[1] = std::min(best[1], seconds(theirs, 1));
-    }
-    return {best[0], best[1]};
-}
-
 void measureHits() {
     ImageCache cache("hits");
     const Image image(QImage::fromData(photo()));
@@ -82,7 +70,7 @@ void measureHits() {
                     benchmark::DoNotOptimize(work());
             };
         };
-        const auto [ours, direct] = bestInTurn(
+        const auto [ours, direct] = bench::bestTakingTurns(
             hundred([&, key = key] { return cache.imageFromDiskCacheForKey(key); }),
             hundred([&] { return QImage::fromData(*platform::readFile(path), format); }));
         bench::reportAtMost(
@@ -118,8 +106,8 @@ void measureRefusals() {
         {"asked whether cut short", [](const QByteArray &bytes) { return isCutShort(bytes); }},
     };
     for (const auto &[name, refuses] : ways) {
-        const auto [ours, theirs] = bestInTurn(times(1000, [&] { return refuses(large); }),
-                                               times(1000, [&] { return qts(large); }));
+        const auto [ours, theirs] = bench::bestTakingTurns(
+            times(1000, [&] { return refuses(large); }), times(1000, [&] { return qts(large); }));
         bench::reportAtMost(
             QString("a PNG too large to decode, %1, to Qt's reader refusing it (%2 µs, %3 µs)")
                 .arg(name)
@@ -129,8 +117,8 @@ void measureRefusals() {
     }
     {
         const auto [ours, theirs] =
-            bestInTurn(times(1000, [&] { return !partialImageWithData(half); }),
-                       times(1000, [&] { return qts(half); }));
+            bench::bestTakingTurns(times(1000, [&] { return !partialImageWithData(half); }),
+                                   times(1000, [&] { return qts(half); }));
         bench::reportAtMost(
             QString("half of it, decoded as it comes, to Qt's reader refusing that (%1 µs, %2 µs)")
                 .arg(ours * 1000, 0, 'g', 2)
@@ -138,9 +126,9 @@ void measureRefusals() {
             ours / theirs, 2);
     }
     {
-        const auto [ours, theirs] =
-            bestInTurn(times(20, [&] { return !cache.imageFromDiskCacheForKey(kPngKey); }),
-                       times(20, [&] { return qts(*platform::readFile(path)); }));
+        const auto [ours, theirs] = bench::bestTakingTurns(
+            times(20, [&] { return !cache.imageFromDiskCacheForKey(kPngKey); }),
+            times(20, [&] { return qts(*platform::readFile(path)); }));
         bench::reportAtMost(
             QString(
                 "it found on disk, to reading the file and Qt's reader refusing it (%1 µs, %2 µs)")

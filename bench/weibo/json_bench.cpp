@@ -7,23 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
-/// The machine is shared, so the quickest round is the one least disturbed.
-constexpr int kRounds = 15;
-
-template <typename Work>
-double secondsOf(Work work) {
-    double best = std::numeric_limits<double>::max();
-    for (int round = 0; round < kRounds; ++round)
-        best = std::min(best, bench::seconds([&] { benchmark::DoNotOptimize(work()); }, 1));
-    return best;
-}
-
 /// As a reply is read: from the UTF-8 bytes to a tree, with a decoder made for it.
-double decodingSeconds(const QByteArray &text) {
-    return secondsOf([&] { return weibo::objectFromJSONData(text); });
+void decode(const QByteArray &text) {
+    benchmark::DoNotOptimize(weibo::objectFromJSONData(text));
 }
 
 QByteArray eightTimes(const QByteArray &text) {
@@ -31,27 +21,50 @@ QByteArray eightTimes(const QByteArray &text) {
     return '[' + copies.join(',') + ']';
 }
 
+/// What the figures depend on most, beside the size: white space and multi-byte characters.
+void describe(const bench::JsonShape &shape) {
+    const auto share = [&](auto counts) {
+        return 100.0 * double(std::ranges::count_if(shape.text, counts)) /
+               double(shape.text.size());
+    };
+    std::printf("%s: %.2f MB, %.0f%% white space, %.0f%% of the bytes in multi-byte characters\n",
+                qUtf8Printable(shape.name), double(shape.text.size()) / 1e6,
+                share([](char byte) { return byte == ' ' || byte == '\n'; }),
+                share([](char byte) { return uchar(byte) >= 0x80; }));
+}
+
 void compare(const bench::JsonShape &shape) {
     const auto tree = weibo::WBJSONDecoder().objectWithData(shape.text);
     if (!tree)
         qFatal("%s: %s", qUtf8Printable(shape.name), qUtf8Printable(tree.error().description()));
-    const double decoding = decodingSeconds(shape.text);
-    bench::reportAtLeast(shape.name + ": decoding speed to QJsonDocument's",
-                         secondsOf([&] { return QJsonDocument::fromJson(shape.text); }) / decoding,
+    describe(shape);
+    const auto [decoding, baseline] = bench::bestTakingTurns(
+        [&] { decode(shape.text); },
+        [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); });
+    std::printf("%s: decoding %.3f ms, QJsonDocument %.3f ms\n", qUtf8Printable(shape.name),
+                decoding * 1e3, baseline * 1e3);
+    bench::reportAtLeast(shape.name + ": decoding speed to QJsonDocument's", baseline / decoding,
                          2);
-    const QJsonDocument baseline = QJsonDocument::fromJson(shape.text);
-    bench::reportAtLeast(shape.name + ": encoding speed to QJsonDocument's",
-                         secondsOf([&] { return baseline.toJson(QJsonDocument::Compact); }) /
-                             secondsOf([&] { return weibo::JSONData(*tree); }),
-                         2);
+
+    const QJsonDocument document = QJsonDocument::fromJson(shape.text);
+    const auto [encoding, writing] = bench::bestTakingTurns(
+        [&] { benchmark::DoNotOptimize(weibo::JSONData(*tree)); },
+        [&] { benchmark::DoNotOptimize(document.toJson(QJsonDocument::Compact)); });
+    bench::reportAtLeast(shape.name + ": encoding speed to QJsonDocument's", writing / encoding, 2);
+
     const QByteArray large = eightTimes(shape.text);
+    const auto [small, eight] =
+        bench::bestTakingTurns([&] { decode(shape.text); }, [&] { decode(large); });
     bench::reportAtMost(shape.name + ": decoding time for each byte, at eight times the size",
-                        decodingSeconds(large) / large.size() / (decoding / shape.text.size()), 2);
+                        eight / large.size() / (small / shape.text.size()), 2);
 }
 
 } // namespace
 
 void bench::run(const QStringList &arguments) {
-    for (const JsonShape &shape : jsonDocuments(arguments))
+    QList<JsonShape> documents = jsonDocuments(arguments);
+    if (arguments.isEmpty())
+        documents += indentedJsonShapes();
+    for (const JsonShape &shape : documents)
         compare(shape);
 }

@@ -91,10 +91,8 @@ private:
 
     /// `depth` counts the containers around the value.
     bool pushValue(Token token, int depth) {
-        if (const WBJsonValue *scalar = scalarOf(token)) {
-            m_values.push_back(*scalar);
+        if (takeScalar(token, [this](const auto &scalar) { m_values.emplace_back(scalar); }))
             return true;
-        }
         if (depth == kMaxJsonDepth)
             return m_tokens.fail(kJsonTooDeep);
         return token == Token::ArrayBegin ? pushArray(depth + 1) : pushObject(depth + 1);
@@ -105,30 +103,38 @@ private:
         return true;
     }
 
-    /// The value of the last token, unless it opens a container. Valid until the next token: it
-    /// is a cache slot's object, which is copied into the tree, so that a shared string is not
-    /// made again.
-    const WBJsonValue *scalarOf(Token token) {
-        static const WBJsonValue kTrue(true), kFalse(false), kNull, kEmptyString("");
+    /// Hands `take` the value of the last token, unless it opens a container: a string is the
+    /// cache slot's own, so that a shared string is not made again. The value comes by its own
+    /// type, so that the tree's value is made from it directly rather than copied from another.
+    template <typename Take>
+    bool takeScalar(Token token, Take take) {
         switch (token) {
         case Token::String:
             if (const WBJsonTokenCache::Item *cached = cachedString())
-                return &cached->object;
-            return &kEmptyString;
+                take(*cached->object.as<WBJsonString>());
+            else
+                take(WBJsonString());
+            return true;
         case Token::Signed:
-            return &cachedNumber(m_tokens.signedNumber(), WBJsonValueType::LongLong);
+            take(cachedNumber(m_tokens.signedNumber(), WBJsonValueType::LongLong));
+            return true;
         case Token::Unsigned:
-            return &cachedNumber(m_tokens.unsignedNumber(), WBJsonValueType::UnsignedLongLong);
+            take(cachedNumber(m_tokens.unsignedNumber(), WBJsonValueType::UnsignedLongLong));
+            return true;
         case Token::Double:
-            return &cachedNumber(m_tokens.doubleNumber(), WBJsonValueType::Double);
+            take(cachedNumber(m_tokens.doubleNumber(), WBJsonValueType::Double));
+            return true;
         case Token::True:
-            return &kTrue;
+            take(true);
+            return true;
         case Token::False:
-            return &kFalse;
+            take(false);
+            return true;
         case Token::Null:
-            return &kNull;
+            take(nullptr);
+            return true;
         default:
-            return nullptr;
+            return false;
         }
     }
 
@@ -141,15 +147,21 @@ private:
                                [&] { return WBJsonValue(text); });
     }
 
+    /// The number itself, once the cache has seen it: a number's object is a copy of its value.
     template <typename Number>
-    const WBJsonValue &cachedNumber(Number number, WBJsonValueType type) {
-        return m_cache.lookupNumber(number, type, [&] { return WBJsonValue(number); }).object;
+    Number cachedNumber(Number number, WBJsonValueType type) {
+        m_cache.lookupNumber(number, type, [&] { return WBJsonValue(number); });
+        return number;
     }
 
     bool pushArray(int depth) {
         const size_t start = m_values.size();
         Expecting expecting = Expecting::ItemOrEnd;
         while (!m_tokens.atEnd()) {
+            if (expecting == Expecting::CommaOrEnd && m_tokens.skipPast(',')) {
+                expecting = Expecting::Item;
+                continue;
+            }
             const Token token = m_tokens.next();
             if (startsValue(token)) {
                 if (expecting == Expecting::CommaOrEnd)
@@ -178,7 +190,11 @@ private:
         const size_t start = m_members.size();
         Expecting expecting = Expecting::ItemOrEnd;
         while (!m_tokens.atEnd()) {
-            const Token token = m_tokens.next();
+            if (expecting == Expecting::CommaOrEnd && m_tokens.skipPast(',')) {
+                expecting = Expecting::Item;
+                continue;
+            }
+            const Token token = m_tokens.nextString();
             if (token == Token::String) {
                 if (expecting == Expecting::CommaOrEnd)
                     return m_tokens.fail("Unexpected string.");
@@ -214,15 +230,15 @@ private:
             if (cached)
                 cached->keyHash = keyHash;
         }
-        if (m_tokens.next() != Token::Colon)
+        if (!m_tokens.skipPast(':') && m_tokens.next() != Token::Colon)
             return m_tokens.fail("Expected ':'.");
         const Token token = m_tokens.next();
         if (!startsValue(token))
             return failExpected(expecting, "a value", "a '}'");
         // `m_keyHashes` stays beside `m_members`, which a value that is a container uses too.
-        if (const WBJsonValue *scalar = scalarOf(token)) {
-            m_members.emplace_back(std::move(key), *scalar);
-        } else {
+        if (!takeScalar(token, [&](const auto &scalar) {
+                m_members.emplace_back(std::move(key), scalar);
+            })) {
             if (!pushValue(token, depth))
                 return m_tokens.fail("Internal error: Object == NULL.");
             m_members.emplace_back(std::move(key), std::move(m_values.back()));

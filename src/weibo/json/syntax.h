@@ -49,6 +49,28 @@ inline Utf8Sequence readUtf8Sequence(std::string_view bytes) {
     return {valid ? code : 0, length};
 }
 
+/// The length of the well-formed sequence of a valid character that `bytes` starts with, whose
+/// first byte is not ASCII; 0 if there is none.
+inline size_t wellFormedLength(std::string_view bytes) {
+    const auto continues = [&](size_t index) {
+        return index < bytes.size() && (uchar(bytes[index]) & 0xC0) == 0x80;
+    };
+    const uchar lead = bytes[0];
+    // Every sequence of these leads is a valid character when its continuations are in place;
+    // the leads that limit their second byte or may end in a noncharacter are checked in full.
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continues(1) ? 2 : 0;
+    if (lead >= 0xE1 && lead <= 0xEE && lead != 0xED)
+        return continues(1) && continues(2) ? 3 : 0;
+    const Utf8Sequence sequence = readUtf8Sequence(bytes);
+    return sequence.code ? sequence.length : 0;
+}
+
+/// Of an ASCII byte between a string's quotes; false for any other byte.
+constexpr bool standsForItself(char byte) {
+    return uchar(byte) >= 0x20 && uchar(byte) < 0x80 && byte != '"' && byte != '\\';
+}
+
 enum class NonAscii { Stops, Passes };
 
 /// How many bytes at the start stand for themselves between a string's quotes.

@@ -103,8 +103,12 @@ private:
                 (qFromUnaligned<Word>(one + last) ^ qFromUnaligned<Word>(other + last))) == 0;
     }
 
+    /// ((hash * 33 + byte) - 29) ^ (hash >> 19). The bytes of a value are folded one after the
+    /// other, so this is written for the shortest chain from one hash to the next: a shift, an
+    /// add and an exclusive or, with the rest worked out beside them.
     static quint64 foldByte(quint64 hash, uchar byte) {
-        return ((hash * 33 + byte) - 29) ^ (hash >> 19);
+        const quint64 rest = hash + (quint64(byte) - 29);
+        return ((hash << 5) + rest) ^ (hash >> 19);
     }
     /// Eight bytes, the first in the lowest place.
     static quint64 foldWord(quint64 hash, quint64 word) {

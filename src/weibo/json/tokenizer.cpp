@@ -83,19 +83,48 @@ bool JsonTokenizer::skipComment() {
 }
 
 void JsonTokenizer::skipWhiteSpace() {
+    // A document laid out for people is mostly indentation: a line break and the run of spaces
+    // behind it are taken at once. Only a byte that may begin a comment or a Unicode line break
+    // needs a closer look, and that only with the option for it.
     while (!atEnd()) {
-        if (*m_at == ' ' || *m_at == '\t')
+        switch (uchar(*m_at)) {
+        case '\n':
+            ++m_line;
+            m_at = pastSpaces(m_at + 1);
+            break;
+        case ' ':
+            m_at = pastSpaces(m_at + 1);
+            break;
+        case '\t':
             ++m_at;
-        else if (!skipLineBreak() && !skipComment())
+            break;
+        case '\r':
+            ++m_line;
+            m_at += m_end - m_at > 1 && m_at[1] == '\n' ? 2 : 1;
+            break;
+        case '/':
+            if (!skipComment())
+                return;
+            break;
+        case 0xC2:
+        case 0xE2:
+            if (!skipLineBreak())
+                return;
+            break;
+        default:
             return;
+        }
     }
 }
 
 Token JsonTokenizer::next() {
-    // Most tokens follow the one before directly, so white space is looked for last.
+    if (atEnd())
+        return unexpectedToken();
+    const char *const start = m_at;
+    skipIndentation();
     while (!atEnd()) {
         m_tokenStart = m_at;
-        switch (*m_at) {
+        switch (uchar(*m_at)) {
         case '"':
             return readString() ? Token::String : Token::Invalid;
         case ':':
@@ -116,13 +145,35 @@ Token JsonTokenizer::next() {
             return readLiteral("false", Token::False);
         case 'n':
             return readLiteral("null", Token::Null);
-        }
-        if (*m_at == '-' || isDigit(*m_at))
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
             return readNumber();
-        skipWhiteSpace();
-        if (m_at == m_tokenStart)
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '/':
+        case 0xC2:
+        case 0xE2:
+            skipWhiteSpace();
+            if (m_at == m_tokenStart)
+                return unexpectedToken();
             break;
+        default:
+            return unexpectedToken();
+        }
     }
+    // Nothing but white space was left, and that is the token that was not wanted.
+    m_tokenStart = start;
     return unexpectedToken();
 }
 
@@ -146,12 +197,13 @@ inline void JsonTokenizer::skipVerbatimText() {
     const char *at = start;
     for (;;) {
         at += plainLength<NonAscii::Stops>({at, m_end});
-        if (at == m_end || uchar(*at) < 0x80)
+        // Text in CJK is mostly multi-byte characters, with a space or a mark between some of
+        // them: a run of them is checked here, without going back to the ASCII scanner for each.
+        size_t length = 0;
+        while (at != m_end && uchar(*at) >= 0x80 && (length = wellFormedLength({at, m_end})))
+            at += length;
+        if (at == m_end || !standsForItself(*at))
             break;
-        const Utf8Sequence sequence = readUtf8Sequence({at, m_end});
-        if (!sequence.code)
-            break;
-        at += sequence.length;
     }
     // These bytes are the decoded value too, so the whole run is hashed in one pass.
     m_stringHash = WBJsonTokenCache::fold(m_stringHash, {start, size_t(at - start)});
@@ -286,8 +338,9 @@ Token JsonTokenizer::readNumber() {
         fail("Invalid number.");
         return Token::Invalid;
     }
-    // No integer has a sign for its zero.
-    if (kind == Token::Signed && magnitude == 0)
+    // No integer has a sign for its zero. The test is of the text: the sum wraps to zero at every
+    // multiple of 2^64, and after a leading zero only a fraction or an exponent may follow.
+    if (kind == Token::Signed && *digits == '0')
         kind = Token::Double;
     if (gathered && kind == Token::Unsigned) {
         m_unsigned = magnitude;

@@ -2,6 +2,10 @@
 
 #include "weibo/json/decoder.h"
 
+#include <QtEndian>
+
+#include <bit>
+
 namespace weibo {
 
 /// Cuts JSON text into tokens for the decoder, and keeps the first error with its place.
@@ -30,6 +34,24 @@ public:
 
     /// `Invalid` comes with an error; so does the end of the input.
     Token next();
+    /// Whether the next token is the one-byte token `punctuation`, which is then read; otherwise
+    /// at most the white space before it is. Quicker than `next` where that token is by far the
+    /// likeliest; `next` reads what is left, such as a comment, when it is not.
+    bool skipPast(char punctuation) {
+        skipIndentation();
+        if (atEnd() || *m_at != punctuation)
+            return false;
+        m_tokenStart = m_at++;
+        return true;
+    }
+    /// `next`, where a string is by far the likeliest token, as a key is in an object.
+    Token nextString() {
+        skipIndentation();
+        if (atEnd() || *m_at != '"')
+            return next();
+        m_tokenStart = m_at;
+        return readString() ? Token::String : Token::Invalid;
+    }
     void skipWhiteSpace();
     bool atEnd() const { return m_at == m_end; }
 
@@ -51,6 +73,29 @@ public:
 private:
     std::string_view rest() const { return {m_at, m_end}; }
     bool skip(std::string_view bytes);
+    /// Past the run of spaces from `at` on, eight at a time.
+    const char *pastSpaces(const char *at) const {
+        constexpr quint64 kSpaces = 0x2020202020202020;
+        for (; m_end - at >= 8; at += 8) {
+            if (const quint64 others = qFromLittleEndian<quint64>(at) ^ kSpaces)
+                return at + std::countr_zero(others) / 8;
+        }
+        while (at != m_end && *at == ' ')
+            ++at;
+        return at;
+    }
+    /// The white space of a document laid out for people, a line break and the spaces behind
+    /// it, or a single space, without a call; the rest of `skipWhiteSpace` is left to `next`.
+    void skipIndentation() {
+        if (atEnd())
+            return;
+        if (*m_at == '\n') {
+            ++m_line;
+            m_at = pastSpaces(m_at + 1);
+        } else if (*m_at == ' ') {
+            m_at = pastSpaces(m_at + 1);
+        }
+    }
     bool skipLineBreak();
     bool skipComment();
     bool skipDigits();

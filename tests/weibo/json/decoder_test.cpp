@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -65,6 +70,133 @@ TEST(JsonDecoder, KeepsIntegersExactAndTheSignOfZero) {
     for (int index = 0; index < numbers.size(); ++index)
         EXPECT_EQ(numbers[index].typeId(), expected[index].typeId()) << index;
     EXPECT_TRUE(std::signbit(numbers[3].toDouble()));
+}
+
+TEST(JsonDecoder, ReadsIntegersToTheirLimitsAndRefusesThoseBeyond) {
+    // A sum of the digits in 64 bits wraps to zero at every multiple of 2^64; only `-0` itself is
+    // the negative zero.
+    const QString below = "exceeded the minimum value that could be represented: "
+                          "-9223372036854775808.";
+    const QString above = "exceeded the maximum value that could be represented: "
+                          "18446744073709551615.";
+    const struct {
+        QByteArray text;
+        QVariant value;
+        QString error;
+    } cases[] = {
+        {"-18446744073709551616", {}, below},
+        {"-36893488147419103232", {}, below},
+        {"-184467440737095516160", {}, below},
+        {"-18446744073709551615", {}, below},
+        {"-9223372036854775809", {}, below},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min(), {}},
+        {"-9223372036854775807", std::numeric_limits<qint64>::min() + 1, {}},
+        {"-0", -0.0, {}},
+        {"-0.0", -0.0, {}},
+        {"-0e0", -0.0, {}},
+        {"0", qint64(0), {}},
+        {"9223372036854775806", std::numeric_limits<qint64>::max() - 1, {}},
+        {"9223372036854775807", std::numeric_limits<qint64>::max(), {}},
+        {"9223372036854775808", quint64(1) << 63, {}},
+        {"18446744073709551614", std::numeric_limits<quint64>::max() - 1, {}},
+        {"18446744073709551615", std::numeric_limits<quint64>::max(), {}},
+        {"18446744073709551616", {}, above},
+        {"36893488147419103232", {}, above},
+        {"184467440737095516160", {}, above},
+    };
+    for (const auto &[text, value, error] : cases) {
+        const auto result = WBJSONDecoder().objectWithData('[' + text + ']');
+        EXPECT_EQ(bool(result), error.isEmpty()) << text.toStdString();
+        if (result) {
+            const QVariant number = result->toVariant().toList().value(0);
+            EXPECT_EQ(number, value) << text.toStdString();
+            EXPECT_EQ(number.typeId(), value.typeId()) << text.toStdString();
+            EXPECT_EQ(std::signbit(number.toDouble()), text.startsWith('-')) << text.toStdString();
+        } else {
+            EXPECT_EQ(result.error().description(), "The value '" + text + "' " + error);
+            EXPECT_EQ(result.error().userInfo[kJsonAtIndexKey], 1 + text.size());
+        }
+    }
+}
+
+TEST(JsonDecoder, ReadsRandomNumbersBitForBitAsStrtodDoes) {
+    // As writers print them: 17 significant digits, the shortest text, a fixed count of decimals,
+    // and digits made up at random with an exponent; across the whole range, subnormals included.
+    std::mt19937_64 chance(1);
+    const auto digits = [&](int count, bool leading) {
+        std::string text;
+        for (int index = 0; index < count; ++index)
+            text += char('0' + (index == 0 && !leading ? 1 + chance() % 9 : chance() % 10));
+        return text;
+    };
+    const auto randomText = [&]() -> std::string {
+        char buffer[64];
+        switch (chance() % 4) {
+        case 0:
+        case 1: {
+            double value;
+            do {
+                value = std::bit_cast<double>(quint64(chance()));
+            } while (!std::isfinite(value));
+            if (chance() % 2) {
+                std::snprintf(buffer, sizeof buffer, "%.17g", value);
+                return buffer;
+            }
+            return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                     std::chars_format::general)
+                                           .ptr);
+        }
+        case 2:
+            std::snprintf(buffer, sizeof buffer, "%.*f", int(chance() % 18),
+                          std::uniform_real_distribution<double>(-180, 180)(chance));
+            return buffer;
+        default: {
+            std::string text = chance() % 2 ? "-" : "";
+            const int whole = chance() % 8 ? 1 + chance() % 18 : 0;
+            text += whole ? digits(whole, false) : "0";
+            if (chance() % 4)
+                text += '.' + digits(1 + chance() % 20, true);
+            if (chance() % 2) {
+                text += "eE"[chance() % 2] + std::string(chance() % 3   ? ""
+                                                         : chance() % 2 ? "+"
+                                                                        : "-");
+                // Within the range of a double, which the refused numbers test beyond.
+                text += std::to_string(chance() % (300 - whole));
+            }
+            return text;
+        }
+        }
+    };
+    const locale_t plain = newlocale(LC_ALL_MASK, "C", nullptr);
+    int doubles = 0;
+    for (int document = 0; document < 100; ++document) {
+        std::vector<std::string> texts;
+        std::string json = "[";
+        for (int number = 0; number < 1000; ++number) {
+            texts.push_back(randomText());
+            json += texts.back() + ',';
+        }
+        json.back() = ']';
+        const QVariantList numbers = listOf(QByteArray::fromStdString(json));
+        ASSERT_EQ(numbers.size(), int(texts.size()));
+        for (size_t index = 0; index < texts.size(); ++index) {
+            const char *text = texts[index].c_str();
+            const QVariant &number = numbers[int(index)];
+            if (texts[index].find_first_of(".eE") != std::string::npos || texts[index] == "-0") {
+                ++doubles;
+                ASSERT_EQ(number.typeId(), QMetaType::Double) << text;
+                ASSERT_EQ(std::bit_cast<quint64>(number.toDouble()),
+                          std::bit_cast<quint64>(strtod_l(text, nullptr, plain)))
+                    << text;
+            } else if (*text == '-') {
+                ASSERT_EQ(number, QVariant(qint64(strtoll(text, nullptr, 10)))) << text;
+            } else {
+                ASSERT_EQ(number.toULongLong(), strtoull(text, nullptr, 10)) << text;
+            }
+        }
+    }
+    freelocale(plain);
+    EXPECT_GT(doubles, 90'000);
 }
 
 TEST(JsonDecoder, KeepsKeysInOrderAndTheLastOfDuplicates) {
@@ -158,6 +290,89 @@ TEST(JsonDecoder, ReportsTheFirstErrorAndWhereItIs) {
                                         {"WBJsonLineNumberKey", 1}}};
         EXPECT_EQ(errorOf(text), expected)
             << text.toStdString() << " at " << errorOf(text).userInfo[kJsonAtIndexKey].toInt();
+    }
+}
+
+TEST(JsonDecoder, AcceptsWhatJsonAllowsLaidOutAnyWay) {
+    // Read as QJsonDocument reads them, once written again.
+    const QByteArrayList texts = {
+        "[]",
+        " {} ",
+        "\t[\r\n]\r\n",
+        "[ true ,\n false ,\n null ]",
+        "[ -1 , 2.5e3 , 0 , -0 ]",
+        "{ \"a\" : { \"b\" : [ ] } }",
+        "{\"a\"\n:\n1\n,\n\"b\"\r:\r2}",
+        "[\"今天 😀 é\", \"a今b天c\", \"今\\n天\\u5929\", \"éèêë\"]",
+        "[\"\xEE\x80\x80\xE1\x80\x80\xEC\xBF\xBF\xEF\xBF\xBD\xEF\xB7\x8F\xEF\xB7\xB0\"]",
+        "[\"\xED\x9F\xBF\xE0\xA0\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBD\xC2\x80\xC2\x85\xE2\x80\xA8\""
+        "]",
+        "[\"" + QString(40, QChar(0x5FAE)).toUtf8() + "\", \"" +
+            QString("微博 ").repeated(20).toUtf8() + "\"]",
+    };
+    std::vector<QByteArray> laidOut(texts.begin(), texts.end());
+    // Every depth of indentation, so that runs of spaces end at each place in a word and at the
+    // end of the input.
+    for (int width = 0; width <= 40; ++width) {
+        const QByteArray indent(width, ' ');
+        laidOut.push_back("{\n" + indent + "\"k\"" + indent.left(width % 3) + ':' + indent + "[\n" +
+                          indent + "1" + indent + ",\r\n" + indent + "\"微博\"" + indent + "]\n" +
+                          indent + '}' + indent);
+    }
+    for (const QByteArray &text : laidOut) {
+        const auto value = WBJSONDecoder().objectWithData(text);
+        ASSERT_TRUE(value) << text.toStdString() << ": "
+                           << value.error().description().toStdString();
+        const QJsonDocument expected = QJsonDocument::fromJson(text);
+        ASSERT_FALSE(expected.isNull()) << text.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(*JSONData(*value)), expected) << text.toStdString();
+    }
+}
+
+TEST(JsonDecoder, RefusesBadTextInsideRunsAndAfterWhiteSpaceWhereItIs) {
+    const struct {
+        QByteArray text;
+        quint64 index;
+        quint64 line;
+        QString message;
+    } cases[] = {
+        // After a run of multi-byte characters, the bad sequence is where the error is.
+        {"[\"今天\xFF\"]", 8, 1, kIllegalUtf8},
+        {"[\"今\xE5\xA4x\"]", 5, 1, kIllegalUtf8},
+        {"[\"今\xEF\xBF\xBE\"]", 5, 1, kIllegalUtf8},
+        {"[\"今\xEF\xB7\x90\"]", 5, 1, kIllegalUtf8},
+        {"[\"今\xED\xA0\x80\"]", 5, 1, kIllegalUtf8},
+        {"[\"今\xE0\x80\x80\"]", 5, 1, kIllegalUtf8},
+        {"[\"今\xF4\x90\x80\x80\"]", 5, 1, kIllegalUtf8},
+        {"[\"今\x80\"]", 5, 1, kIllegalUtf8},
+        {"[\"é\xC3x\"]", 4, 1, kIllegalUtf8},
+        {"[\"é\xC0\x80\"]", 4, 1, kIllegalUtf8},
+        {"[\"今天 \xE5\xA4", 9, 1, "End of buffer reached while parsing UTF8 in \"\" string."},
+        {"[\"今天\n\"]", 8, 1, "Invalid character < 0x20 found in string: 0x0a."},
+        // White space ends where a byte that is not white space stands, on its line.
+        {"[\n        x]", 10, 2, kUnexpectedToken},
+        {"[\n    \f1]", 6, 2, kUnexpectedToken},
+        {QByteArray("[        \0]", 11), 9, 1, kUnexpectedToken},
+        {"[\r\n\r\n  \xEF\xBB\xBF]", 7, 3, kUnexpectedToken},
+        {"[\n\t1,\r\n    \"今\xFF\"]", 15, 3, kIllegalUtf8},
+        {"{\n  \"a\"\n  \n  1}", 14, 4, "Expected ':'."},
+        {"{\n  \"a\": 1\n  ,\n  }", 18, 4, "Unexpected '}'."},
+        {"[\n  1\n  \n  2]", 12, 4, "Unexpected value."},
+        {"[\n  1,\n  ", 9, 3, kUnexpectedToken},
+        {"{\n  \"a\" : 1\n", 12, 3, kUnexpectedToken},
+        {"[1]\n    \n    x", 13, 3, kTrailingText},
+    };
+    for (const auto &[text, index, line, message] : cases) {
+        const platform::Error expected{"WBJsonErrorDomain",
+                                       -1,
+                                       {{"NSLocalizedDescription", message},
+                                        {"WBJsonAtIndexKey", index},
+                                        {"WBJsonLineNumberKey", line}}};
+        const platform::Error error = errorOf(text);
+        EXPECT_EQ(error, expected)
+            << text.toStdString() << " at " << error.userInfo[kJsonAtIndexKey].toInt() << ", line "
+            << error.userInfo[kJsonLineNumberKey].toInt() << ": "
+            << error.description().toStdString();
     }
 }
 
@@ -424,7 +639,7 @@ TEST(JsonDecoder, OneDecoderGivesRandomDocumentsWhatFreshOnesWould) {
 
 TEST(JsonDecoder, RepliesOfEveryShapeComeBackUnchanged) {
     WBJSONDecoder decoder;
-    for (const bench::JsonShape &shape : bench::jsonShapes()) {
+    for (const bench::JsonShape &shape : bench::jsonShapes() + bench::indentedJsonShapes()) {
         const auto tree = decoder.objectWithData(shape.text);
         ASSERT_TRUE(tree) << shape.name.toStdString();
         const auto text = JSONData(*tree);
