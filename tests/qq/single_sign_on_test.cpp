@@ -120,7 +120,12 @@ TEST_F(SingleSignOn, MorePermissionsAndANewTokenEndAsUpdates) {
     awaitRequest("/report/report", "nValue=10788");
     ASSERT_TRUE(session->reauthorizeWithPermissions({"all"}));
     reply({{"user_cancelled", "YES"}});
-    EXPECT_EQ(events, QStringList({"updated", "update failed 2"}));
+
+    // The update's own delegate, and the session's ends of a login, work alone as well.
+    const TencentIncrAuthLogic logic(session.get());
+    logic.tencentDidNotNetWork();
+    session->tencentDidNotLogin(false);
+    EXPECT_EQ(events, QStringList({"updated", "update failed 2", "update failed 3", "failed"}));
 }
 
 TEST_F(SingleSignOn, RepliesAreForTheNewestSessionUntilItLogsOut) {
