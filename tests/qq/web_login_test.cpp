@@ -36,7 +36,7 @@ protected:
 
     /// What QZone's pages find in their storage once the token has been put there.
     QVariant storedForPages(const QString &key) {
-        EXPECT_TRUE(waitUntil([] { return !TCWebViewLoadJs::isLoading(); }));
+        EXPECT_TRUE(waitUntil([] { return !TCWebViewLoadJs::getInstance().isLoading(); }));
         const std::unique_ptr<views::WebView> view(
             views::add<views::WebView>(&views::Window::shared(), {0, 0, 10, 10}));
         view->load({.url = server.url("/")});
@@ -80,6 +80,15 @@ TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
     EXPECT_FALSE(log.contains("SECRET"));
     EXPECT_FALSE(
         platform::readFile(platform::documentsDirectory() + "/QQApi.log")->contains("SECRET"));
+}
+
+TEST_F(WebLogin, ThePageTokenNeedsAllThreeValuesAndEndsWithItsInstance) {
+    TCWebViewLoadJs::getInstance().loadJS(kAppId, std::nullopt, "key");
+    EXPECT_FALSE(TCWebViewLoadJs::getInstance().isLoading());
+    TCWebViewLoadJs::getInstance().loadJS(kAppId, "open", "key");
+    EXPECT_TRUE(TCWebViewLoadJs::getInstance().isLoading());
+    TCWebViewLoadJs::clear();
+    EXPECT_FALSE(TCWebViewLoadJs::getInstance().isLoading());
 }
 
 TEST_F(WebLogin, AFrameOfAnotherSiteLogsNobodyIn) {
