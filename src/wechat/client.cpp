@@ -87,7 +87,7 @@ bool registerApp(const Text &appId, const Text &description) {
     if (!appId)
         return false;
     state().appId = appId;
-    return WeChatRegister::registerApp(*appId, description);
+    return WeChatRegister::registerApp(appId, description);
 }
 
 bool isWXAppInstalled() {

@@ -2,6 +2,7 @@
 
 #include "platform/net/raw_url.h"
 #include "wechat/messages.h"
+#include "wechat/transport/url_arguments.h"
 
 namespace views {
 class ViewController;
@@ -41,6 +42,9 @@ bool sendResp(const BaseResp &response);
 /// the record breaks a limit or cannot be stored.
 std::optional<platform::RawUrl> packReq(const BaseReq &request);
 std::optional<platform::RawUrl> packResp(const BaseResp &response);
+
+/// The values of a reply's query, as WeChat writes them.
+using wechat::parseURLParams;
 
 /// The requests that travel whole in a URL, each as `sendReq` sends it.
 bool auth(const SendAuthReq &request);

@@ -64,15 +64,17 @@ std::optional<QVariantMap> getRegisterDictionary(const platform::Pasteboard &boa
     return dictionaryFromData(board.data(kContentType));
 }
 
-bool registerApp(const QString &appId, const Text &description) {
-    startMetrics(appId);
+bool registerApp(const Text &appId, const Text &description) {
+    if (!appId)
+        return false;
+    startMetrics(*appId);
 
     const auto board = platform::Pasteboard::named(getRegisterPasteboardName());
     QVariantMap entries = getRegisterDictionary(board).value_or(QVariantMap());
-    QVariantMap entry = buildAppDictionary(appId, entries.value(appId).toMap());
+    QVariantMap entry = buildAppDictionary(*appId, entries.value(*appId).toMap());
     if (isFilledUpTo(description, kMaxDescription))
         entry.insert("appDescriptionSDK", *description);
-    entries.insert(appId, entry);
+    entries.insert(*appId, entry);
     const Bytes content = platform::serializePropertyList(entries);
     return content && board.setData(kContentType, *content);
 }
@@ -108,17 +110,22 @@ Instance &getInstance() {
     return *instance;
 }
 
-QString ConvertWXappkey(const QString &appId) {
-    const QString key = platform::setting("wechat/metrics_key_prefix") + appId;
+Text ConvertWXappkey(const Text &appId) {
+    if (!appId) {
+        WXMetricsDebugLog("[WARN]appkey is nil");
+        return std::nullopt;
+    }
+    const QString key = platform::setting("wechat/metrics_key_prefix") + *appId;
     WXMetricsDebugLog("WXappkey:" + key);
     return key;
 }
 
-void startWithAppkey(const QString &appId) {
+void startWithAppkey(const Text &appId) {
     metrics::WXMetricsConfig::update([](auto &config) { config.debugEnable = false; });
     appkey() = ConvertWXappkey(appId);
     WXMetricsDebugLog("MetricsWX appkey :" + orEmpty(appkey()));
-    metrics::WXMetrics::startWithAppkey(*appkey());
+    // The statistics refuse an empty key, and say so.
+    metrics::WXMetrics::startWithAppkey(orEmpty(appkey()));
 }
 
 void onBackground() {

@@ -15,8 +15,9 @@ namespace wechat {
 namespace WeChatRegister {
 
 /// Starts the statistics, and adds the application's entry to the pasteboard "wechat_register",
-/// from which WeChat learns its name and icon. Other applications' entries stay.
-bool registerApp(const QString &appId, const Text &description = {});
+/// from which WeChat learns its name and icon. Other applications' entries stay. False without an
+/// id.
+bool registerApp(const Text &appId, const Text &description = {});
 
 /// The name of the icon that suits the screen.
 QString getIconString();
@@ -44,9 +45,9 @@ struct Instance {
 /// Made on first use, and kept for the process.
 Instance &getInstance();
 
-/// The statistics key of an app id.
-QString ConvertWXappkey(const QString &appId);
-void startWithAppkey(const QString &appId);
+/// The statistics key of an app id; nothing without one.
+Text ConvertWXappkey(const Text &appId);
+void startWithAppkey(const Text &appId);
 /// Reports at once that the application has gone into the background.
 void onBackground();
 

@@ -199,6 +199,20 @@ TEST(Notice, FadesInStaysAndFadesOut) {
     EXPECT_EQ(notice.currentOpacity(), 0);
     EXPECT_TRUE(ended && !notice.isAnimating());
     EXPECT_NEAR(notice.findChild<views::Label *>()->geometry().center().x(), 140, 2);
+
+    int fired = 0;
+    performBlock(
+        &notice, [&] { ++fired; }, 1);
+    advance(0.9);
+    EXPECT_EQ(fired, 0);
+    advance(0.2);
+    EXPECT_EQ(fired, 1);
+    auto gone = std::make_unique<QObject>();
+    performBlock(
+        gone.get(), [&] { ++fired; }, 1);
+    gone.reset();
+    advance(2);
+    EXPECT_EQ(fired, 1);
 }
 
 } // namespace

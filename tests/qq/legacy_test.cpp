@@ -79,6 +79,16 @@ TEST_F(Legacy, WhatIsNoRequestReachesNobody) {
     EXPECT_TRUE(events.isEmpty());
 }
 
+TEST_F(Legacy, AResponseGoesToItsOwnFunctionAndIsNotAnswered) {
+    delegate->onTencentReq = [&](const auto &) { return (events << "request").isEmpty(); };
+    delegate->onTencentResp = [&](const TencentApiResp &response) {
+        events << QString::number(response.objReq.value().nSeq());
+    };
+    EXPECT_FALSE(receive(object({"TencentApiResp"}, {{"objReq", requestFrom(1, 3)}})));
+    EXPECT_EQ(events, QStringList{"3"});
+    EXPECT_TRUE(qqApp.opened.isEmpty());
+}
+
 TEST_F(Legacy, AResponseGoesOnlyToQZoneAndOnlyIfValid) {
     EXPECT_EQ(respond(requestFrom(0, 1)), 0);
     EXPECT_EQ(respond(requestFrom(1, 1, {imageWanted(1)})), 3);
@@ -157,6 +167,7 @@ TEST(RequestRegistry, GivesEachRequestItsOwnKey) {
     EXPECT_NE(key, other);
     EXPECT_EQ(registry.seqFromReq(first), key);
     EXPECT_EQ(registry.addReq(first), key);
+    EXPECT_EQ(registry.arrReq().size(), 2);
     EXPECT_TRUE(registry.isContainMessageType(key, TencentReqMgr::Version::Image));
     EXPECT_FALSE(registry.isContainMessageType(key, TencentReqMgr::Version::Audio));
     registry.rmReq(first);

@@ -120,7 +120,12 @@ TEST_F(SingleSignOn, MorePermissionsAndANewTokenEndAsUpdates) {
     awaitRequest("/report/report", "nValue=10788");
     ASSERT_TRUE(session->reauthorizeWithPermissions({"all"}));
     reply({{"user_cancelled", "YES"}});
-    EXPECT_EQ(events, QStringList({"updated", "update failed 2"}));
+
+    // The update's own delegate, and the session's ends of a login, work alone as well.
+    const TencentIncrAuthLogic logic(session.get());
+    logic.tencentDidNotNetWork();
+    session->tencentDidNotLogin(false);
+    EXPECT_EQ(events, QStringList({"updated", "update failed 2", "update failed 3", "failed"}));
 }
 
 TEST_F(SingleSignOn, RepliesAreForTheNewestSessionUntilItLogsOut) {
@@ -225,6 +230,39 @@ TEST_F(SingleSignOn, RepliesAreReadOnlyOnTheRegisteredScheme) {
     EXPECT_TRUE(OpenApi::processMessage(RawUrl("tencent42://qzapp/mqzone/0?generalpastboard=1")));
     EXPECT_EQ(events, QStringList{"login"});
     EXPECT_EQ(session->accessToken(), "SECRET");
+}
+
+TEST_F(SingleSignOn, EachStepOfTheTransportTakesWhatItReads) {
+    EXPECT_EQ(OpenApi::getGeneralPastboardNameKey(), kGeneralType);
+    const QVariantMap request{{"k", "v"}};
+    EXPECT_EQ(OpenApi::saveDictionaryByGeneralPastboard(request), kGeneralType);
+    EXPECT_EQ(OpenApi::getDictionaryFromGeneralPasteBoard(kGeneralType), request);
+    EXPECT_EQ(OpenApi::getDictionaryFromGeneralPasteBoard(kGeneralType), std::nullopt);
+    const Text name = OpenApi::saveDictionary(request);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(OpenApi::saveDictionary(request, "given"), "given");
+    EXPECT_EQ(OpenApi::getDictionaryFromPasteBoard(*name), request);
+    EXPECT_FALSE(Pasteboard::named(*name).exists());
+    EXPECT_EQ(OpenApi::getDictionaryFromPasteBoard(*name), std::nullopt);
+
+    // QQ knows one command, and takes a login only on its first call.
+    EXPECT_FALSE(OpenApi::openQQWithCommand(1, {}, request));
+    EXPECT_FALSE(OpenApi::authorizeWithPermission({}, {}, 0));
+    EXPECT_EQ(QQOAuth::getLastErrorMsg(), "openQQWithCommand failed");
+    EXPECT_TRUE(qqApp.opened.isEmpty());
+    EXPECT_TRUE(OpenApi::openQQWithCommand(0, {}, request));
+    EXPECT_EQ(qqApp.opened.size(), 1);
+
+    // An answer without a name goes nowhere, and one without a dictionary only ends the wait.
+    const QVariantMap answer{{"response_data", *APIResponse().archive()}};
+    OpenApi::processMessage_Other(answer, "");
+    OpenApi::processMessage_Other(answer, "Other");
+    OpenApi::setTencentAuthorizeState(AuthorizeState::WaitingForQQ);
+    OpenApi::processMessage_Auth(std::nullopt);
+    EXPECT_EQ(QQOAuth::authorizeState(), AuthorizeState::Idle);
+    EXPECT_EQ(events, QStringList{"Other"});
+    EXPECT_EQ(OpenApi::getApiVersion(), "1.1");
+    EXPECT_EQ(OpenApi::getSupportingMaxApiVersion(), "10.0");
 }
 
 } // namespace

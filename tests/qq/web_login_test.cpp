@@ -1,6 +1,7 @@
 #include "page_world.h"
 
 #include "platform/bundle.h"
+#include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "qq/core/tc_api_tool.h"
 #include "qq/login/login_view_kit.h"
@@ -35,7 +36,7 @@ protected:
 
     /// What QZone's pages find in their storage once the token has been put there.
     QVariant storedForPages(const QString &key) {
-        EXPECT_TRUE(waitUntil([] { return !TCWebViewLoadJs::isLoading(); }));
+        EXPECT_TRUE(waitUntil([] { return !TCWebViewLoadJs::getInstance().isLoading(); }));
         const std::unique_ptr<views::WebView> view(
             views::add<views::WebView>(&views::Window::shared(), {0, 0, 10, 10}));
         view->load({.url = server.url("/")});
@@ -47,6 +48,10 @@ protected:
 TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
     ASSERT_TRUE(session->authorize({"get_user_info", "add_share"}));
     EXPECT_EQ(QQOAuth::authorizeState(), AuthorizeState::WebLogin);
+    EXPECT_EQ(session->loginDict().size(), 1);
+    ASSERT_TRUE(session->reachHost());
+    EXPECT_EQ(session->reachHost()->key(), platform::setting("qq/portal_host"));
+    EXPECT_TRUE(session->timer().isActive());
     const Query expected{{"response_type", "token"},
                          {"client_id", kAppId},
                          {"redirect_uri", kRedirect},
@@ -66,6 +71,8 @@ TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
 
     EXPECT_FALSE(page());
     EXPECT_EQ(events, QStringList{"login"});
+    EXPECT_TRUE(session->loginDict().empty());
+    EXPECT_FALSE(session->timer().isActive());
     EXPECT_EQ(session->accessToken(), "SECRET");
     EXPECT_EQ(session->expirationDate(), expiry);
     EXPECT_EQ(session->passData, QVariantMap({{"pay_token", "P"}}));
@@ -73,6 +80,15 @@ TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
     EXPECT_FALSE(log.contains("SECRET"));
     EXPECT_FALSE(
         platform::readFile(platform::documentsDirectory() + "/QQApi.log")->contains("SECRET"));
+}
+
+TEST_F(WebLogin, ThePageTokenNeedsAllThreeValuesAndEndsWithItsInstance) {
+    TCWebViewLoadJs::getInstance().loadJS(kAppId, std::nullopt, "key");
+    EXPECT_FALSE(TCWebViewLoadJs::getInstance().isLoading());
+    TCWebViewLoadJs::getInstance().loadJS(kAppId, "open", "key");
+    EXPECT_TRUE(TCWebViewLoadJs::getInstance().isLoading());
+    TCWebViewLoadJs::clear();
+    EXPECT_FALSE(TCWebViewLoadJs::getInstance().isLoading());
 }
 
 TEST_F(WebLogin, AFrameOfAnotherSiteLogsNobodyIn) {

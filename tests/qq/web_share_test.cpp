@@ -127,6 +127,28 @@ TEST_F(WebShare, EachKindHasItsPageTypeOrItsRefusal) {
     EXPECT_EQ(refusal(QQApiNewsObject::objectWithURL(kLink, "t")), -1);
 }
 
+TEST_F(WebShare, EachStepFillsTheParametersOnlyWhenItSucceeds) {
+    QQWebViewKit &kit = QQWebViewKit::instance();
+    Query param{{"kept", "1"}};
+    EXPECT_EQ(kit.setShareParam({QQApiNewsObject::objectWithURL(kLink, "")}, param),
+              QQApiSendResult::ContentInvalid);
+    EXPECT_EQ(kit.setSDKWebShareParam({std::make_shared<QQApiPayObject>()}, param),
+              QQApiSendResult::ApiUnsupported);
+    EXPECT_EQ(param, (Query{{"kept", "1"}}));
+
+    const QQApiMessage link{QQApiNewsObject::objectWithURL(kLink, "t")};
+    ASSERT_EQ(kit.setShareParam(link, param), QQApiSendResult::Sent);
+    EXPECT_EQ(param["targeturl"], kLink.text());
+    const QString address = kit.shareToFriend(link, param);
+    EXPECT_EQ(param["page"], "shareindex.html");
+    EXPECT_EQ(rawQuery(address)["kept"], "1");
+    EXPECT_EQ(rawQuery(kit.webShareToQZone(link, param))["logintype"], "qzone");
+    EXPECT_TRUE(param.contains("access_token"));
+
+    EXPECT_EQ(QQWebViewKit::parseJSURLParamter(RawUrl("openjsbridge://x?a=%E4%B8%AD=b&c=1&c=2")),
+              (Query{{"a", "中"}, {"c", "2"}}));
+}
+
 TEST_F(WebShare, TheRicherPageUploadsSetsTheAllowanceAndStatesItsResult) {
     const QString uploadPath = "/cgi-bin/qconn_share/upload_share_image";
     server.answer("/picture", {.body = "GIF89a"});

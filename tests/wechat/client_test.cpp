@@ -352,7 +352,8 @@ TEST(Registration, NothingWorksWithoutAnId) {
     EXPECT_EQ(WeChatApiUtil::getSDKVersion(), "");
     EXPECT_FALSE(WeChatApiUtil::_internal_getSDKVersion());
     const support::Companion wechat({"weixin"});
-    EXPECT_FALSE(registerApp(std::nullopt));
+    EXPECT_FALSE(registerApp(std::nullopt) || WeChatRegister::registerApp(std::nullopt));
+    EXPECT_FALSE(Pasteboard::named("wechat_register").exists());
     EXPECT_FALSE(isWXAppInstalled() || openWXApp() || sendReq(imageShare()));
     EXPECT_FALSE(arrival<SendAuthResp>("oauth?code=c"));
     EXPECT_TRUE(wechat.opened.isEmpty());
@@ -402,6 +403,10 @@ TEST(Registration, StartsTheStatistics) {
     const support::LogCapture log;
     EXPECT_EQ(MetricsWX::getInstance().appkey, "QUORB" + kAppId);
     EXPECT_TRUE(log.contains("instance obj :<MetricsWX: 0x"));
+    EXPECT_EQ(MetricsWX::ConvertWXappkey(std::nullopt), std::nullopt);
+    EXPECT_TRUE(log.contains("[WARN]appkey is nil"));
+    EXPECT_EQ(WeChatClient::parseURLParams("a=1&b=%20&a=2"),
+              (QMap<QString, QString>{{"a", "2"}, {"b", "%20"}}));
 }
 
 } // namespace

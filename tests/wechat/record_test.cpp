@@ -138,6 +138,9 @@ TEST(Record, RefusesWhatHasNothingToShow) {
     EXPECT_FALSE(encoded(share({.mediaObject = WXFileObject{"pdf"}})));
     EXPECT_FALSE(encoded(share({.thumbData = "no image", .mediaObject = WXWebpageObject{"u"}})));
     EXPECT_FALSE(AppCommunicateData().RespToData(PayResp()));
+    AppCommunicateData bare;
+    EXPECT_FALSE(bare.MakeMediaInternalMessage(std::nullopt));
+    EXPECT_TRUE(bare.propertList().isEmpty());
 }
 
 TEST(Record, RequestsOfWeChatTravelBothWays) {

@@ -70,8 +70,12 @@ bool canOpenURL(const RawUrl &url) {
 bool handleOpenURL(const RawUrl &url, const std::weak_ptr<TencentApiInterfaceDelegate> &delegate) {
     const QVariant object = TencentMessageParse::parseTencentMessage(url);
     const auto request = TencentApiReq::fromArchived(object);
-    if (!request)
-        return object.isValid() && !TencentApiResp::fromArchived(object);
+    if (!request) {
+        const auto response = TencentApiResp::fromArchived(object);
+        if (response)
+            tell(delegate, &TencentApiInterfaceDelegate::onTencentResp, *response);
+        return object.isValid() && !response;
+    }
     if (!ask(true, delegate, &TencentApiInterfaceDelegate::onTencentReq, *request))
         sendRespMessageToTencentApp({.nRetCode = -1, .objReq = request});
     return true;

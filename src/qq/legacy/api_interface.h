@@ -10,6 +10,8 @@ namespace qq {
 struct TencentApiInterfaceDelegate {
     /// False refuses the request, and the asker is told so.
     std::function<bool(const TencentApiReq &)> onTencentReq;
+    /// A response to a request that the application made.
+    std::function<void(const TencentApiResp &)> onTencentResp;
 };
 
 enum class TencentApiRetCode {
@@ -29,8 +31,8 @@ namespace TencentApiInterface {
 /// Whether the URL is on a scheme of the application's URL type "tencentApiIdentifier" and has this
 /// exchange's host.
 bool canOpenURL(const platform::RawUrl &url);
-/// Takes the archive off the pasteboard and hands a request to the delegate. False for a response,
-/// which is dropped, and for what cannot be read.
+/// Takes the archive off the pasteboard and hands a request or a response to the delegate. False
+/// for a response, which asks for nothing in return, and for what cannot be read.
 bool handleOpenURL(const platform::RawUrl &url,
                    const std::weak_ptr<TencentApiInterfaceDelegate> &delegate);
 

@@ -41,6 +41,9 @@ public:
     }
     bool isContainMessageType(qint64 key, Version type) const;
 
+    /// The stored requests by key.
+    const std::map<qint64, TencentApiReq> &arrReq() const { return m_requests; }
+
 private:
     std::optional<qint64> keyOf(const TencentApiReq &request) const;
 

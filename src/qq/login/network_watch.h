@@ -15,6 +15,10 @@ public:
     bool start();
     void stop();
 
+    /// Null before the first start.
+    const TCReachability *reachHost() const { return m_host.get(); }
+    const platform::Timer &timer() const { return m_timer; }
+
 private:
     std::unique_ptr<TCReachability> m_host;
     platform::Timer m_timer;

@@ -71,28 +71,25 @@ int newestOf(std::span<const char *const> probes) {
     return version;
 }
 
-QString generalBoardType() {
-    return "com.tencent." + registry().scheme;
-}
-
 /// Leaves `request` on a pasteboard and opens ADDRESS/SCHEME/PASTEBOARD`suffix`.
 bool handOver(const QString &address, const QString &suffix, bool onGeneralBoard,
               const QVariantMap &request) {
-    const Bytes bytes = platform::archive(request);
-    if (!bytes || !TcApiTool::isRegistSchemeInfoPlistFile(registry().scheme))
+    if (!TcApiTool::isRegistSchemeInfoPlistFile(registry().scheme))
         return false;
-    const QString name = onGeneralBoard ? generalBoardType() : platform::newUuid();
-    const Pasteboard board = onGeneralBoard ? Pasteboard::general() : Pasteboard::named(name);
-    const QString type = onGeneralBoard ? name : kNamedBoardType;
-    if (!board.setData(type, *bytes))
+    const Text name =
+        onGeneralBoard ? saveDictionaryByGeneralPastboard(request) : saveDictionary(request);
+    if (!name)
         return false;
     registry().pasteboardName = name;
-    const QString url = address + '/' + registry().scheme + '/' + name + suffix +
+    const QString url = address + '/' + registry().scheme + '/' + *name + suffix +
                         "?generalpastboard=" + (onGeneralBoard ? '1' : '0');
     if (QQOpenApiUtility::openURL(RawUrl(escaped(url, Escape::Illegal))))
         return true;
     // Nobody will come for it, and a dialog's request holds the token.
-    removePasteboardType(board, type);
+    if (onGeneralBoard)
+        removePasteboardType(Pasteboard::general(), *name);
+    else
+        Pasteboard::named(*name).remove();
     return false;
 }
 
@@ -101,17 +98,8 @@ bool refuse(const QString &reason) {
     return false;
 }
 
-/// A reply may hold a token, so it does not stay on the pasteboard once it has been read.
-std::optional<QVariantMap> takeReply(const QString &name, bool onGeneralBoard) {
-    const Pasteboard board = onGeneralBoard ? Pasteboard::general() : Pasteboard::named(name);
-    const Bytes bytes = board.data(onGeneralBoard ? name : kNamedBoardType);
-    if (!hasContent(bytes))
-        return std::nullopt;
-    if (!onGeneralBoard)
-        board.remove();
-    else if (!board.setData(name, {}))
-        QQApiLog("processMessage: clear pasteboard(" + name + ") failed");
-    return platform::valueAs<QVariantMap>(platform::unarchive(*bytes).value_or(QVariant()));
+std::optional<QVariantMap> unarchived(const QByteArray &bytes) {
+    return platform::valueAs<QVariantMap>(platform::unarchive(bytes).value_or(QVariant()));
 }
 
 QDateTime expiryOf(const QVariant &expiresIn) {
@@ -119,28 +107,6 @@ QDateTime expiryOf(const QVariant &expiresIn) {
         return expiryAfter(kDefaultTokenSeconds);
     const qint64 seconds = platform::integerOf(expiresIn);
     return seconds == 0 ? QDate(4001, 1, 1).startOfDay(Qt::UTC) : expiryAfter(seconds);
-}
-
-void processLoginAnswer(QVariantMap reply) {
-    registry().state = AuthorizeState::Idle;
-    QQOAuth *session = registry().session;
-    if (!session)
-        return;
-    const auto delegate = registry().pendingLoginDelegate;
-    if (reply.value("user_cancelled") == "YES") {
-        tell(delegate, &TencentLoginDelegate::tencentDidNotLogin, true);
-        return;
-    }
-
-    session->setOpenId(platform::textOf(reply.take("openid")));
-    session->setAccessToken(platform::textOf(reply.take("access_token")));
-    session->setExpirationDate(expiryOf(reply.take("expires_in")));
-    session->setEncryToken(platform::textOf(reply.take("encrytoken")));
-    session->passData = reply;
-    if ((session->openId() || session->authMode == AuthMode::ServerSide) && session->accessToken())
-        tell(delegate, &TencentLoginDelegate::tencentDidLogin);
-    else
-        tell(delegate, &TencentLoginDelegate::tencentDidNotLogin, false);
 }
 
 void processDialogAnswer(const QVariantMap &reply, const QString &name) {
@@ -166,12 +132,13 @@ bool isReply(const RawUrl &url) {
 }
 
 bool processReply(const RawUrl &url, const QString &type) {
-    const QString name = registry().pasteboardName.value_or(generalBoardType());
+    const QString name = registry().pasteboardName.value_or(getGeneralPastboardNameKey());
     const QString step =
         QString("processMessage(state=%1):").arg(int(platform::applicationState()));
     const bool onGeneralBoard =
         dictionaryByParseUrlFromSeparator(url.text(), "?").value("generalpastboard") == "1";
-    const auto found = takeReply(name, onGeneralBoard);
+    const auto found = onGeneralBoard ? getDictionaryFromGeneralPasteBoard(name)
+                                      : getDictionaryFromPasteBoard(name);
     if (!found && onGeneralBoard) {
         QQApiLog(step + " access pasteboard(" + name + ") failed");
         return false;
@@ -180,11 +147,11 @@ bool processReply(const RawUrl &url, const QString &type) {
     QQApiLog(step + "pasteboard(" + name + ") " + reply.keys().join(','));
 
     if (type == "0")
-        processLoginAnswer(reply);
+        processMessage_Auth(reply);
     else if (type == "1")
-        processDialogAnswer(reply, "SendStory");
+        processMessage_Share(reply);
     else if (type != QString::number(platform::integerValue(type)))
-        processDialogAnswer(reply, type);
+        processMessage_Other(reply, type);
     return true;
 }
 
@@ -253,7 +220,7 @@ bool canParseURL(const QString &url) {
 }
 
 bool authorizeWithPermission(const QStringList &permissions,
-                             std::weak_ptr<TencentLoginDelegate> delegate) {
+                             std::weak_ptr<TencentLoginDelegate> delegate, int firstCall) {
     if (qqVersion() < 2)
         return refuse("qqversion < kQQVersion4_0");
     if (TcApiTool::systemVersion() >= 7 && !isSupportGeneralPastboard())
@@ -272,8 +239,7 @@ bool authorizeWithPermission(const QStringList &permissions,
                   {"client_id", *session->appId()}, {"app_name", *name},
                   {"response_type", "token"},       {"bundleid", identifier}};
     request.insert(TcApiTool::SDKInfo());
-    if (!handOver("mqqOpensdkSSoLogin://SSoLogin", {}, isSupportGeneralPastboard(),
-                  toVariantMap(request)))
+    if (firstCall != 1 || !openQQWithCommand(0, {}, toVariantMap(request)))
         return refuse("openQQWithCommand failed");
     registry().pendingLoginDelegate = std::move(delegate);
     return true;
@@ -311,13 +277,92 @@ bool handleOpenURL(const RawUrl &url) {
         return TencentApiInterface::handleOpenURL(url, registry().sessionDelegate);
     }
     QQApiLog("handleOpenURL:url=" + url.withoutSecrets());
-    return processMessage(url);
+    if (isReply(url))
+        return processMessage(url);
+    return registry().session && registry().session->handleOpenURL(url);
 }
 
 bool processMessage(const RawUrl &url) {
-    if (const QStringList path = pathComponents(url); isReply(url) && path.size() == 2)
+    if (registry().scheme.isEmpty() || url.scheme() != registry().scheme)
+        return false;
+    if (const QStringList path = pathComponents(url); path.size() == 2)
         return processReply(url, path.last());
     return registry().session && registry().session->handleOpenURL(url);
+}
+
+QString getGeneralPastboardNameKey() {
+    return "com.tencent." + registry().scheme;
+}
+
+Text saveDictionary(const QVariantMap &dictionary, const Text &pasteboardName) {
+    const Bytes bytes = platform::archive(dictionary);
+    const QString name = pasteboardName.value_or(platform::newUuid());
+    if (!bytes || !Pasteboard::named(name).setData(kNamedBoardType, *bytes))
+        return std::nullopt;
+    return name;
+}
+
+Text saveDictionaryByGeneralPastboard(const QVariantMap &dictionary) {
+    const Bytes bytes = platform::archive(dictionary);
+    const QString type = getGeneralPastboardNameKey();
+    if (!bytes || !Pasteboard::general().setData(type, *bytes))
+        return std::nullopt;
+    return type;
+}
+
+std::optional<QVariantMap> getDictionaryFromPasteBoard(const QString &name) {
+    const Pasteboard board = Pasteboard::named(name);
+    const Bytes bytes = board.data(kNamedBoardType);
+    if (!hasContent(bytes))
+        return std::nullopt;
+    board.remove();
+    return unarchived(*bytes);
+}
+
+std::optional<QVariantMap> getDictionaryFromGeneralPasteBoard(const QString &type) {
+    const Pasteboard board = Pasteboard::general();
+    const Bytes bytes = board.data(type);
+    if (!hasContent(bytes))
+        return std::nullopt;
+    if (!board.setData(type, {}))
+        QQApiLog("processMessage: clear pasteboard(" + type + ") failed");
+    return unarchived(*bytes);
+}
+
+bool openQQWithCommand(quint32 command, const QString &, const QVariantMap &data) {
+    return command == 0 && qqVersion() >= 2 &&
+           handOver("mqqOpensdkSSoLogin://SSoLogin", {}, isSupportGeneralPastboard(), data);
+}
+
+void processMessage_Auth(std::optional<QVariantMap> reply) {
+    registry().state = AuthorizeState::Idle;
+    QQOAuth *session = registry().session;
+    if (!reply || !session)
+        return;
+    const auto delegate = registry().pendingLoginDelegate;
+    if (reply->value("user_cancelled") == "YES") {
+        tell(delegate, &TencentLoginDelegate::tencentDidNotLogin, true);
+        return;
+    }
+
+    session->setOpenId(platform::textOf(reply->take("openid")));
+    session->setAccessToken(platform::textOf(reply->take("access_token")));
+    session->setExpirationDate(expiryOf(reply->take("expires_in")));
+    session->setEncryToken(platform::textOf(reply->take("encrytoken")));
+    session->passData = *reply;
+    if ((session->openId() || session->authMode == AuthMode::ServerSide) && session->accessToken())
+        tell(delegate, &TencentLoginDelegate::tencentDidLogin);
+    else
+        tell(delegate, &TencentLoginDelegate::tencentDidNotLogin, false);
+}
+
+void processMessage_Share(const QVariantMap &reply) {
+    processDialogAnswer(reply, "SendStory");
+}
+
+void processMessage_Other(const QVariantMap &reply, const QString &msgTypeStr) {
+    if (!msgTypeStr.isEmpty())
+        processDialogAnswer(reply, msgTypeStr);
 }
 
 } // namespace qq::OpenApi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qq/core/url_text.h"
 #include "qq/login/session_delegate.h"
 
 namespace qq {
@@ -13,6 +14,13 @@ namespace OpenApi {
 
 inline const QString kApiVersion = QStringLiteral("1.1");
 inline const QString kSupportingMaxApiVersion = QStringLiteral("10.0");
+
+inline QString getApiVersion() {
+    return kApiVersion;
+}
+inline QString getSupportingMaxApiVersion() {
+    return kSupportingMaxApiVersion;
+}
 
 /// Replies come on "tencent" + the id.
 bool registerApp(const QString &appId);
@@ -43,9 +51,9 @@ inline QString getQZoneInstallUrl() {
 }
 
 /// Hands a login to QQ, whose reply goes to `delegate`. When it cannot, the reason becomes the last
-/// login error.
+/// login error. Only a first call, 1, is handed on.
 bool authorizeWithPermission(const QStringList &permissions,
-                             std::weak_ptr<TencentLoginDelegate> delegate);
+                             std::weak_ptr<TencentLoginDelegate> delegate, int firstCall = 1);
 
 /// QZone's answer goes to the session delegate, under the command's name.
 bool sendCommandToQZone(const QString &command, const QVariantMap &params);
@@ -58,8 +66,34 @@ bool openQZone();
 
 bool canHandleOpenURL(const platform::RawUrl &url);
 bool handleOpenURL(const platform::RawUrl &url);
-/// Reads the reply that the URL announces, or passes the URL on to the session.
+/// Reads the reply that the URL announces, or passes the URL on to the session. False for a URL
+/// on another scheme than the registered one.
 bool processMessage(const platform::RawUrl &url);
+
+// The steps beneath.
+
+/// The type under which requests and replies lie on the general pasteboard: "com.tencent." and the
+/// registered scheme.
+QString getGeneralPastboardNameKey();
+/// Leaves the archived dictionary on the named board, or on a new one with a name of its own, and
+/// gives that name; nothing if it could not be written.
+Text saveDictionary(const QVariantMap &dictionary, const Text &pasteboardName = {});
+/// Likewise on the general pasteboard, under `getGeneralPastboardNameKey`, which it gives.
+Text saveDictionaryByGeneralPastboard(const QVariantMap &dictionary);
+/// A reply may hold a token, so each of these takes what it reads off the pasteboard.
+std::optional<QVariantMap> getDictionaryFromPasteBoard(const QString &name);
+std::optional<QVariantMap> getDictionaryFromGeneralPasteBoard(const QString &type);
+/// Leaves a login request for QQ and opens QQ on it. QQ knows only the command 0; the name is not
+/// used.
+bool openQQWithCommand(quint32 command, const QString &pasteBoardName, const QVariantMap &data);
+
+/// A login's answer, given to the registered session and then to whom waits for the login.
+void processMessage_Auth(std::optional<QVariantMap> reply);
+/// A story's answer, and that of any other dialog by its name, given to the session delegate.
+void processMessage_Share(const QVariantMap &reply);
+void processMessage_Other(const QVariantMap &reply, const QString &msgTypeStr);
+
+using qq::dictionaryByParseUrlFromSeparator;
 
 } // namespace OpenApi
 } // namespace qq

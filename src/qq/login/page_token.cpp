@@ -5,46 +5,59 @@
 #include "platform/views/window.h"
 #include "qq/core/url_text.h"
 
-namespace qq::TCWebViewLoadJs {
+namespace qq {
 namespace {
 
-QPointer<views::WebView> &webView() {
-    static QPointer<views::WebView> view;
-    return view;
+std::unique_ptr<TCWebViewLoadJs> &shared() {
+    static auto *instance = new std::unique_ptr<TCWebViewLoadJs>;
+    return *instance;
 }
 
 } // namespace
 
-void loadJS(const Text &appId, const Text &openId, const Text &key) {
+TCWebViewLoadJs &TCWebViewLoadJs::getInstance() {
+    if (!shared())
+        shared() = std::make_unique<TCWebViewLoadJs>();
+    return *shared();
+}
+
+void TCWebViewLoadJs::clear() {
+    shared().reset();
+}
+
+TCWebViewLoadJs::~TCWebViewLoadJs() {
+    discardWebView();
+}
+
+void TCWebViewLoadJs::loadJS(const Text &appId, const Text &openId, const Text &key) {
     if (!appId || !openId || !key)
         return;
+    m_appId = appId;
+    m_openId = openId;
+    m_key = key;
     const QString address = platform::serviceAddress("qq/qzone_pages", "/");
     const QString host = platform::RawUrl(address).host();
-    const QString script =
-        QString("if(!!window.localStorage){try{document.domain = %1;"
-                "localStorage[%2] = encodeURIComponent(%3);}catch(e){}}")
-            .arg(scriptLiteral(host), scriptLiteral(*openId + '_' + *appId), scriptLiteral(*key));
+    const QString script = QString("if(!!window.localStorage){try{document.domain = %1;"
+                                   "localStorage[%2] = encodeURIComponent(%3);}catch(e){}}")
+                               .arg(scriptLiteral(host), scriptLiteral(*m_openId + '_' + *m_appId),
+                                    scriptLiteral(*m_key));
 
-    clear();
-    views::WebView *view = webView() = new views::WebView(&views::Window::shared());
+    discardWebView();
+    views::WebView *view = m_webView = new views::WebView(&views::Window::shared());
     view->hide();
     // Before the load has finished there is no document whose storage could be written.
-    view->didFinishLoad = [view, host, script] {
+    view->didFinishLoad = [this, view, host, script] {
         if (sameIgnoringCase(view->url().host(), host))
-            view->evaluate(script, [](const QVariant &) { clear(); });
+            view->evaluate(script, [this](const QVariant &) { discardWebView(); });
         else
-            clear();
+            discardWebView();
     };
-    view->didFailLoad = [](const platform::Error &) { clear(); };
+    view->didFailLoad = [this](const platform::Error &) { discardWebView(); };
     view->load({.url = address});
 }
 
-bool isLoading() {
-    return !webView().isNull();
+void TCWebViewLoadJs::discardWebView() {
+    delete m_webView;
 }
 
-void clear() {
-    delete webView();
-}
-
-} // namespace qq::TCWebViewLoadJs
+} // namespace qq

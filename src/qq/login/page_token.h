@@ -2,16 +2,42 @@
 
 #include "qq/core/values.h"
 
+#include <QPointer>
+
+#include <memory>
+
+namespace views {
+class WebView;
+}
+
+namespace qq {
+
 /// Puts the user's encrypted token where QZone's pages look for it: in their local storage, under
-/// "OPENID_APPID". It loads their root page out of sight to do so. Main thread.
-namespace qq::TCWebViewLoadJs {
+/// "OPENID_APPID". It loads their root page out of sight to do so. One shared instance; main
+/// thread.
+class TCWebViewLoadJs {
+public:
+    /// Made on first use, and again after `clear`.
+    static TCWebViewLoadJs &getInstance();
+    /// Ends a running load and releases the shared instance.
+    static void clear();
 
-/// Does nothing unless all three are there. It replaces a load that is still running, and tells
-/// nobody how it ends.
-void loadJS(const Text &appId, const Text &openId, const Text &key);
+    TCWebViewLoadJs() = default;
+    ~TCWebViewLoadJs();
+    Q_DISABLE_COPY_MOVE(TCWebViewLoadJs)
 
-bool isLoading();
-/// Ends a running load.
-void clear();
+    /// Does nothing unless all three are there. It replaces a load that is still running, and tells
+    /// nobody how it ends.
+    void loadJS(const Text &appId, const Text &openId, const Text &key);
+    bool isLoading() const { return !m_webView.isNull(); }
 
-} // namespace qq::TCWebViewLoadJs
+private:
+    void discardWebView();
+
+    Text m_appId;
+    Text m_openId;
+    Text m_key;
+    QPointer<views::WebView> m_webView;
+};
+
+} // namespace qq

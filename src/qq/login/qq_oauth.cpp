@@ -182,7 +182,7 @@ void QQOAuth::setUin(const Text &uin) {
 
 void QQOAuth::setEncryToken(const Text &token) {
     m_encryToken = token;
-    TCWebViewLoadJs::loadJS(m_appId, m_openId, token);
+    TCWebViewLoadJs::getInstance().loadJS(m_appId, m_openId, token);
 }
 
 QString QQOAuth::localEncrytedToken() const {

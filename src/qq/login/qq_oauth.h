@@ -4,6 +4,7 @@
 #include "qq/login/network_watch.h"
 #include "qq/login/open_api.h"
 #include "qq/net/api_base.h"
+#include "qq/net/data_report.h"
 #include "qq/net/tc_api_request.h"
 
 #include <QImage>
@@ -107,6 +108,14 @@ public:
     /// The delegate's answers; true when it cannot give one.
     bool tencentNeedPerformIncrAuth(const QStringList &permissions);
     bool tencentNeedPerformReAuth();
+
+    /// How a login of this session ends, passed on to the session delegate. The first four end the
+    /// wait for QQ or for the login page.
+    void tencentDidLogin();
+    void tencentDidNotLogin(bool cancelled);
+    void tencentDidNotNetWork();
+    void tencentDidUpdate();
+    void tencentFailedUpdate(UpdateFailure reason);
 
     /// The application's wish to share to QZone through the web page.
     static void openSDKWebViewQQShareEnable();
@@ -222,6 +231,17 @@ public:
     QVariantMap passData;
     /// The head-picture screen and the dialog pages; null until one of them has been shown.
     TCUiKit *tcUiKit() const { return m_uiKit.get(); }
+    /// Open ids that the application files with the session; the session itself keeps its own in
+    /// `openId`.
+    QVariantMap openIdDict;
+
+    /// The web logins in flight, by serial, with whom each will tell.
+    const std::map<QString, std::shared_ptr<TencentLoginDelegate>> &loginDict() const {
+        return m_webLogins;
+    }
+    /// QQ's host as watched during a web login, and the watch's clock; null before the first.
+    const TCReachability *reachHost() const { return m_networkWatch.reachHost(); }
+    const platform::Timer &timer() const { return m_networkWatch.timer(); }
 
 private:
     struct Operation;
@@ -229,7 +249,6 @@ private:
     using Responder = std::function<void(APIResponse)>;
 
     LoginDelegate ordinaryLoginDelegate();
-    LoginDelegate updateLoginDelegate(bool reportsAddedPermissions);
     bool startWebLogin(const QStringList &permissions, const QVariantMap &extraParams,
                        const LoginDelegate &loginDelegate);
     LoginDelegate endWebLogin(const QString &serial);
@@ -277,6 +296,19 @@ private:
     std::shared_ptr<TCWebViewKitDelegate> m_dialogDelegate;
     std::unique_ptr<TCUiKit> m_uiKit;
     platform::Timer m_closeTimer;
+};
+
+/// The login delegate of `incrAuthWithPermissions` and `reauthorizeWithPermissions`: it turns how
+/// the login ends into the session's update or its failure.
+struct TencentIncrAuthLogic : TencentLoginDelegate {
+    explicit TencentIncrAuthLogic(QQOAuth *session);
+    Q_DISABLE_COPY_MOVE(TencentIncrAuthLogic)
+    ~TencentIncrAuthLogic() override = default;
+
+    QPointer<QQOAuth> qqOAuth;
+    /// Reported when the login succeeds. Only QQ's grant counts: a login that falls back to the
+    /// web page clears it.
+    std::optional<ReportAction> reportAction;
 };
 
 } // namespace qq

@@ -41,14 +41,16 @@ bool QQOAuth::authorize(const QStringList &wanted, const Text &localId, bool) {
 bool QQOAuth::incrAuthWithPermissions(const QStringList &added) {
     if (added.isEmpty() || !hasContent(m_accessToken))
         return false;
+    auto logic = std::make_shared<TencentIncrAuthLogic>(this);
+    logic->reportAction = ReportAction::PermissionsAdded;
     return authorizeWithPermissions(added, {{"isadd", "1"}, {"access_token", *m_accessToken}},
-                                    updateLoginDelegate(true));
+                                    logic);
 }
 
 bool QQOAuth::reauthorizeWithPermissions(const QStringList &wanted) {
     permissions = wanted;
     userNick.reset();
-    return authorizeWithPermissions(wanted, {}, updateLoginDelegate(false));
+    return authorizeWithPermissions(wanted, {}, std::make_shared<TencentIncrAuthLogic>(this));
 }
 
 bool QQOAuth::authorizeWithPermissions(QStringList wanted, const QVariantMap &extraParams,
@@ -72,12 +74,16 @@ bool QQOAuth::authorizeWithPermissions(QStringList wanted, const QVariantMap &ex
         TCDataReport::reportData(0, ReportAction::LoginHandedOff, m_appId);
         TCDataReport::cgiLoginReport(0, LoginRoute::QQApplication);
         OpenApi::setTencentAuthorizeState(AuthorizeState::WaitingForQQ);
-    } else if (startWebLogin(wanted, extraParams, loginDelegate)) {
-        m_handedOffLogin.reset();
-        TCDataReport::cgiLoginReport(0, LoginRoute::WebPage);
-        OpenApi::setTencentAuthorizeState(AuthorizeState::WebLogin);
     } else {
-        started = false;
+        // Only what the QQ application grants is reported.
+        if (const auto logic = std::dynamic_pointer_cast<TencentIncrAuthLogic>(loginDelegate))
+            logic->reportAction.reset();
+        started = startWebLogin(wanted, extraParams, loginDelegate);
+        if (started) {
+            m_handedOffLogin.reset();
+            TCDataReport::cgiLoginReport(0, LoginRoute::WebPage);
+            OpenApi::setTencentAuthorizeState(AuthorizeState::WebLogin);
+        }
     }
     TCDataReport::reportCheck("LOGIN_CHECK_SDK", 0, 0);
     return started;
@@ -112,47 +118,63 @@ void QQOAuth::tencentDialogLogin(const QString &token, const QDateTime &expiry) 
 
 QQOAuth::LoginDelegate QQOAuth::ordinaryLoginDelegate() {
     auto login = std::make_shared<Login>();
-    login->tencentDidLogin = [this] {
-        becomeIdle();
-        QQApiLog("login success");
-        if (hasContent(m_openId))
-            TCDataReport::metricsSetAccount(*m_openId);
-        if (tell(m_delegate, &Login::tencentDidLogin))
-            QQApiLog("login success:tencentDidLogin");
-    };
-    login->tencentDidNotLogin = [this](bool cancelled) {
-        becomeIdle();
-        QQApiLog(QString("login failed usercancell = %1").arg(int(cancelled)));
-        tell(m_delegate, &Login::tencentDidNotLogin, cancelled);
-    };
-    login->tencentDidNotNetWork = [this] {
-        becomeIdle();
-        QQApiLog("login failed netWork");
-        tell(m_delegate, &Login::tencentDidNotNetWork);
-    };
+    login->tencentDidLogin = [this] { tencentDidLogin(); };
+    login->tencentDidNotLogin = [this](bool cancelled) { tencentDidNotLogin(cancelled); };
+    login->tencentDidNotNetWork = [this] { tencentDidNotNetWork(); };
     return login;
 }
 
-QQOAuth::LoginDelegate QQOAuth::updateLoginDelegate(bool reportsAddedPermissions) {
-    const auto fail = [this](UpdateFailure reason) {
-        becomeIdle();
-        QQApiLog(QString("Tencent Failed Update For Reason:%1").arg(int(reason)));
-        tell(m_delegate, &Delegate::tencentFailedUpdate, reason);
+void QQOAuth::tencentDidLogin() {
+    becomeIdle();
+    QQApiLog("login success");
+    if (hasContent(m_openId))
+        TCDataReport::metricsSetAccount(*m_openId);
+    if (tell(m_delegate, &Login::tencentDidLogin))
+        QQApiLog("login success:tencentDidLogin");
+}
+
+void QQOAuth::tencentDidNotLogin(bool cancelled) {
+    becomeIdle();
+    QQApiLog(QString("login failed usercancell = %1").arg(int(cancelled)));
+    tell(m_delegate, &Login::tencentDidNotLogin, cancelled);
+}
+
+void QQOAuth::tencentDidNotNetWork() {
+    becomeIdle();
+    QQApiLog("login failed netWork");
+    tell(m_delegate, &Login::tencentDidNotNetWork);
+}
+
+void QQOAuth::tencentDidUpdate() {
+    becomeIdle();
+    QQApiLog("Tencent Did Update Token");
+    tell(m_delegate, &Delegate::tencentDidUpdate, *this);
+}
+
+void QQOAuth::tencentFailedUpdate(UpdateFailure reason) {
+    // A login that was to update the session ends here too, and no longer waits.
+    becomeIdle();
+    QQApiLog(QString("Tencent Failed Update For Reason:%1").arg(int(reason)));
+    tell(m_delegate, &Delegate::tencentFailedUpdate, reason);
+}
+
+TencentIncrAuthLogic::TencentIncrAuthLogic(QQOAuth *session) : qqOAuth(session) {
+    tencentDidLogin = [this] {
+        if (!qqOAuth)
+            return;
+        if (reportAction)
+            TCDataReport::reportData(0, *reportAction, qqOAuth->appId());
+        qqOAuth->tencentDidUpdate();
     };
-    auto login = std::make_shared<Login>();
-    login->tencentDidLogin = [this, reportsAddedPermissions, self = login.get()] {
-        // Only what the QQ application grants is counted.
-        if (reportsAddedPermissions && m_handedOffLogin.get() == self)
-            TCDataReport::reportData(0, ReportAction::PermissionsAdded, m_appId);
-        becomeIdle();
-        QQApiLog("Tencent Did Update Token");
-        tell(m_delegate, &Delegate::tencentDidUpdate, *this);
+    tencentDidNotLogin = [this](bool cancelled) {
+        if (qqOAuth)
+            qqOAuth->tencentFailedUpdate(cancelled ? UpdateFailure::Cancelled
+                                                   : UpdateFailure::NotLoggedIn);
     };
-    login->tencentDidNotLogin = [fail](bool cancelled) {
-        fail(cancelled ? UpdateFailure::Cancelled : UpdateFailure::NotLoggedIn);
+    tencentDidNotNetWork = [this] {
+        if (qqOAuth)
+            qqOAuth->tencentFailedUpdate(UpdateFailure::NoNetwork);
     };
-    login->tencentDidNotNetWork = [fail] { fail(UpdateFailure::NoNetwork); };
-    return login;
 }
 
 bool QQOAuth::startWebLogin(const QStringList &wanted, const QVariantMap &extraParams,

@@ -14,6 +14,14 @@ class QQOAuth;
 
 /// Who is told how a login ends: one of the first three is called, once.
 struct TencentLoginDelegate {
+    TencentLoginDelegate() = default;
+    TencentLoginDelegate(const TencentLoginDelegate &) = default;
+    TencentLoginDelegate(TencentLoginDelegate &&) = default;
+    TencentLoginDelegate &operator=(const TencentLoginDelegate &) = default;
+    TencentLoginDelegate &operator=(TencentLoginDelegate &&) = default;
+    /// A session tells its own login delegates apart from the application's.
+    virtual ~TencentLoginDelegate() = default;
+
     std::function<void()> tencentDidLogin;
     std::function<void(bool cancelled)> tencentDidNotLogin;
     std::function<void()> tencentDidNotNetWork;

@@ -44,6 +44,12 @@ public:
 
     int seq() const { return m_seq; }
     const QVariant &userData() const { return m_userData; }
+    const QString &httpMethod() const { return m_httpMethod; }
+    const Target &target() const { return m_target; }
+    /// The exchange of the last try; null before the call is opened.
+    TencentRequest *request() const { return m_request.get(); }
+    /// The caller's; the call relays progress whenever its target takes it.
+    bool allowProgress = false;
 
     /// How often the call may be sent in all: once unless set, and at most `kMaxTries`.
     int needTriedCounts() const { return m_needTriedCounts; }

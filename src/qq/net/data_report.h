@@ -59,6 +59,14 @@ void reportData(int flag, ReportAction action, const Text &appId,
 void reportBonuliData(ReportAction action, const Text &appId,
                       std::optional<double> seconds = std::nullopt,
                       const Text &version = std::nullopt);
+inline void reportDataWithTime(int flag, ReportAction action, const Text &appId,
+                               double timeInterval, const Text &version = std::nullopt) {
+    reportData(flag, action, appId, timeInterval, version);
+}
+inline void reportBonuliDataWithTime(ReportAction action, const Text &appId, double timeInterval,
+                                     const Text &version = std::nullopt) {
+    reportBonuliData(action, appId, timeInterval, version);
+}
 void cgiLoginReport(int result, LoginRoute route);
 void cgiShareReport(const ShareReport &report);
 void cgiStatisticReport(int result, StatisticKind kind);

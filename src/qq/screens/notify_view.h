@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/views/image_view.h"
 #include "platform/views/label.h"
 
@@ -35,8 +36,10 @@ public:
 
     double destinationOpacity = 0.75;
 
-private:
+    /// Centres the icon and the text, side by side, in the box.
     void ajustTextAndImagePosition();
+
+private:
     void animateOpacity(double to, const views::Timing &timing, std::function<void()> done);
 
     views::ImageView *m_icon;
@@ -45,5 +48,10 @@ private:
     bool m_isAnimating = false;
     views::Animation m_fade;
 };
+
+/// Runs `block` once, after `delay` seconds, unless `receiver` is gone by then.
+inline void performBlock(QObject *receiver, std::function<void()> block, double delay) {
+    platform::callAfter(delay, receiver, std::move(block));
+}
 
 } // namespace qq

@@ -36,6 +36,9 @@ struct ShowMessageFromQQReq : QQBaseReq {
     explicit ShowMessageFromQQReq(ObjectPointer content) : message(std::move(content)) {
         type = Type::ShowMessageFromQQ;
     }
+    static ShowMessageFromQQReq reqWithContent(ObjectPointer content) {
+        return ShowMessageFromQQReq(std::move(content));
+    }
 
     ObjectPointer message;
 };
@@ -57,11 +60,17 @@ struct ShowMessageFromQQResp : QQBaseResp {
         this->result = std::move(result);
         this->errorDescription = std::move(errorDescription);
     }
+    static ShowMessageFromQQResp respWithResult(Text result, Text errorDescription) {
+        return {std::move(result), std::move(errorDescription)};
+    }
 };
 
 struct GetMessageFromQQResp : QQBaseResp {
     explicit GetMessageFromQQResp(ObjectPointer content) : message(std::move(content)) {
         type = Type::GetMessageFromQQ;
+    }
+    static GetMessageFromQQResp respWithContent(ObjectPointer content) {
+        return GetMessageFromQQResp(std::move(content));
     }
 
     ObjectPointer message;
@@ -74,6 +83,13 @@ struct SendMessageToQQResp : QQBaseResp {
         result = outcome.error;
         errorDescription = outcome.errorDescription;
         extendInfo = outcome.extendInfo;
+    }
+    static SendMessageToQQResp respWithResult(Text result, Text errorDescription, Text extendInfo) {
+        QQApiResultObject outcome;
+        outcome.error = std::move(result);
+        outcome.errorDescription = std::move(errorDescription);
+        outcome.extendInfo = std::move(extendInfo);
+        return SendMessageToQQResp(outcome);
     }
 };
 

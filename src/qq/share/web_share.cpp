@@ -31,29 +31,6 @@ bool isCallback(const platform::RawUrl &url) {
             sameIgnoringCase(url.host(), callbackHost()));
 }
 
-void setUploadImageData(const QQApiObject &object) {
-    QQOpenUpload &uploader = QQOpenUpload::instance();
-    uploader.appId = store().appId;
-    // The picture of an earlier share must not go out with this one.
-    uploader.uploadImageData.reset();
-    uploader.uploadImageUrl.reset();
-    if (const auto *link = object.as<QQApiURLObject>(); link && !hasContent(link->previewImageURL))
-        uploader.uploadImageData = link->previewImageData;
-    else if (object.isExactly<QQApiImageObject>())
-        uploader.uploadImageData = object.as<QQApiImageObject>()->data;
-    else if (object.isExactly<QQApiWebImageObject>())
-        uploader.uploadImageUrl = object.as<QQApiWebImageObject>()->previewImageURL;
-}
-
-void doUpdateSDKsWebShareEnableConfig(const Query &fields) {
-    if (valueIn(fields, "appid") != store().appId || fields.value("sdkWebShare").isEmpty())
-        return;
-    const qint64 allowed = integerValue(fields["sdkWebShare"]);
-    if (allowed == 0 || allowed == 1)
-        ConfigManager::GetInstance().updateServerSDKWebQQShare(
-            allowed ? WebShareAllowance::Allowed : WebShareAllowance::Refused);
-}
-
 } // namespace
 
 QQWebViewKit &QQWebViewKit::instance() {
@@ -75,7 +52,7 @@ QQWebViewKit::QQWebViewKit()
                                    }})),
       m_uploadDelegate(std::make_shared<QQOpenUploadDelegate>()) {
     m_uploadDelegate->onQQOpenUploadResult = [this](const QVariantMap &result) {
-        m_webViewKit.evaluateJavaScript("uploadImageCallback(" + platform::toJson(result) + ')');
+        onQQOpenUploadResult(result);
     };
 }
 
@@ -93,7 +70,7 @@ QQApiSendResult QQWebViewKit::openSDKWebQQShare(const QQApiMessage &message) {
     if (!address)
         return address.error();
     reset();
-    setUploadImageData(*message.object);
+    setUploadImageData(message);
     m_webViewKit.openWithUrl(*address, "分享", m_pageDelegate);
     return QQApiSendResult::Sent;
 }
@@ -153,19 +130,38 @@ void QQWebViewKit::didFinish() {
             webShareCallback(m_isComplete ? std::optional(m_ret) : std::nullopt));
 }
 
-void QQWebViewKit::handleOpenJSBridge(const platform::RawUrl &url) {
-    const Query fields = splitQuery(url.query().value_or(""), kBridgeQuery);
-    if (sameIgnoringCase(url.host(), "uploadImage")) {
-        doUploadImage(fields);
-    } else if (sameIgnoringCase(url.host(), "updateSDKWebShare")) {
-        doUpdateSDKsWebShareEnableConfig(fields);
-    } else if (sameIgnoringCase(url.host(), "updateShareResult") && fields.contains("ret")) {
-        m_ret = int(integerValue(fields["ret"]));
-        m_isComplete = m_isComplete || m_ret == 0;
-    }
+void QQWebViewKit::setUploadImageData(const QQApiMessage &message) {
+    QQOpenUpload &uploader = QQOpenUpload::instance();
+    uploader.appId = store().appId;
+    // The picture of an earlier share must not go out with this one.
+    uploader.uploadImageData.reset();
+    uploader.uploadImageUrl.reset();
+    if (!message.object)
+        return;
+    const QQApiObject &object = *message.object;
+    if (const auto *link = object.as<QQApiURLObject>(); link && !hasContent(link->previewImageURL))
+        uploader.uploadImageData = link->previewImageData;
+    else if (object.isExactly<QQApiImageObject>())
+        uploader.uploadImageData = object.as<QQApiImageObject>()->data;
+    else if (object.isExactly<QQApiWebImageObject>())
+        uploader.uploadImageUrl = object.as<QQApiWebImageObject>()->previewImageURL;
 }
 
-void QQWebViewKit::doUploadImage(const Query &options) {
+void QQWebViewKit::handleOpenJSBridge(const platform::RawUrl &url) {
+    if (sameIgnoringCase(url.host(), "uploadImage"))
+        doUploadImage(url);
+    else if (sameIgnoringCase(url.host(), "updateSDKWebShare"))
+        doUpdateSDKsWebShareEnableConfig(url);
+    else if (sameIgnoringCase(url.host(), "updateShareResult"))
+        doUpdateShareResult(url);
+}
+
+Query QQWebViewKit::parseJSURLParamter(const platform::RawUrl &url) {
+    return splitQuery(url.query().value_or(""), kBridgeQuery);
+}
+
+void QQWebViewKit::doUploadImage(const platform::RawUrl &url) {
+    const Query options = parseJSURLParamter(url);
     QQOpenUpload &uploader = QQOpenUpload::instance();
     uploader.openId = valueIn(options, "openid");
     uploader.accessToken = valueIn(options, "access_token");
@@ -181,6 +177,37 @@ void QQWebViewKit::doUploadImage(const Query &options) {
                 uploader.postUploadImage();
             });
     }
+}
+
+void QQWebViewKit::doUpdateSDKsWebShareEnableConfig(const platform::RawUrl &url) {
+    const Query fields = parseJSURLParamter(url);
+    if (valueIn(fields, "appid") != store().appId || fields.value("sdkWebShare").isEmpty())
+        return;
+    const qint64 allowed = integerValue(fields["sdkWebShare"]);
+    if (allowed == 0 || allowed == 1)
+        ConfigManager::GetInstance().updateServerSDKWebQQShare(
+            allowed ? WebShareAllowance::Allowed : WebShareAllowance::Refused);
+}
+
+void QQWebViewKit::doUpdateShareResult(const platform::RawUrl &url) {
+    const Query fields = parseJSURLParamter(url);
+    if (!fields.contains("ret"))
+        return;
+    m_ret = int(integerValue(fields["ret"]));
+    m_isComplete = m_isComplete || m_ret == 0;
+}
+
+void QQWebViewKit::onQQOpenUploadResult(const QVariantMap &result) {
+    returnResultToJs(result);
+}
+
+void QQWebViewKit::returnResultToJs(const std::optional<QVariantMap> &result) {
+    if (result)
+        executeJsScript("uploadImageCallback(" + platform::toJson(*result) + ')');
+}
+
+void QQWebViewKit::executeJsScript(const QString &script) {
+    m_webViewKit.evaluateJavaScript(script);
 }
 
 } // namespace qq

@@ -23,6 +23,34 @@ public:
 
     /// Stops the timer, then shows the last page again, in a new window.
     void openWebKit();
+    /// Forgets how the last page ended, and ends its upload.
+    void reset();
+
+    // The steps of the two entries, each callable alone. A setter fills `param` only when it
+    // succeeds; an address adds its page's own keys to `param`, and has all of it as its query.
+
+    static QQApiSendResult setShareParam(const QQApiMessage &message, Query &param);
+    static QQApiSendResult setSDKWebShareParam(const QQApiMessage &message, Query &param);
+    static QString shareToQZone(const QQApiMessage &message, Query &param);
+    static QString shareToFriend(const QQApiMessage &message, Query &param);
+    static QString webShareToQZone(const QQApiMessage &message, Query &param);
+    static QString webShareToFriend(const QQApiMessage &message, Query &param);
+    /// Readies the picture that the richer page will ask to have uploaded.
+    static void setUploadImageData(const QQApiMessage &message);
+
+    // The richer page's bridge: "openjsbridge://COMMAND?…".
+
+    void handleOpenJSBridge(const platform::RawUrl &url);
+    /// The decoded values of the bridge URL's query; of a name given twice, the last.
+    static Query parseJSURLParamter(const platform::RawUrl &url);
+    void doUploadImage(const platform::RawUrl &url);
+    static void doUpdateSDKsWebShareEnableConfig(const platform::RawUrl &url);
+    void doUpdateShareResult(const platform::RawUrl &url);
+    /// Hands an upload's result to the page; nothing without one.
+    void onQQOpenUploadResult(const QVariantMap &result);
+    void returnResultToJs(const std::optional<QVariantMap> &result);
+    /// Runs the script in the page, later, on the main thread.
+    void executeJsScript(const QString &script);
 
     TCWebViewKit &webViewKit() { return m_webViewKit; }
     /// A timer for the kit's owner. Nothing here starts it.
@@ -47,12 +75,9 @@ public:
 private:
     QQWebViewKit();
 
-    void reset();
     bool shouldStartLoad(const platform::RawUrl &url, bool mayCommand);
     bool letCallbackOut(const platform::RawUrl &url, bool mayCommand);
     void didFinish();
-    void handleOpenJSBridge(const platform::RawUrl &url);
-    void doUploadImage(const Query &options);
 
     TCWebViewKit m_webViewKit;
     const std::shared_ptr<TCWebViewKitDelegate> m_plainPageDelegate;

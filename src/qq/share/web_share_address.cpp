@@ -43,8 +43,8 @@ bool describeObject(const QQApiObject &object, Query &query) {
     return true;
 }
 
-/// False when no application id is known.
-bool describeCaller(const QQApiMessage &message, Query &query, const QString &step) {
+/// The fields that every page is given of the application; false when no application id is known.
+bool describeCaller(Query &query, const QString &step) {
     if (!hasContent(store().appId)) {
         QQApiLog("QQWebViewKit: the length of appId is less than or equal to 0 at " + step);
         return false;
@@ -53,13 +53,23 @@ bool describeCaller(const QQApiMessage &message, Query &query, const QString &st
     query.insert("appId", *store().appId);
     if (const QString identifier = platform::mainBundle().identifier; !identifier.isEmpty())
         query.insert("bundleid", identifier);
-    setIfPresent(query, "site", store().appName);
-    if (message.type == MessageType::ShareToQZone)
-        query.insert(
-            {{"page", "qzshare.html"}, {"loginpage", "loginindex.html"}, {"logintype", "qzone"}});
-    else
-        query.insert({{"page", "shareindex.html"}, {"style", "9"}});
     return true;
+}
+
+void addQZonePageKeys(Query &query) {
+    setIfPresent(query, "site", store().appName);
+    query.insert(
+        {{"page", "qzshare.html"}, {"loginpage", "loginindex.html"}, {"logintype", "qzone"}});
+}
+
+void addFriendPageKeys(Query &query) {
+    setIfPresent(query, "site", store().appName);
+    query.insert({{"page", "shareindex.html"}, {"style", "9"}});
+}
+
+void addPageLogin(Query &query) {
+    query.insert({{"openid", store().openId.value_or("")},
+                  {"access_token", store().webviewToken.value_or("")}});
 }
 
 struct PageKind {
@@ -91,41 +101,79 @@ QVariantMap jsonObject(const Text &text) {
 
 } // namespace
 
-PageAddress webShareAddress(const QQApiMessage &message) {
+QQApiSendResult QQWebViewKit::setShareParam(const QQApiMessage &message, Query &param) {
     if (!message.object || !message.object->as<QQApiURLObject>())
-        return tl::unexpected(ApiUnsupported);
+        return ApiUnsupported;
     Query query;
     if (!hasContent(message.object->title) || !describeObject(*message.object, query))
-        return tl::unexpected(ContentInvalid);
-    if (!describeCaller(message, query, "setShareParam"))
-        return tl::unexpected(Failed);
-    const char *path = message.type == MessageType::ShareToQZone ? "/api/check2" : "/api/check";
-    return GetURLWithParam(serviceAddress("qq/open_api_plain", path), query);
+        return ContentInvalid;
+    if (!describeCaller(query, "setShareParam"))
+        return Failed;
+    param.insert(query);
+    return Sent;
 }
 
-PageAddress sdkWebShareAddress(const QQApiMessage &message) {
+QQApiSendResult QQWebViewKit::setSDKWebShareParam(const QQApiMessage &message, Query &param) {
     const auto kind = message.object ? pageKind(*message.object) : std::nullopt;
     if (!kind)
-        return tl::unexpected(ApiUnsupported);
+        return ApiUnsupported;
     Query query;
     if (!describeObject(*message.object, query))
-        return tl::unexpected(ContentInvalid);
+        return ContentInvalid;
     query.insert("shareType", QString::number(kind->shareType));
     if (kind->uploads)
         query.insert("uploadid", QString::number(QQOpenUpload::instance().getUploadID()));
     if (const auto *text = message.object->as<QQApiTextObject>())
         setIfPresent(query, "textData", text->text);
-    if (!describeCaller(message, query, "setSDKWebShareParam"))
-        return tl::unexpected(Failed);
-
+    if (!describeCaller(query, "setSDKWebShareParam"))
+        return Failed;
     query.insert({{"nobar", "1"},
-                  {"wifi", TCReachability::networkStatus() == NetworkStatus::ViaWiFi ? "1" : "0"},
-                  {"openid", store().openId.value_or("")},
-                  {"access_token", store().webviewToken.value_or("")}});
-    const QString page =
-        message.type == MessageType::ShareToQZone ? "sdk_qzshare/index.htm" : "qqshare/index.html";
-    return GetURLWithParam(serviceAddress("qq/qzone_pages", "/open/connect/widget/mobile/" + page),
-                           query);
+                  {"wifi", TCReachability::networkStatus() == NetworkStatus::ViaWiFi ? "1" : "0"}});
+    param.insert(query);
+    return Sent;
+}
+
+QString QQWebViewKit::shareToQZone(const QQApiMessage &, Query &param) {
+    addQZonePageKeys(param);
+    return GetURLWithParam(serviceAddress("qq/open_api_plain", "/api/check2"), param);
+}
+
+QString QQWebViewKit::shareToFriend(const QQApiMessage &, Query &param) {
+    addFriendPageKeys(param);
+    return GetURLWithParam(serviceAddress("qq/open_api_plain", "/api/check"), param);
+}
+
+QString QQWebViewKit::webShareToQZone(const QQApiMessage &, Query &param) {
+    addPageLogin(param);
+    addQZonePageKeys(param);
+    return GetURLWithParam(
+        serviceAddress("qq/qzone_pages", "/open/connect/widget/mobile/sdk_qzshare/index.htm"),
+        param);
+}
+
+QString QQWebViewKit::webShareToFriend(const QQApiMessage &, Query &param) {
+    addPageLogin(param);
+    addFriendPageKeys(param);
+    return GetURLWithParam(
+        serviceAddress("qq/qzone_pages", "/open/connect/widget/mobile/qqshare/index.html"), param);
+}
+
+PageAddress webShareAddress(const QQApiMessage &message) {
+    Query param;
+    if (const QQApiSendResult code = QQWebViewKit::setShareParam(message, param); code != Sent)
+        return tl::unexpected(code);
+    return message.type == MessageType::ShareToQZone ? QQWebViewKit::shareToQZone(message, param)
+                                                     : QQWebViewKit::shareToFriend(message, param);
+}
+
+PageAddress sdkWebShareAddress(const QQApiMessage &message) {
+    Query param;
+    if (const QQApiSendResult code = QQWebViewKit::setSDKWebShareParam(message, param);
+        code != Sent)
+        return tl::unexpected(code);
+    return message.type == MessageType::ShareToQZone
+               ? QQWebViewKit::webShareToQZone(message, param)
+               : QQWebViewKit::webShareToFriend(message, param);
 }
 
 platform::RawUrl webShareCallback(std::optional<int> ret) {

@@ -72,8 +72,9 @@ bool AppCommunicateData::ReqToData(const BaseReq &request,
         MakeCommand(Command::LaunchRequest);
     else
         return false;
-    if (internal && m_command != Command::GetMessageRequest)
-        MakeMediaInternalMessage(*internal);
+    // A show or launch request's own message does not travel: only what the caller flattened.
+    if (m_command != Command::GetMessageRequest)
+        MakeMediaInternalMessage(internal);
     insertIfPresent(m_values, "openID", request.openID);
     writeLocale(dynamic_cast<const Locale &>(request));
     return true;
@@ -164,7 +165,11 @@ bool AppCommunicateData::MakeAuthResp(const SendAuthResp &response) {
     return true;
 }
 
-void AppCommunicateData::MakeMediaInternalMessage(const WXMediaInternalMessage &message) {
+bool AppCommunicateData::MakeMediaInternalMessage(
+    const std::optional<WXMediaInternalMessage> &internal) {
+    if (!internal)
+        return false;
+    const WXMediaInternalMessage &message = *internal;
     if (m_values.isEmpty())
         MakeCommand(Command::MediaMessage);
     for (const auto &[key, field] : kMediaTexts)
@@ -175,6 +180,7 @@ void AppCommunicateData::MakeMediaInternalMessage(const WXMediaInternalMessage &
         insertIfPresent(m_values, "fileData", message.fileData);
     else
         fileData = message.fileData;
+    return true;
 }
 
 // Decoding

@@ -74,8 +74,8 @@ public:
     bool MakeLinkObject(const MediaObject &object);
     bool MakeAuthRequest(const SendAuthReq &request);
     bool MakeAuthResp(const SendAuthResp &response);
-    /// Checks no limit.
-    void MakeMediaInternalMessage(const WXMediaInternalMessage &message);
+    /// Checks no limit; false only without a message.
+    bool MakeMediaInternalMessage(const std::optional<WXMediaInternalMessage> &message);
 
     std::optional<WXMediaMessage> mediaMessage() const;
     /// These four do check the limits.
