@@ -77,6 +77,9 @@ void compare(const bench::JsonShape &shape) {
 } // namespace
 
 void bench::run(const QStringList &arguments) {
-    for (const JsonShape &shape : jsonDocuments(arguments))
+    QList<JsonShape> documents = jsonDocuments(arguments);
+    if (arguments.isEmpty())
+        documents += indentedJsonShapes();
+    for (const JsonShape &shape : documents)
         compare(shape);
 }

@@ -8,6 +8,7 @@
 #include "qq/net/tc_api_request.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <map>
 
