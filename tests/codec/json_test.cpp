@@ -313,15 +313,17 @@ TEST(JsonParser, NumbersReadAsStrtodReadsThemInTheCLocale) {
         ASSERT_TRUE(number) << text;
         const double expected = strtod_l(text.c_str(), nullptr, cLocale);
         // A decimal number has no negative zero.
-        if (expected == 0)
+        if (expected == 0) {
             ASSERT_EQ(number->toDouble(), 0) << text;
-        else
+        } else {
             ASSERT_EQ(std::bit_cast<quint64>(number->toDouble()), std::bit_cast<quint64>(expected))
                 << text;
+        }
         // And a number that is not a double is its digits, as many as a decimal number keeps.
-        if (number->typeId() != QMetaType::Double)
+        if (number->typeId() != QMetaType::Double) {
             ASSERT_EQ(number->toString().toStdString(), plainly(negative, kept, keptExponent))
                 << text;
+        }
     }
     freelocale(cLocale);
 }
