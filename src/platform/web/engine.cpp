@@ -126,6 +126,12 @@ constexpr char kWindowWatcher[] = R"js((() => {
             say(secret + ' ' + origin + ' ' + new URL(address, document.baseURI).href);
         } catch (error) {}
     };
+    // What the document asks for goes on as it would have, whatever the watcher makes of it.
+    const heedless = watch => {
+        try {
+            watch();
+        } catch (error) {}
+    };
     const form = HTMLFormElement.prototype;
     const formAction = Object.getOwnPropertyDescriptor(form, 'action').get;
     const formMethod = Object.getOwnPropertyDescriptor(form, 'method').get;
@@ -163,17 +169,19 @@ constexpr char kWindowWatcher[] = R"js((() => {
         announceLink(event);
     }, true);
     addEventListener('click', announceLink);
-    addEventListener('submit', event => announceForm(event.target, event.submitter), true);
+    addEventListener('submit', event => heedless(() => announceForm(event.target, event.submitter)),
+                     true);
     const submit = form.submit;
     form.submit = function () {
-        if (this instanceof HTMLFormElement)
-            announceForm(this, null);
+        heedless(() => this instanceof HTMLFormElement && announceForm(this, null));
         return submit.call(this);
     };
     const open = window.open;
     window.open = function (address, target) {
-        if ((address ?? '') !== '' && opensWindow(String(target ?? '') || '_blank'))
-            announce(String(address));
+        heedless(() => {
+            if ((address ?? '') !== '' && opensWindow(String(target ?? '') || '_blank'))
+                announce(String(address));
+        });
         return open.apply(this, arguments);
     };
 })())js";
