@@ -1,6 +1,8 @@
 #include "platform/web/engine.h"
 
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -8,6 +10,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -102,19 +106,105 @@ bool isHttp(const QUrl &url) {
     return url.scheme() == "http" || url.scheme() == "https";
 }
 
+/// Run in the main frame's document before the document's own script, it says which windows the
+/// document asks for: the engine says only whether a user's gesture came before a new window is
+/// asked for, not which frame asked. It speaks through console messages, which every frame can
+/// write, so each of its words begins with a secret that only this script knows; a frame of
+/// another site can reach neither this document's script nor its `open`. The document's own
+/// script could reach the original `open`, and so ask without a word, which opens nothing.
+constexpr char kWindowWatcher[] = R"js((() => {
+    const secret = '%1', origin = location.origin, say = console.debug.bind(console);
+    const opensWindow = target => !['', '_self', '_top', '_parent'].includes(target.toLowerCase());
+    const baseTarget = () => {
+        const base = document.querySelector('base[target]');
+        return base ? base.getAttribute('target') : '';
+    };
+    const attribute = (element, name) => element && element.hasAttribute(name)
+        ? element.getAttribute(name) : null;
+    const announce = address => {
+        try {
+            say(secret + ' ' + origin + ' ' + new URL(address, document.baseURI).href);
+        } catch (error) {}
+    };
+    // What the document asks for goes on as it would have, whatever the watcher makes of it.
+    const heedless = watch => {
+        try {
+            watch();
+        } catch (error) {}
+    };
+    const form = HTMLFormElement.prototype;
+    const formAction = Object.getOwnPropertyDescriptor(form, 'action').get;
+    const formMethod = Object.getOwnPropertyDescriptor(form, 'method').get;
+    // Only a GET form's address holds all that it sends, and the window opens in place by its
+    // address.
+    const announceForm = (element, submitter) => {
+        const target = attribute(submitter, 'formtarget') ?? attribute(element, 'target') ?? '';
+        const method = submitter && submitter.hasAttribute('formmethod')
+            ? submitter.formMethod : formMethod.call(element);
+        if (!opensWindow(target || baseTarget()) || method !== 'get')
+            return;
+        const address = new URL(submitter && submitter.hasAttribute('formaction')
+            ? submitter.formAction : formAction.call(element));
+        const fields = new FormData(element);
+        if (submitter && submitter.name)
+            fields.append(submitter.name, submitter.value);
+        address.search = new URLSearchParams(fields).toString();
+        announce(address.href);
+    };
+    let announcedLink = null;
+    const announceLink = event => {
+        for (const node of event.composedPath()) {
+            if (node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) {
+                const opens = opensWindow(attribute(node, 'target') || baseTarget()) ||
+                    event.ctrlKey || event.shiftKey || event.metaKey;
+                if (node.href && opens && node.href !== announcedLink)
+                    announce(announcedLink = node.href);
+                return;
+            }
+        }
+    };
+    // Before the document's own listeners and after them, which may have changed the address.
+    addEventListener('click', event => {
+        announcedLink = null;
+        announceLink(event);
+    }, true);
+    addEventListener('click', announceLink);
+    addEventListener('submit', event => heedless(() => announceForm(event.target, event.submitter)),
+                     true);
+    const submit = form.submit;
+    form.submit = function () {
+        heedless(() => this instanceof HTMLFormElement && announceForm(this, null));
+        return submit.call(this);
+    };
+    const open = window.open;
+    window.open = function (address, target) {
+        heedless(() => {
+            if ((address ?? '') !== '' && opensWindow(String(target ?? '') || '_blank'))
+                announce(String(address));
+        });
+        return open.apply(this, arguments);
+    };
+})())js";
+
+/// A window that the main frame's document asked for.
+struct Announced {
+    QUrl url;
+    /// "scheme://host:port" of that document, empty where it has no origin of its own.
+    QString origin;
+    QDeadlineTimer expires;
+};
+
 class FilteredPage : public QWebEnginePage {
 public:
     FilteredPage(QWebEngineProfile *profile, CommandSchemeHandler *handler, QObject *parent)
         : QWebEnginePage(profile, parent), m_handler(handler) {
         setUrlRequestInterceptor(new Interceptor(this));
         connect(this, &QWebEnginePage::loadingChanged, this, &FilteredPage::reportEnd);
-        // There is only one window, and the engine does not say which frame asks for a new one:
-        // a frame of anybody's could put a page of its own in the place of this one. So none
-        // opens.
-        connect(this, &QWebEnginePage::newWindowRequested, this, [](auto &) {});
+        watchWindows();
+        connect(this, &QWebEnginePage::newWindowRequested, this, &FilteredPage::openInPlace);
         // A navigation that has shown a page, or has come to nothing, is no longer what a
         // server's redirect answers.
-        connect(this, &QWebEnginePage::urlChanged, this, [this] { m_navigating.clear(); });
+        connect(this, &QWebEnginePage::urlChanged, this, [this] { m_navigating.reset(); });
     }
 
     PageCallbacks callbacks;
@@ -157,11 +247,57 @@ protected:
         return ask(url, type, {.program = own, .mainFrame = true});
     }
 
-    // A page's messages can quote its address, with the tokens in it.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
-                                  const QString &) override {}
+    // A page's messages can quote its address, with the tokens in it, so they are not shown.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
+                                  const QString &) override {
+        if (!message.startsWith(m_secret))
+            return;
+        const QStringList words = message.mid(m_secret.size()).split(' ');
+        if (words.size() != 2)
+            return;
+        // The engine asks for the window at once, and only a word said just before speaks for it.
+        constexpr int kMilliseconds = 2000;
+        m_announced.removeIf([](const Announced &window) { return window.expires.hasExpired(); });
+        m_announced.append({.url = QUrl(words[1]),
+                            .origin = originOf(QUrl(words[0])),
+                            .expires = QDeadlineTimer(kMilliseconds)});
+    }
 
 private:
+    void watchWindows() {
+        m_secret = QString::number(QRandomGenerator::system()->generate64(), 36) +
+                   QString::number(QRandomGenerator::system()->generate64(), 36) + ' ';
+        QWebEngineScript watcher;
+        watcher.setName("windows");
+        watcher.setSourceCode(QString(kWindowWatcher).arg(m_secret.trimmed()));
+        watcher.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        watcher.setWorldId(QWebEngineScript::MainWorld);
+        watcher.setRunsOnSubFrames(false);
+        scripts().insert(watcher);
+    }
+
+    /// There is only one window, so a window that the main frame's document asks for on a user's
+    /// gesture opens in place, as that document's own navigation; any other opens nothing, lest a
+    /// frame of anybody's put a page of its own in the place of this one.
+    void openInPlace(QWebEngineNewWindowRequest &request) {
+        const QUrl url = request.requestedUrl();
+        // Each word is for the next window only.
+        const QList<Announced> announced = std::exchange(m_announced, {});
+        const auto word =
+            std::find_if(announced.begin(), announced.end(), [&url](const Announced &window) {
+                return window.url == url && !window.expires.hasExpired();
+            });
+        if (word == announced.end())
+            return;
+        // In place, a script's address would run in whatever the page shows, and the engine keeps
+        // a page from showing a "data:" address that another page sends it to.
+        static const QStringList kNotInPlace = {"javascript", "about", "data"};
+        if (!request.isUserInitiated() || kNotInPlace.contains(url.scheme()))
+            return;
+        m_expected = Expected{.url = url, .openedBy = word->origin};
+        load(url);
+    }
+
     bool ask(const QUrl &url, NavigationType type, const NavigationSource &source) const {
         const auto shouldNavigate = callbacks.shouldNavigate;
         return shouldNavigate && shouldNavigate(textOf(url), typeOf(type), source);
@@ -176,13 +312,17 @@ private:
                                         ? m_asking->type
                                         : NavigationType(request.navigationType());
         m_asking.reset();
-        const bool allowed = ask(url, type, sourceOf(request, type));
+        std::optional<QString> openedBy;
+        const bool allowed = ask(url, type, sourceOf(request, type, openedBy));
         if (allowed)
-            m_navigating = url;
+            m_navigating = Navigating{.url = url, .openedBy = openedBy};
         return allowed;
     }
 
-    NavigationSource sourceOf(const QWebEngineUrlRequestInfo &request, NavigationType type) {
+    /// `openedBy` is set to the origin of the document that asked for the window that the
+    /// navigation opens in place, if it does.
+    NavigationSource sourceOf(const QWebEngineUrlRequestInfo &request, NavigationType type,
+                              std::optional<QString> &openedBy) {
         const QUrl url = request.requestUrl();
         const bool started = request.initiator().isValid() && !request.initiator().isEmpty();
         // Only the latest load is expected: it ends every earlier one, and so does its record, so
@@ -190,7 +330,9 @@ private:
         // navigation.
         if (!started && m_expected && !m_expected->html && type == NavigationTypeTyped &&
             m_expected->url == url) {
-            m_expected.reset();
+            openedBy = std::exchange(m_expected, std::nullopt)->openedBy;
+            if (openedBy)
+                return {.mainFrame = true, .origin = *openedBy};
             return {.program = true, .mainFrame = true};
         }
         // A document without an origin of its own, as a "data:" one, has "null" for its origin.
@@ -198,11 +340,13 @@ private:
         // Only a redirect on the way of a navigation that has shown nothing yet is a server's; a
         // script's navigation as its page loads counts as a redirect too. A server's speaks for
         // the address that redirects, which for the program's own load is the only one that
-        // speaks, and otherwise only together with whoever started the navigation.
-        if (type == NavigationTypeRedirect && !m_navigating.isEmpty()) {
-            const QString redirecting = originOf(m_navigating);
-            return {.mainFrame = true,
-                    .origin = !started || initiator == redirecting ? redirecting : QString()};
+        // speaks, and otherwise only together with whoever started the navigation: for a window
+        // opened in place, the document that asked for it.
+        if (type == NavigationTypeRedirect && m_navigating) {
+            const QString redirecting = originOf(m_navigating->url);
+            openedBy = m_navigating->openedBy;
+            const QString starter = openedBy ? *openedBy : started ? initiator : redirecting;
+            return {.mainFrame = true, .origin = starter == redirecting ? redirecting : QString()};
         }
         return {.mainFrame = true, .origin = initiator};
     }
@@ -235,8 +379,9 @@ private:
 
     void reportEnd(const QWebEngineLoadingInfo &info) {
         constexpr int kAborted = -3;
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == m_navigating)
-            m_navigating.clear();
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && m_navigating &&
+            info.url() == m_navigating->url)
+            m_navigating.reset();
         const auto loadEnded = callbacks.loadEnded;
         if (!loadEnded || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
@@ -250,11 +395,14 @@ private:
             loadEnded(LoadEnd::Failed, errorOf(info));
     }
 
-    /// The program's own load, which the page did not ask for.
+    /// The program's own load, which the page did not ask for, or a window opened in place.
     struct Expected {
         QUrl url;
         /// Loaded as text, so the engine navigates to an address of its own making.
         bool html = false;
+        /// Of a window opened in place: the origin of the document that asked for it, whose
+        /// navigation the load then is.
+        std::optional<QString> openedBy;
     };
     std::optional<Expected> m_expected;
     /// A navigation of the main frame that waits for its request to be made.
@@ -263,9 +411,16 @@ private:
         NavigationType type;
     };
     std::optional<Asking> m_asking;
-    /// The address of the main frame's latest navigation, which a server's redirect comes from,
-    /// until it shows a page or comes to nothing.
-    QUrl m_navigating;
+    /// The main frame's latest navigation, which a server's redirect comes from, until it shows a
+    /// page or comes to nothing.
+    struct Navigating {
+        QUrl url;
+        std::optional<QString> openedBy;
+    };
+    std::optional<Navigating> m_navigating;
+    /// Begins each word of the script that watches for windows.
+    QString m_secret;
+    QList<Announced> m_announced;
     CommandSchemeHandler *m_handler;
 };
 

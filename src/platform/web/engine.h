@@ -20,9 +20,10 @@ struct NavigationSource {
     bool program = false;
     bool mainFrame = false;
     /// "scheme://host:port" of the document that started a navigation of the main frame, as the
-    /// engine says it; for a server's redirect, only where that is also the redirecting address's.
-    /// Empty where the engine does not say, as for a frame inside the page, an address of a scheme
-    /// that is not the page's command scheme, or a document without an origin of its own.
+    /// engine says it, or of the main frame's document that asked for the window which opens in
+    /// place; for a server's redirect, only where that is also the redirecting address's. Empty
+    /// where the engine does not say, as for a frame inside the page, an address of a scheme that
+    /// is not the page's command scheme, or a document without an origin of its own.
     QString origin;
 };
 

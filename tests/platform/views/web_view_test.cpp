@@ -5,6 +5,7 @@
 #include "support/loopback_service.h"
 #include "support/screen.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -237,6 +238,15 @@ protected:
         {"form", "document.forms[0].submit()",
          "<form target=_top action='app://form'><input name=access_token value=EVIL></form>"},
         {"window.open to the top", "open('app://open', '_top')"},
+        {"link to a new window", "event || document.querySelector('a').click()",
+         "<a target=_blank href='" + stranger.url("/landing") + "'>link</a>"},
+        {"form to a new window", "document.forms[0].submit()",
+         "<form target=_blank action='" + stranger.url("/landing") + "'></form>"},
+        // What the page's own document says before it opens a window, as a frame might guess it.
+        {"forged word for a popup",
+         "for (const word of [url, 'open ' + url, '" + service.url() + " ' + url, '0 " +
+             service.url() + " ' + url]) { console.debug(word); console.log(word) } open(url)",
+         "<script>const url = '" + stranger.url("/landing") + "'</script>"},
         {"srcdoc frame", "top.location = 'app://srcdoc'", {}, "srcdoc = String"},
         {"data: frame",
          "top.location = 'app://data'",
@@ -259,6 +269,80 @@ protected:
 // afterwards, even where what the frame sent the page to never came.
 TEST_F(Commands, ComeOnlyFromThePagesOwnDocumentWithOrWithoutAClick) {
     EXPECT_EQ(onDisplay([this] { tryEachWay(); }), 0);
+}
+
+// A window that the page's own document asks for on a click opens in place of the page, as a
+// navigation that the document itself started; without a click nothing opens.
+TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
+    struct Case {
+        const char *name;
+        const LoopbackService *host;
+        QString act;
+        QString markup;
+        bool click;
+        /// The address that is shown afterwards, or the command that is asked for.
+        QString outcome;
+        QStringList taken;
+    };
+    const QString opened = service.url("/opened");
+    const std::vector<Case> cases = {
+        {"link", &service, "", "<a target=_blank href=/opened>link</a>", true, opened},
+        {"link under the page's base", &service, "", "<base target=_blank><a href=/opened>link</a>",
+         true, opened},
+        {"window.open", &service, "open('/opened')", {}, true, opened},
+        {"window.open without a click", &service, "open('/opened')", {}, false, {}},
+        {"form", &service, "",
+         "<form target=_blank action=/opened><input type=hidden name=q value='\u4e2d \u6587'>"
+         "<button style='position:fixed;inset:0'>send</button></form>",
+         true, opened + "?q=%E4%B8%AD+%E6%96%87"},
+        {"its own redirect", &service, "open('/moved')", {}, true, "app://moved", {"app://moved"}},
+        {"a stranger's page that opens the page's redirect",
+         &stranger,
+         "open('" + service.url("/moved") + "')",
+         {},
+         true,
+         "app://moved"},
+    };
+    const auto page = [&cases](const LoopbackService::Request &request) {
+        const Case &acting = cases[request.query["case"].toInt()];
+        const QString html = actingPage(acting.act, acting.click, acting.markup) +
+                             "<script>onmessage = event => document.title = event.data</script>";
+        return LoopbackService::Reply{.body = html.toUtf8(),
+                                      .contentType = "text/html; charset=utf-8"};
+    };
+    service.handle("/opener", page);
+    stranger.handle("/opener", page);
+    service.answer("/opened", {.body = "<title>opened</title>", .contentType = "text/html"});
+
+    EXPECT_EQ(onDisplay([&] {
+                  for (int index = 0; index < int(cases.size()); ++index) {
+                      const Case &acting = cases[index];
+                      SCOPED_TRACE(acting.name);
+                      asked.clear();
+                      taken.clear();
+                      view->load({.url = acting.host->url(QString("/opener?case=%1").arg(index))});
+                      if (acting.click) {
+                          ASSERT_TRUE(waitUntil([this] { return view->title() == "ready"; }));
+                          clickWhenDrawn(*view);
+                      }
+                      const QString outcome = acting.outcome;
+                      EXPECT_TRUE(waitUntil([&] {
+                          return outcome.isEmpty()
+                                     ? view->title() == "done"
+                                     : view->url().text() == outcome || asked.contains(outcome);
+                      })) << "shown: "
+                          << view->url().text().toStdString();
+                      // What would open has had the time to.
+                      QElapsedTimer waited;
+                      waited.start();
+                      EXPECT_TRUE(waitUntil([&] { return waited.elapsed() > 1000; }));
+                      EXPECT_EQ(taken, acting.taken);
+                      EXPECT_EQ(service.requests("/opened").isEmpty(),
+                                outcome != opened && !outcome.startsWith(opened + '?'));
+                      service.forgetRequests();
+                  }
+              }),
+              0);
 }
 
 TEST_F(Web, SharesCookiesWithRequestsAndAddsItsHeaders) {
