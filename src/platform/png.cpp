@@ -8,6 +8,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -398,12 +399,14 @@ bool hasPngSignature(QByteArrayView bytes) {
     return bytes.startsWith(kPngSignature);
 }
 
-// The reader's own test.
+// The reader's own test. It counts at least four bytes a pixel whatever the format, since a picture
+// is drawn at that depth: a grey one of a gigabyte's pixels is refused although its rows would
+// take a quarter of that.
 bool fitsAllocationLimit(QSize size, QImage::Format format) {
     const qint64 megabytes = QImageReader::allocationLimit();
     if (megabytes <= 0)
         return true;
-    const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bits = std::max<qint64>(QImage::toPixelFormat(format).bitsPerPixel(), 32);
     const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
     return size.height() <= 0 || bytesPerLine <= (megabytes << 20) / size.height();
 }
