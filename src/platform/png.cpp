@@ -142,11 +142,15 @@ void onPngInfo(png_structp png, png_infop info) {
         png_set_expand(png);
         png_set_strip_16(png);
         png_set_gray_to_rgb(png);
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        // libpng moves only a real alpha channel to the front, never the byte that it fills in,
+        // so on a big-endian machine that byte goes first from the start.
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
             png_set_bgr(png);
-        else
+        } else {
+            png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
             png_set_swap_alpha(png);
+        }
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
