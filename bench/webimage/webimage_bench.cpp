@@ -18,7 +18,6 @@
 namespace {
 
 using namespace webimage;
-using bench::seconds;
 
 const QString kKey = "http://images.invalid/a/picture.jpg";
 const QString kPngKey = "http://images.invalid/a/picture.png";
@@ -48,15 +47,15 @@ void measureHits() {
 
     std::mutex mutex;
     const QHash<QString, Image> table = {{kKey, image}};
-    const double lookUp = seconds(repeatedly(200'000, [&] {
-        const std::lock_guard lock(mutex);
-        return table.value(kKey);
-    }));
-    bench::reportAtMost(
-        "a memory hit, to a locked hash look-up",
-        seconds(repeatedly(200'000, [&] { return cache.imageFromMemoryCacheForKey(kKey); })) /
-            lookUp,
-        2);
+    const auto [ours, lookUp] = bench::bestTakingTurns(
+        repeatedly(200'000, [&] { return cache.imageFromMemoryCacheForKey(kKey); }),
+        repeatedly(200'000,
+                   [&] {
+                       const std::lock_guard lock(mutex);
+                       return table.value(kKey);
+                   }),
+        9);
+    bench::reportAtMost("a memory hit, to a locked hash look-up", ours / lookUp, 2);
 
     // A drawing with a gradient and a transparent corner, as icons and screenshots are.
     QImage drawing = background();
@@ -139,14 +138,12 @@ void measureDownloads() {
     service.answer("*", {.body = photo()});
     const auto address = [&](int number) { return service.url("/" + QString::number(number)); };
     std::atomic<int> done = 0;
-    const auto rate = [&](const std::function<void()> &start) {
-        return 1 / seconds(
-                       [&] {
-                           done = 0;
-                           start();
-                           std::ignore = support::waitUntil([&] { return done == kImages; });
-                       },
-                       3);
+    const auto untilAllCame = [&](const std::function<void()> &start) {
+        return [&, start] {
+            done = 0;
+            start();
+            std::ignore = support::waitUntil([&] { return done == kImages; });
+        };
     };
 
     QNetworkAccessManager network;
@@ -162,37 +159,40 @@ void measureDownloads() {
                 fetchNext();
         });
     };
-    const double bare = rate([&] {
-        for (next = 0; next < kAtOnce;)
-            fetchNext();
-    });
-    const double ours = rate([&] {
-        for (int i = 0; i < kImages; ++i) {
-            WebImageDownloader::sharedDownloader().downloadImageWithURL(
-                platform::RawUrl(address(i)), {}, {},
-                [&](const DownloadResult &result) { done += bool(result.image); });
-        }
-    });
-    bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", ours / bare, 0.8);
+    const auto [ours, bare] = bench::bestTakingTurns(
+        untilAllCame([&] {
+            for (int i = 0; i < kImages; ++i) {
+                WebImageDownloader::sharedDownloader().downloadImageWithURL(
+                    platform::RawUrl(address(i)), {}, {},
+                    [&](const DownloadResult &result) { done += bool(result.image); });
+            }
+        }),
+        untilAllCame([&] {
+            for (next = 0; next < kAtOnce;)
+                fetchNext();
+        }),
+        3);
+    // Rates: the inverse of the times.
+    bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", bare / ours, 0.8);
 }
 
 void measureCleaning() {
     ImageCache cache("cleaning");
     cache.maxCacheSize = 1;
-    const auto cleaning = [&](int files) {
-        const auto fill = [&] {
+    const auto filling = [&](int files) {
+        return [&cache, files] {
             for (int i = 0; i < files; ++i)
                 std::ignore = platform::writeFile(cache.defaultCachePathForKey(QString::number(i)),
                                                   "bytes", platform::Durability::Cached);
         };
-        return seconds(
-            [&] {
-                cache.cleanDisk();
-                cache.ioQueue().drain();
-            },
-            3, fill);
     };
-    bench::reportAtMost("cleaning 10,000 files, to 1,000", cleaning(10'000) / cleaning(1000), 12);
+    const auto clean = [&] {
+        cache.cleanDisk();
+        cache.ioQueue().drain();
+    };
+    const std::vector<double> best =
+        bench::bestTakingTurns({clean, clean}, 3, {filling(10'000), filling(1000)});
+    bench::reportAtMost("cleaning 10,000 files, to 1,000", best[0] / best[1], 12);
 }
 
 } // namespace
