@@ -324,6 +324,15 @@ TEST(Png, TakesWhatQtsReaderTakesOnEitherSideOfItsLimit) {
                 << width << " x " << height;
         }
     }
+    // The JPEG reader counts grey the same way, and a JPEG is told decodable from a smaller copy.
+    for (const int height : {256, 257}) {
+        QImage grey(1024, height, QImage::Format_Grayscale8);
+        grey.fill(100);
+        const QByteArray jpeg = encodeJpeg(grey, 0.8);
+        const bool fits = height == 256;
+        ASSERT_EQ(!QImage::fromData(jpeg, "JPEG").isNull(), fits) << height;
+        EXPECT_EQ(isDecodableImage(jpeg), fits) << height;
+    }
 }
 
 } // namespace
