@@ -39,11 +39,15 @@ double seconds(const std::function<void()> &work, int rounds,
     return times[times.size() / 2];
 }
 
-std::vector<double> bestTakingTurns(const std::vector<std::function<void()>> &works, int rounds) {
+std::vector<double> bestTakingTurns(const std::vector<std::function<void()>> &works, int rounds,
+                                    const std::vector<std::function<void()>> &prepare) {
     std::vector<double> best(works.size(), std::numeric_limits<double>::max());
     for (int round = 0; round < rounds; ++round) {
-        for (size_t index = 0; index < works.size(); ++index)
-            best[index] = std::min(best[index], seconds(works[index], 1));
+        for (size_t index = 0; index < works.size(); ++index) {
+            const double time =
+                seconds(works[index], 1, index < prepare.size() ? prepare[index] : nullptr);
+            best[index] = std::min(best[index], time);
+        }
     }
     return best;
 }

@@ -14,9 +14,11 @@ double seconds(const std::function<void()> &work, int rounds = 9,
                const std::function<void()> &prepare = {});
 
 /// The best wall time of each of `works`, in seconds, over `rounds` in which they take turns, so
-/// that a slow spell of the machine falls on all of them rather than on one.
+/// that a slow spell of the machine falls on all of them rather than on one. Each of `prepare`, if
+/// given, runs untimed before its work's every turn.
 std::vector<double> bestTakingTurns(const std::vector<std::function<void()>> &works,
-                                    int rounds = 15);
+                                    int rounds = 15,
+                                    const std::vector<std::function<void()>> &prepare = {});
 /// The same for two works, as (the first's, the second's).
 std::pair<double, double> bestTakingTurns(const std::function<void()> &one,
                                           const std::function<void()> &other, int rounds = 15);

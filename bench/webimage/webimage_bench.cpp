@@ -18,7 +18,6 @@
 namespace {
 
 using namespace webimage;
-using bench::seconds;
 
 const QString kKey = "http://images.invalid/a/picture.jpg";
 const QString kPngKey = "http://images.invalid/a/picture.png";
@@ -31,6 +30,15 @@ QByteArray photo() {
     return platform::encodeJpeg(background(), 0.8);
 }
 
+/// `work` done `count` times in a row, none of its results left out by the optimiser.
+template <typename Work>
+std::function<void()> repeatedly(int count, Work work) {
+    return [count, work] {
+        for (int i = 0; i < count; ++i)
+            benchmark::DoNotOptimize(work());
+    };
+}
+
 void measureHits() {
     ImageCache cache("hits");
     const Image image(QImage::fromData(photo()));
@@ -39,19 +47,15 @@ void measureHits() {
 
     std::mutex mutex;
     const QHash<QString, Image> table = {{kKey, image}};
-    const auto repeated = [](int times, auto work) {
-        return seconds([&] {
-            for (int i = 0; i < times; ++i)
-                benchmark::DoNotOptimize(work());
-        });
-    };
-    const double lookUp = repeated(200'000, [&] {
-        const std::lock_guard lock(mutex);
-        return table.value(kKey);
-    });
-    bench::reportAtMost(
-        "a memory hit, to a locked hash look-up",
-        repeated(200'000, [&] { return cache.imageFromMemoryCacheForKey(kKey); }) / lookUp, 2);
+    const auto [ours, lookUp] = bench::bestTakingTurns(
+        repeatedly(200'000, [&] { return cache.imageFromMemoryCacheForKey(kKey); }),
+        repeatedly(200'000,
+                   [&] {
+                       const std::lock_guard lock(mutex);
+                       return table.value(kKey);
+                   }),
+        9);
+    bench::reportAtMost("a memory hit, to a locked hash look-up", ours / lookUp, 2);
 
     // A drawing with a gradient and a transparent corner, as icons and screenshots are.
     QImage drawing = background();
@@ -64,15 +68,9 @@ void measureHits() {
     cache.dropMemCache();
     for (const auto &[key, format] : {std::pair(kKey, "JPEG"), std::pair(kPngKey, "PNG")}) {
         const QString path = cache.defaultCachePathForKey(key);
-        const auto hundred = [](auto work) {
-            return [work] {
-                for (int i = 0; i < 100; ++i)
-                    benchmark::DoNotOptimize(work());
-            };
-        };
         const auto [ours, direct] = bench::bestTakingTurns(
-            hundred([&, key = key] { return cache.imageFromDiskCacheForKey(key); }),
-            hundred([&] { return QImage::fromData(*platform::readFile(path), format); }));
+            repeatedly(100, [&, key = key] { return cache.imageFromDiskCacheForKey(key); }),
+            repeatedly(100, [&] { return QImage::fromData(*platform::readFile(path), format); }));
         bench::reportAtMost(
             QString("a disk hit, to reading and decoding the file (%1; %2 µs, %3 µs)")
                 .arg(format)
@@ -90,12 +88,6 @@ void measureRefusals() {
     const QString path = cache.defaultCachePathForKey(kPngKey);
     std::ignore = platform::writeFile(path, large, platform::Durability::Cached);
     const platform::QuietPictureReading quiet;
-    const auto times = [](int count, auto work) {
-        return [count, work] {
-            for (int i = 0; i < count; ++i)
-                benchmark::DoNotOptimize(work());
-        };
-    };
     const auto qts = [](const QByteArray &bytes) { return QImage::fromData(bytes, "PNG"); };
     const std::pair<const char *, std::function<bool(const QByteArray &)>> ways[] = {
         {"decoded", [](const QByteArray &bytes) { return platform::decodeImage(bytes).isNull(); }},
@@ -106,8 +98,9 @@ void measureRefusals() {
         {"asked whether cut short", [](const QByteArray &bytes) { return isCutShort(bytes); }},
     };
     for (const auto &[name, refuses] : ways) {
-        const auto [ours, theirs] = bench::bestTakingTurns(
-            times(1000, [&] { return refuses(large); }), times(1000, [&] { return qts(large); }));
+        const auto [ours, theirs] =
+            bench::bestTakingTurns(repeatedly(1000, [&] { return refuses(large); }),
+                                   repeatedly(1000, [&] { return qts(large); }));
         bench::reportAtMost(
             QString("a PNG too large to decode, %1, to Qt's reader refusing it (%2 µs, %3 µs)")
                 .arg(name)
@@ -117,8 +110,8 @@ void measureRefusals() {
     }
     {
         const auto [ours, theirs] =
-            bench::bestTakingTurns(times(1000, [&] { return !partialImageWithData(half); }),
-                                   times(1000, [&] { return qts(half); }));
+            bench::bestTakingTurns(repeatedly(1000, [&] { return !partialImageWithData(half); }),
+                                   repeatedly(1000, [&] { return qts(half); }));
         bench::reportAtMost(
             QString("half of it, decoded as it comes, to Qt's reader refusing that (%1 µs, %2 µs)")
                 .arg(ours * 1000, 0, 'g', 2)
@@ -127,8 +120,8 @@ void measureRefusals() {
     }
     {
         const auto [ours, theirs] = bench::bestTakingTurns(
-            times(20, [&] { return !cache.imageFromDiskCacheForKey(kPngKey); }),
-            times(20, [&] { return qts(*platform::readFile(path)); }));
+            repeatedly(20, [&] { return !cache.imageFromDiskCacheForKey(kPngKey); }),
+            repeatedly(20, [&] { return qts(*platform::readFile(path)); }));
         bench::reportAtMost(
             QString(
                 "it found on disk, to reading the file and Qt's reader refusing it (%1 µs, %2 µs)")
@@ -145,14 +138,12 @@ void measureDownloads() {
     service.answer("*", {.body = photo()});
     const auto address = [&](int number) { return service.url("/" + QString::number(number)); };
     std::atomic<int> done = 0;
-    const auto rate = [&](const std::function<void()> &start) {
-        return 1 / seconds(
-                       [&] {
-                           done = 0;
-                           start();
-                           std::ignore = support::waitUntil([&] { return done == kImages; });
-                       },
-                       3);
+    const auto untilAllCame = [&](const std::function<void()> &start) {
+        return [&, start] {
+            done = 0;
+            start();
+            std::ignore = support::waitUntil([&] { return done == kImages; });
+        };
     };
 
     QNetworkAccessManager network;
@@ -168,37 +159,40 @@ void measureDownloads() {
                 fetchNext();
         });
     };
-    const double bare = rate([&] {
-        for (next = 0; next < kAtOnce;)
-            fetchNext();
-    });
-    const double ours = rate([&] {
-        for (int i = 0; i < kImages; ++i) {
-            WebImageDownloader::sharedDownloader().downloadImageWithURL(
-                platform::RawUrl(address(i)), {}, {},
-                [&](const DownloadResult &result) { done += bool(result.image); });
-        }
-    });
-    bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", ours / bare, 0.8);
+    const auto [ours, bare] = bench::bestTakingTurns(
+        untilAllCame([&] {
+            for (int i = 0; i < kImages; ++i) {
+                WebImageDownloader::sharedDownloader().downloadImageWithURL(
+                    platform::RawUrl(address(i)), {}, {},
+                    [&](const DownloadResult &result) { done += bool(result.image); });
+            }
+        }),
+        untilAllCame([&] {
+            for (next = 0; next < kAtOnce;)
+                fetchNext();
+        }),
+        3);
+    // Rates: the inverse of the times.
+    bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", bare / ours, 0.8);
 }
 
 void measureCleaning() {
     ImageCache cache("cleaning");
     cache.maxCacheSize = 1;
-    const auto cleaning = [&](int files) {
-        const auto fill = [&] {
+    const auto filling = [&](int files) {
+        return [&cache, files] {
             for (int i = 0; i < files; ++i)
                 std::ignore = platform::writeFile(cache.defaultCachePathForKey(QString::number(i)),
                                                   "bytes", platform::Durability::Cached);
         };
-        return seconds(
-            [&] {
-                cache.cleanDisk();
-                cache.ioQueue().drain();
-            },
-            3, fill);
     };
-    bench::reportAtMost("cleaning 10,000 files, to 1,000", cleaning(10'000) / cleaning(1000), 12);
+    const auto clean = [&] {
+        cache.cleanDisk();
+        cache.ioQueue().drain();
+    };
+    const std::vector<double> best =
+        bench::bestTakingTurns({clean, clean}, 3, {filling(10'000), filling(1000)});
+    bench::reportAtMost("cleaning 10,000 files, to 1,000", best[0] / best[1], 12);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -141,11 +142,15 @@ void onPngInfo(png_structp png, png_infop info) {
         png_set_expand(png);
         png_set_strip_16(png);
         png_set_gray_to_rgb(png);
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        // libpng moves only a real alpha channel to the front, never the byte that it fills in,
+        // so on a big-endian machine that byte goes first from the start.
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
             png_set_bgr(png);
-        else
+        } else {
+            png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
             png_set_swap_alpha(png);
+        }
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -398,12 +403,14 @@ bool hasPngSignature(QByteArrayView bytes) {
     return bytes.startsWith(kPngSignature);
 }
 
-// The reader's own test.
+// The reader's own test. It counts at least four bytes a pixel whatever the format, since a picture
+// is drawn at that depth: a grey one of a gigabyte's pixels is refused although its rows would
+// take a quarter of that.
 bool fitsAllocationLimit(QSize size, QImage::Format format) {
     const qint64 megabytes = QImageReader::allocationLimit();
     if (megabytes <= 0)
         return true;
-    const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bits = std::max<qint64>(QImage::toPixelFormat(format).bitsPerPixel(), 32);
     const qint64 bytesPerLine = (size.width() * bits + 31) / 32 * 4;
     return size.height() <= 0 || bytesPerLine <= (megabytes << 20) / size.height();
 }

@@ -13,7 +13,8 @@ namespace platform {
 
 bool hasPngSignature(QByteArrayView bytes);
 
-/// Whether a picture of the size, in the format, stays within Qt's readers' allocation limit.
+/// Whether a picture of the size, in the format, stays within Qt's readers' allocation limit,
+/// which counts at least four bytes a pixel.
 bool fitsAllocationLimit(QSize size, QImage::Format format);
 
 /// The whole picture, in the format, colour table and colour space that Qt's reader would give it;

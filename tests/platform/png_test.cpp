@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QImageReader>
 #include <QScopeGuard>
 
 #include <gmock/gmock.h>
@@ -289,17 +290,49 @@ TEST(Png, TooLargeToDecodeIsRefusedFromItsHeader) {
             EXPECT_EQ(support::inflatedBytes(), 0) << name << ", " << entry;
         }
     }
+}
 
-    // The limit is on the picture that each reader makes: grey stays one byte a pixel when it is
-    // decoded whole, and so fits, while the rows that come are drawn at four.
-    const QByteArray grey = support::pngOfZeros(8200, 8200, PngColours::Grey);
-    const QImage decoded = decodeImage(grey);
-    EXPECT_EQ(decoded.format(), QImage::Format_Grayscale8);
-    EXPECT_EQ(decoded.size(), QSize(8200, 8200));
-    EXPECT_FALSE(isDamagedPng(grey));
-    support::resetInflatedBytes();
-    EXPECT_TRUE(decodePartialPng(grey.first(grey.size() / 2)).isNull());
-    EXPECT_EQ(support::inflatedBytes(), 0);
+TEST(Png, TakesWhatQtsReaderTakesOnEitherSideOfItsLimit) {
+    using support::PngColours;
+    // A limit of one megabyte puts its edge at pictures that are quick to make and read.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto restore = qScopeGuard([&] { QImageReader::setAllocationLimit(limit); });
+    const QuietPictureReading quiet;
+    struct Edge {
+        PngColours colours;
+        int width;
+        /// The most rows that the limit takes. Qt's reader counts four bytes a pixel even for grey,
+        /// which it keeps at one: at one, 1024 rows of 1024 would fit.
+        int rows;
+    };
+    for (const auto &[colours, width, rows] : {
+             Edge{PngColours::Grey, 1024, 256},
+             Edge{PngColours::Grey, 1001, (1 << 20) / 4004},
+             Edge{PngColours::GreyAndAlpha, 512, 512},
+             Edge{PngColours::Rgb, 300, (1 << 20) / 1200},
+             Edge{PngColours::Rgba, 1, 1 << 18},
+         }) {
+        for (const int height : {rows, rows + 1}) {
+            const QByteArray bytes = support::pngOfZeros(width, height, colours);
+            const bool fits = height == rows;
+            ASSERT_EQ(!QImage::fromData(bytes, "PNG").isNull(), fits) << width << " x " << height;
+            EXPECT_EQ(!decodeImage(bytes).isNull(), fits) << width << " x " << height;
+            EXPECT_EQ(isDecodableImage(bytes), fits) << width << " x " << height;
+            EXPECT_EQ(!isDamagedPng(bytes), fits) << width << " x " << height;
+            EXPECT_EQ(!decodePartialPng(bytes.first(bytes.size() / 2)).isNull(), fits)
+                << width << " x " << height;
+        }
+    }
+    // The JPEG reader counts grey the same way, and a JPEG is told decodable from a smaller copy.
+    for (const int height : {256, 257}) {
+        QImage grey(1024, height, QImage::Format_Grayscale8);
+        grey.fill(100);
+        const QByteArray jpeg = encodeJpeg(grey, 0.8);
+        const bool fits = height == 256;
+        ASSERT_EQ(!QImage::fromData(jpeg, "JPEG").isNull(), fits) << height;
+        EXPECT_EQ(isDecodableImage(jpeg), fits) << height;
+    }
 }
 
 } // namespace
