@@ -264,6 +264,8 @@ protected:
         if (words.size() != 2)
             return;
         // The engine asks for the window at once, and only a word said just before speaks for it.
+        // The gap lies between two of the engine's own events, which come in the machine's time
+        // whatever a test does to the program's clock, so the machine's clock measures it.
         constexpr int kMilliseconds = 2000;
         m_announced.removeIf([](const Announced &window) { return window.expires.hasExpired(); });
         m_announced.append({.url = QUrl(words[1]),
