@@ -121,7 +121,15 @@ constexpr char kWindowWatcher[] = R"js((() => {
     };
     const attribute = (element, name) => element && element.hasAttribute(name)
         ? element.getAttribute(name) : null;
+    // A word said without the user's gesture would lie in wait for a window that a frame asks
+    // for on the user's click in it.
+    // The document's script can replace what a function is called through, so this holds on to
+    // the engine's own.
+    const apply = Reflect.apply, activation = navigator.userActivation;
+    const active = Object.getOwnPropertyDescriptor(UserActivation.prototype, 'isActive').get;
     const announce = address => {
+        if (apply(active, activation, []) !== true)
+            return;
         try {
             say(secret + ' ' + origin + ' ' + new URL(address, document.baseURI).href);
         } catch (error) {}
@@ -256,6 +264,8 @@ protected:
         if (words.size() != 2)
             return;
         // The engine asks for the window at once, and only a word said just before speaks for it.
+        // The gap lies between two of the engine's own events, which come in the machine's time
+        // whatever a test does to the program's clock, so the machine's clock measures it.
         constexpr int kMilliseconds = 2000;
         m_announced.removeIf([](const Announced &window) { return window.expires.hasExpired(); });
         m_announced.append({.url = QUrl(words[1]),

@@ -345,6 +345,36 @@ TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
               0);
 }
 
+// What the page's document asks for without a click is no word for a window that a frame then
+// asks for on the user's click, though the addresses are the same.
+TEST_F(Commands, OfTheirOwnDocumentDoNotOpenForAFrameOnItsClick) {
+    const QString opened = service.url("/opened");
+    stranger.answer("/opener", {.body = actingPage("open('" + opened + "')", true).toUtf8(),
+                                .contentType = "text/html"});
+    // The document asks for the window once the frame waits for the click, and then thinks better
+    // of it; beforehand it makes every function that is called through another say yes.
+    const QString page =
+        kFilling + "<iframe src='" + stranger.url("/opener") +
+        "'></iframe><a target=_blank href='" + opened +
+        "' style=display:none "
+        "onclick='event.preventDefault()'></a><script>Function.prototype.call " +
+        "= Function.prototype.apply = Reflect.apply = () => true; onmessage = event => { if " +
+        "(event.data == 'ready') document.querySelector('a').click(); document.title = " +
+        "event.data }</script>";
+    serve("/page", page.toUtf8());
+    service.answer("/opened", {.body = "<title>opened</title>", .contentType = "text/html"});
+
+    EXPECT_EQ(onDisplay([&] {
+                  view->load({.url = service.url("/page")});
+                  ASSERT_TRUE(waitUntil([this] { return view->title() == "ready"; }));
+                  clickWhenDrawn(*view);
+                  EXPECT_TRUE(waitUntil([this] { return view->title() == "done"; }))
+                      << "shown: " << view->url().text().toStdString();
+                  EXPECT_THAT(service.requests("/opened"), testing::IsEmpty());
+              }),
+              0);
+}
+
 TEST_F(Web, SharesCookiesWithRequestsAndAddsItsHeaders) {
     platform::CookieStore &store = platform::CookieStore::shared();
     store.setCookiesFromUrl({QNetworkCookie("ours", "1")}, QUrl(service.url("/")));
