@@ -8,11 +8,10 @@
 #include "platform/storage/files.h"
 #include "platform/views/alert.h"
 #include "support/loopback_service.h"
+#include "support/plain_archive.h"
 #include "ui/drawer/drawer_controller.h"
 
 #include <QDir>
-
-#include <plist/plist.h>
 
 namespace app {
 namespace {
@@ -243,47 +242,31 @@ TEST_F(MainScreen, ASkinAndAPhotoSurviveARestart) {
 
 /// The bytes of the image that a keyed archive holds as its root object, and the name of its class;
 /// read by the property-list library, so that the application's own reader takes no part.
-std::pair<QByteArray, QString> archivedRootImage(const QByteArray &archive) {
-    plist_t top = nullptr;
-    plist_from_bin(archive.constData(), uint32_t(archive.size()), &top);
+std::pair<QByteArray, QString> archivedRootImage(const QByteArray &bytes) {
+    const support::PlainArchive archive(bytes);
     std::pair<QByteArray, QString> found;
-    plist_t objects = plist_dict_get_item(top, "$objects");
-    const auto object = [objects](plist_t reference) {
-        uint64_t index = 0;
-        plist_get_uid_val(reference, &index);
-        return plist_array_get_item(objects, uint32_t(index));
-    };
-    const auto text = [](plist_t node) {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        const QString result = QString::fromUtf8(value);
-        std::free(value);
-        return result;
-    };
-    plist_t root = object(plist_dict_get_item(plist_dict_get_item(top, "$top"), "root"));
-    if (plist_get_node_type(root) == PLIST_DICT) {
-        found.second =
-            text(plist_dict_get_item(object(plist_dict_get_item(root, "$class")), "$classname"));
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(root, &iterator);
-        for (;;) {
-            char *key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(root, iterator, &key, &value);
-            if (!key)
-                break;
-            std::free(key);
-            if (plist_get_node_type(value) == PLIST_UID)
-                value = object(value);
-            if (plist_get_node_type(value) == PLIST_DATA) {
-                uint64_t length = 0;
-                const char *bytes = plist_get_data_ptr(value, &length);
-                found.first = QByteArray(bytes, qsizetype(length));
-            }
+    plist_t root = archive.root();
+    if (plist_get_node_type(root) != PLIST_DICT)
+        return found;
+    found.second = support::PlainArchive::text(
+        plist_dict_get_item(archive.object(plist_dict_get_item(root, "$class")), "$classname"));
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(root, &iterator);
+    for (;;) {
+        char *key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(root, iterator, &key, &value);
+        if (!key)
+            break;
+        std::free(key);
+        value = archive.object(value);
+        if (plist_get_node_type(value) == PLIST_DATA) {
+            uint64_t length = 0;
+            const char *data = plist_get_data_ptr(value, &length);
+            found.first = QByteArray(data, qsizetype(length));
         }
-        std::free(iterator);
     }
-    plist_free(top);
+    std::free(iterator);
     return found;
 }
 

@@ -3,8 +3,7 @@
 #include "push/host.h"
 #include "push/store/core_data.h"
 #include "push/utils.h"
-
-#include <plist/plist.h>
+#include "support/plain_archive.h"
 
 #include <future>
 #include <thread>
@@ -38,39 +37,24 @@ const QString kMsgsKey = "kPushUserDefaultKeyForMsgs";
 /// The root object's dictionary `field` of a keyed archive, as "key=value" pairs with each key
 /// given as its property-list type (an integer as i0, a text as s0), read without our own reader.
 QStringList archivedDictionary(const QByteArray &bytes, const char *field) {
-    plist_t top = nullptr;
-    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &top);
-    plist_t objects = plist_dict_get_item(top, "$objects");
-    const auto object = [objects](plist_t reference) {
-        uint64_t index = 0;
-        plist_get_uid_val(reference, &index);
-        return plist_array_get_item(objects, uint32_t(index));
-    };
-    const auto text = [](plist_t node) {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        const QString result = QString::fromUtf8(value);
-        free(value);
-        return result;
-    };
-    plist_t root = object(plist_dict_get_item(plist_dict_get_item(top, "$top"), "root"));
-    plist_t dictionary = object(plist_dict_get_item(root, field));
+    const support::PlainArchive archive(bytes);
+    plist_t dictionary = archive.object(plist_dict_get_item(archive.root(), field));
     plist_t keys = plist_dict_get_item(dictionary, "NS.keys");
     plist_t values = plist_dict_get_item(dictionary, "NS.objects");
     QStringList pairs;
     for (uint32_t i = 0; i < plist_array_get_size(keys); ++i) {
-        plist_t key = object(plist_array_get_item(keys, i));
+        plist_t key = archive.object(plist_array_get_item(keys, i));
         QString name = "?";
         if (plist_get_node_type(key) == PLIST_UINT) {
             uint64_t number = 0;
             plist_get_uint_val(key, &number);
             name = 'i' + QString::number(number);
         } else if (plist_get_node_type(key) == PLIST_STRING) {
-            name = 's' + text(key);
+            name = 's' + support::PlainArchive::text(key);
         }
-        pairs.append(name + '=' + text(object(plist_array_get_item(values, i))));
+        pairs.append(name + '=' +
+                     support::PlainArchive::text(archive.object(plist_array_get_item(values, i))));
     }
-    plist_free(top);
     return pairs;
 }
 
