@@ -19,6 +19,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDirIterator>
 #include <QImageReader>
 #include <QPainter>
@@ -320,7 +321,18 @@ TEST(Pictures, PngBytesAreThoseOfQtsWriterWithoutItsPlugins) {
     QImage dense = pattern.copy(0, 0, 20, 20);
     dense.setDotsPerMeterX(7874);
     dense.setDotsPerMeterY(3937);
+    // A decoded picture keeps the colour space that its file names, as most photographs do.
+    const auto inSpace = [](QImage image, QColorSpace space, const QString &description = {}) {
+        if (!description.isNull())
+            space.setDescription(description);
+        image.setColorSpace(space);
+        return image;
+    };
+    const QColorSpace profiled =
+        QColorSpace::fromIccProfile(QColorSpace(QColorSpace::DisplayP3).iccProfile());
+    ASSERT_TRUE(profiled.isValid());
     // The last ones are left to Qt's writer, after the others were written.
+    constexpr qsizetype kOurs = 10;
     const struct {
         const char *name;
         QImage image;
@@ -331,13 +343,19 @@ TEST(Pictures, PngBytesAreThoseOfQtsWriterWithoutItsPlugins) {
         {"one pixel", pattern.copy(0, 0, 1, 1)},
         {"a drawing", Picture::named("menu").toImage()},
         {"another density", dense},
+        {"in the standard colour space", inSpace(pattern, QColorSpace::SRgb)},
+        {"in a file's colour space", inSpace(translucent, profiled)},
+        {"in a colour space of no name",
+         inSpace(dense, QColorSpace(QColorSpace::Primaries::AdobeRgb, 1.8f))},
+        {"in a colour space named beyond ASCII",
+         inSpace(pattern, QColorSpace::AdobeRgb, "Caf\u00e9 \u2603")},
         {"with a text", withText},
         {"grey", pattern.convertToFormat(QImage::Format_Grayscale8)},
         {"nothing", QImage()},
     };
     QList<QByteArray> ours;
     for (const auto &[name, image] : cases) {
-        if (ours.size() == 6) {
+        if (ours.size() == kOurs) {
             EXPECT_EQ(loadedImagePlugins(), QStringList());
         }
         ours.append(encodePng(image));
@@ -349,6 +367,25 @@ TEST(Pictures, PngBytesAreThoseOfQtsWriterWithoutItsPlugins) {
         EXPECT_EQ(ours[index], buffer.data()) << cases[index].name;
     }
     EXPECT_TRUE(ours.last().isEmpty());
+}
+
+TEST(Pictures, WritersAreAsQuietAsReaders) {
+    // What the writers refuse or leave out, they would say on standard error, before anything in
+    // the process had read a picture.
+    QImage grey(30, 20, QImage::Format_Grayscale8);
+    grey.fill(90);
+    grey.setColorSpace(QColorSpace::SRgb);
+    QImage blankName(30, 20, QImage::Format_ARGB32);
+    blankName.fill(Qt::red);
+    QColorSpace space(QColorSpace::AdobeRgb);
+    space.setDescription("   ");
+    blankName.setColorSpace(space);
+    const support::StderrCapture stderrCapture;
+    const QByteArray png = encodePng(grey);
+    EXPECT_EQ(encodePng(blankName), "");
+    EXPECT_EQ(encodeJpeg(QImage(70000, 1, QImage::Format_RGB32), 0.8), "");
+    EXPECT_EQ(stderrCapture.text(), "");
+    EXPECT_EQ(decodeImage(png).size(), QSize(30, 20));
 }
 
 TEST(RawUrl, SplitsWithoutChangingAnything) {
