@@ -1,6 +1,6 @@
 #include "log_service.h"
 
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/keyed_archive.h"
 #include "platform/storage/property_list.h"

@@ -1,5 +1,5 @@
-#include "platform/picture.h"
-#include "platform/png.h"
+#include "platform/pictures/picture.h"
+#include "platform/pictures/png.h"
 #include "support/environment.h"
 #include "support/png_files.h"
 

@@ -1,7 +1,7 @@
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 #include "platform/device.h"
-#include "platform/png.h"
+#include "platform/pictures/png.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/png.h"
+#include "platform/pictures/png.h"
 
 #include <QColorSpace>
 #include <QIODevice>
