@@ -76,8 +76,10 @@ public:
     Q_DISABLE_COPY_MOVE(QuietPictureReading)
 };
 
+/// Empty when the writer fails. Quiet, as decoding is.
 QByteArray encodePng(const QImage &image);
-/// `quality` is from 0 to 1. Transparent pixels become white.
+/// `quality` is from 0 to 1. Transparent pixels become white. Empty when the writer fails, as for
+/// a side longer than JPEG holds; quiet.
 QByteArray encodeJpeg(const QImage &image, double quality);
 
 } // namespace platform
