@@ -179,8 +179,12 @@ std::optional<QByteArray> KeyFile::string(const QByteArray &group, const QByteAr
             text += c;
         } else if (i + 1 < value->size()) {
             const char next = value->at(++i);
-            const std::optional<char> meant = escaped(next);
-            text += meant ? QByteArray(1, *meant) : QByteArray{'\\', next};
+            if (const std::optional<char> meant = escaped(next)) {
+                text += *meant;
+            } else {
+                text += '\\';
+                text += next;
+            }
         }
     }
     return text;
