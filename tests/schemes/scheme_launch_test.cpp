@@ -8,6 +8,7 @@
 #include "platform/storage/files.h"
 #include "support/environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -386,6 +387,24 @@ TEST(SchemePrograms, AreSeenWhenRemovedOrPutBack) {
     EXPECT_TRUE(QFile::setPermissions(homePath("bin/record"), QFile::ReadOwner));
     EXPECT_FALSE(canOpenUrl(url));
     EXPECT_EQ(started(), QStringList());
+}
+
+TEST(SchemePrograms, AreNotLookedForInARelativeFolderOfThePath) {
+    // Such a folder is found from wherever the program happens to be, which the launch need not
+    // share; the search path's absolute folders still count.
+    installPrograms();
+    ASSERT_TRUE(writeFile(homePath("config/mimeapps.list"), kDefaultA, Durability::Cached));
+    ASSERT_TRUE(writeFile(homePath("data/applications/a.desktop"), entryRunning("relative @ %u"),
+                          Durability::Cached));
+    ASSERT_TRUE(QDir().mkpath(homePath("here")));
+    ASSERT_TRUE(QFile::copy(homePath("bin/record"), homePath("here/relative")));
+    ASSERT_TRUE(QDir::setCurrent(homePath()));
+    qputenv("PATH", "here:" + homePath("bin").toUtf8());
+    const RawUrl url("alpha://x");
+    EXPECT_FALSE(canOpenUrl(url));
+    EXPECT_FALSE(openUrl(url));
+    ASSERT_TRUE(QFile::rename(homePath("here/relative"), homePath("bin/relative")));
+    EXPECT_TRUE(canOpenUrl(url));
 }
 
 class SchemeLaunch : public testing::TestWithParam<Case> {};
