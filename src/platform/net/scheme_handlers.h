@@ -22,7 +22,7 @@ namespace platform {
 /// the folder that it starts in, and a terminal if it asks for one. Types are matched as the lists
 /// write them, in lower case. This is the application that the desktop's own library would start,
 /// except that an entry that the user has hidden is never one, nor one whose program is missing
-/// behind `env`; and the library fails to start what this answers none for.
+/// behind `env`; and none where the library would choose an entry but fail to start it.
 ///
 /// The files are read once and then again only when one of them has changed, so that the checks
 /// that the clients make at start cost one pass and a few `stat` calls each. It reads them itself
