@@ -15,11 +15,14 @@ namespace platform {
 /// Which application the desktop has recorded for a URL scheme, as the MIME type
 /// `x-scheme-handler/<scheme>`: the `mimeapps.list` files of the configuration and data folders
 /// (a desktop's own list, which only chooses defaults, before the common one), then the legacy
-/// `defaults.list` and the `mimeinfo.cache` of each applications folder. Only an installed desktop
-/// entry that can be started counts: a whole entry of an application whose program is there, as is
-/// the program that an `env` in its place starts. Types are matched as the lists write them, in
-/// lower case. This is the application that the desktop's own library would start, except that an
-/// entry that the user has hidden is never one, nor one whose program is missing behind `env`.
+/// `defaults.list` and the `mimeinfo.cache` of each applications folder. The files are read as the
+/// desktop's own library reads them (`KeyFile`): one that it refuses counts for nothing, and items
+/// keep their blanks. Only an installed desktop entry that can be started counts: a whole entry of
+/// an application whose program is there, as is the program that an `env` in its place starts,
+/// the folder that it starts in, and a terminal if it asks for one. Types are matched as the lists
+/// write them, in lower case. This is the application that the desktop's own library would start,
+/// except that an entry that the user has hidden is never one, nor one whose program is missing
+/// behind `env`; and none where the library would choose an entry but fail to start it.
 ///
 /// The files are read once and then again only when one of them has changed, so that the checks
 /// that the clients make at start cost one pass and a few `stat` calls each. It reads them itself
@@ -69,7 +72,7 @@ private:
     std::optional<Application> lookUp(const QString &type);
     /// The path of the copy of the entry that can be started, if any.
     std::optional<QString> entry(const QString &id);
-    bool programExists(const QByteArray &program);
+    std::optional<QByteArray> program(const QByteArray &name);
     std::optional<QString> locate(const QString &folder, const QString &id);
     void watch(const QString &path);
 
