@@ -13,7 +13,7 @@ void refuseShare(const QString &name, const Service &service) {
     handler.postOpWithSnsName(name);
     handler.handleClickHandler(service, name);
     const QString message = localized("platform_unavailable", "该平台暂不可用");
-    showToast(message);
+    REZuzoviToast::makeText(message).show();
     handler.handleUIDelegate(service->socialUIDelegate, name, kFailure, message,
                              serviceUnavailable());
 }

@@ -100,6 +100,21 @@ TEST_F(Logins, EachRunsToAStoredAccountAndLeavesNoSecretBehind) {
     }
 }
 
+TEST_F(Logins, TheStoreKeepsTheAccountsItIsGivenWhole) {
+    ASSERT_EQ(inEarlierLaunch([] {
+                  ZOZOdodAzedevo &store = ZOZOdodAzedevo::shareInstance();
+                  store.setSnsAccountDictionary(
+                      {{kQQ, {.platformName = kQQ, .accessToken = "1"}},
+                       {kSina, {.platformName = kSina, .userName = "博", .accessToken = "2"}}});
+                  store.setSnsAccountDictionary(
+                      {{kSina, {.platformName = kSina, .userName = "博", .accessToken = "3"}}});
+              }),
+              0);
+    EXPECT_THAT(ZOZOdodAzedevo::shareInstance().snsAccountDictionary().keys(), ElementsAre(kSina));
+    EXPECT_EQ(account(kSina).accessToken, "3");
+    EXPECT_EQ(account(kSina).userName, "博");
+}
+
 TEST_F(Logins, EveryOtherEndingCompletesOnceAndStoresNothing) {
     configure();
     const struct {
