@@ -44,6 +44,11 @@ REZuzoviOauthController::REZuzoviOauthController(const REZuzoviSnsPlatform &plat
     navigationBar()->setLeftItem(navigationBar()->textItem("取消", this, [this] { cancel(); }));
 }
 
+REZuzoviOauthController::~REZuzoviOauthController() {
+    if (const share::Completion completion = std::exchange(m_completion, {}))
+        completion(loginEntity(kCancelled, "user cancel the operation"));
+}
+
 QString REZuzoviOauthController::authorizeAddress() const {
     return serviceAddress(m_oauthPath) + "?" +
            platform::encodeQuery(

@@ -17,6 +17,8 @@ public:
                            share::Completion completion);
 
     REZuzoviOauthController(const REZuzoviSnsPlatform &platform, share::Completion completion);
+    /// A page that goes before its login has ended ends it as cancelled.
+    ~REZuzoviOauthController() override;
 
     /// Where the page starts, and the address whose path ends the login.
     QString authorizeAddress() const;
