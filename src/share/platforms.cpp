@@ -1,5 +1,6 @@
 #include "share/platforms.h"
 
+#include "share/oauth_page.h"
 #include "share/sns_handler.h"
 #include "share/ui_helper.h"
 
@@ -13,7 +14,7 @@ void refuseShare(const QString &name, const Service &service) {
     handler.postOpWithSnsName(name);
     handler.handleClickHandler(service, name);
     const QString message = localized("platform_unavailable", "该平台暂不可用");
-    showToast(message);
+    REZuzoviToast::makeText(message).show();
     handler.handleUIDelegate(service->socialUIDelegate, name, kFailure, message,
                              serviceUnavailable());
 }
@@ -30,6 +31,8 @@ void login(const QString &name, views::ViewController *controller, const Complet
         (alwaysAdapter || (adapter->isClientInstall(name) && adapter->checkUrlSchema()))) {
         handler.setCurrentSnsHandler(adapter);
         adapter->loginWithController(controller, completion, name);
+    } else if (platform.haveWebViewAuth &&
+               REZuzoviOauthController::presentFor(platform, controller, completion)) {
     } else if (completion) {
         completion(loginEntity(kLoginFailed, "login failed."));
     }

@@ -1,5 +1,7 @@
 #include "log_service.h"
 
+#include "analytics/core/crash_hooks.h"
+
 #include "platform/storage/files.h"
 #include "platform/storage/user_defaults.h"
 
@@ -110,6 +112,20 @@ TEST_F(Crashes, ASignalInTheBackgroundAddsNoSession) {
     const auto entry = relaunch();
     EXPECT_PRED2(isReportOf, "Application received signal SIGBUS", errorsOf(entry).value(0));
     EXPECT_EQ(entry.sessions.size(), 1u);
+}
+
+TEST_F(Crashes, TheCrashPathByNameSavesOnceAndLeavesTheNextCrashToTheSystem) {
+    EXPECT_EQ(RudorUncaughtExceptionHandler::signals().value(SIGSEGV), "SIGSEGV");
+    EXPECT_EQ(RudorUncaughtExceptionHandler::signals().value(SIGTRAP), "SIGTRAP");
+    ASSERT_EQ(kKilledBy + SIGSEGV, crashIn([] {
+                  RudorUncaughtExceptionHandler().handleException(
+                      {{kCrashReasonKey, "by hand"},
+                       {kCrashStackKey, RudorUncaughtExceptionHandler::backtrace()}});
+                  std::raise(SIGSEGV);
+              }));
+    const auto entry = relaunch();
+    ASSERT_EQ(errorsOf(entry).size(), 1);
+    EXPECT_PRED2(isReportOf, "by hand", errorsOf(entry)[0]);
 }
 
 TEST_F(Crashes, ThoseOfAnotherVersionAreDropped) {

@@ -3,12 +3,14 @@
 #include "analytics/core/work_dispatch.h"
 #include "analytics/thrift/coding.h"
 #include "analytics/upload/envelope.h"
+#include "analytics/upload/worker.h"
 #include "platform/clock.h"
 #include "platform/data/digest.h"
 #include "platform/data/json.h"
 #include "platform/device.h"
 #include "platform/lifecycle.h"
 #include "platform/random.h"
+#include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "platform/storage/user_defaults.h"
 
@@ -230,6 +232,25 @@ TEST_F(Uploads, WithBothHostsDownNothingIsLost) {
     EXPECT_EQ(eventNames(entry), "offline");
     EXPECT_EQ(entry.sessions.size(), 3u);
     EXPECT_EQ(entry.client_stats.failed_requests, 4);
+}
+
+TEST_F(Uploads, AFileGoesToTheAddressItIsGivenAndStaysUntilAnswered) {
+    launch();
+    const QString path = folder() + "/by_hand";
+    ASSERT_TRUE(platform::writeFile(path, m_primary.requests().value(0).body));
+    const QString address = platform::serviceAddress("analytics/secondary", "/app_logs");
+    AnalyticsWorker worker;
+    for (const auto &[reply, answered] : {std::pair(Reply{503}, false), {replyOf(1), true}}) {
+        m_secondary.answer("/app_logs", reply);
+        std::optional<bool> result;
+        worker.postDataToServer(address, path, [&](bool done) { result = done; });
+        ASSERT_TRUE(support::waitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, answered);
+        EXPECT_EQ(QFile::exists(path), !answered);
+    }
+    const auto request = m_secondary.requests().last();
+    EXPECT_EQ(request.headers.value("Msg-Type"), "envelope");
+    EXPECT_EQ(request.body, m_primary.requests().value(0).body);
 }
 
 TEST_F(Uploads, FilesAreTrimmedBySizeAgeCountAndDamageAndSentOldestFirst) {

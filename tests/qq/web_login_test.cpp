@@ -231,6 +231,18 @@ TEST_F(WebLogin, ABrowserHandOffFallsBackOnThePlainPageOrAnErrorPage) {
     EXPECT_TRUE(events.isEmpty());
 }
 
+TEST_F(WebLogin, TheKitOpensForItsStoredValuesWithTheFieldsItIsGiven) {
+    TCLoginViewKit kit({});
+    EXPECT_FALSE(kit.openWithExtraParams({{"display", "pc"}}));
+    EXPECT_TRUE(server.requests(kLoginPath).isEmpty());
+    ASSERT_TRUE(kit.openWithAppId(kAppId, kRedirect, {"a", "b"}));
+    awaitRequest(kLoginPath, "scope=a%2Cb");
+    ASSERT_TRUE(kit.openWithExtraParams({{"display", "pc"}}));
+    const Query query = awaitRequest(kLoginPath, "display=pc").query;
+    EXPECT_EQ(query.value("client_id"), kAppId);
+    EXPECT_EQ(query.value("redirect_uri"), kRedirect);
+}
+
 TEST(WebLoginKit, TheStoredValuesNameTheCallbackItTakes) {
     TCLoginViewKit kit({});
     kit.setAuthorData("1104937162", "auth://www.x.invalid", {"a"});

@@ -148,6 +148,27 @@ TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {
     EXPECT_EQ(results.size(), 5);
 }
 
+TEST_F(Downloads, AResetOperationSaysNothingMoreAndIsOverWhenDone) {
+    downloader.setMaxConcurrentDownloads(1);
+    service.answer("/stalled", {.body = png(1), .fault = Fault::Stall});
+    const auto operation = start(url("/stalled"));
+    ASSERT_TRUE(service.waitForRequests(1, "/stalled"));
+    operation->reset();
+    EXPECT_FALSE(operation->holdsConnection());
+    service.release();
+    operation->cancel();
+    settle();
+    EXPECT_TRUE(operation->isExecuting());
+
+    operation->done();
+    operation->done();
+    awaitIdle();
+    EXPECT_TRUE(operation->isFinished());
+    EXPECT_THAT(results, IsEmpty());
+    EXPECT_THAT(progress, ElementsAre(std::pair(0, -1)));
+    EXPECT_TRUE(download(url("/2")).image);
+}
+
 TEST_F(Downloads, OneWhoseBodyHasComeHoldsNoSlotWhileItDecodes) {
     downloader.setMaxConcurrentDownloads(1);
     std::promise<void> released;

@@ -103,19 +103,25 @@ QList<SignalCrash> CrashCapture::takeSignalCrashes() {
 
 void CrashCapture::saveCrashInfo(const QVariantMap &exception) {
     AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
-    const auto facts = core.errorSupportInfo();
-    if (!facts) {
-        analyticsLog("Read binary image info failed!");
-        return;
-    }
     WorkDispatch::drain();
     // Earlier errors are judged by their own version before this one replaces it.
     if (AnalyticsConfig::text(key::kCrashedVersion) != AnalyticsUtil::appVersionString())
         core.loadCache();
     AnalyticsConfig::setConfigure(AnalyticsUtil::appVersionString(), key::kCrashedVersion);
-    core.addCrash({.context = crashText(exception[kCrashReasonKey].toString(),
-                                        exception[kCrashStackKey].toStringList()) +
-                              imageText(*facts)});
+    error(
+        crashText(exception[kCrashReasonKey].toString(), exception[kCrashStackKey].toStringList()));
+}
+
+void CrashCapture::error(const QString &text) {
+    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    if (m_recording) {
+        const auto facts = core.errorSupportInfo();
+        if (!facts) {
+            analyticsLog("Read binary image info failed!");
+            return;
+        }
+        core.addCrash({.context = text + imageText(*facts)});
+    }
     AnalyticsSession::sharedInstance().appInactivate(AnalyticsSession::Cause::Crash);
 }
 

@@ -23,7 +23,8 @@ bool writeEntries(const QString &path, const QVariantMap &entries) {
     file.insert(entries);
     const auto written = platform::writePropertyList(path, file);
     if (!written)
-        platform::log("The feedback could not be saved: " + written.error().description());
+        ConversationStore::dataLog("The feedback could not be saved: " +
+                                   written.error().description());
     return written.has_value();
 }
 
@@ -97,6 +98,10 @@ bool ConversationStore::saveFeedbackBaseInfo() const {
     platform::insertIfPresent(entries, "userInfo", userInformation);
     platform::insertIfPresent(entries, "remarkinfo", remarkInfo);
     return writeEntries(feedbackBaseInfoPath(), storable(entries));
+}
+
+void ConversationStore::dataLog(const QString &message) {
+    platform::log(message);
 }
 
 void ConversationStore::saveData(const QVariant &value, const QString &key) {

@@ -75,7 +75,7 @@ void WebImageDownloaderOperation::start() {
         return;
     if (m_cancelled) {
         lock.unlock();
-        return finish();
+        return done();
     }
     m_state = State::Executing;
     m_worker = Workers::shared().lease();
@@ -96,7 +96,7 @@ void WebImageDownloaderOperation::cancel() {
         taken->cancelled();
     disconnect();
     if (wasExecuting)
-        finish();
+        done();
     else if (didEnd)
         didEnd();
 }
@@ -234,16 +234,24 @@ void WebImageDownloaderOperation::complete(const DownloadResult &result) {
         return;
     if (taken->completed)
         taken->completed(result);
-    finish();
+    done();
 }
 
-void WebImageDownloaderOperation::finish() {
+void WebImageDownloaderOperation::done() {
     if (m_state.exchange(State::Finished) == State::Finished)
         return;
+    reset();
     if (m_worker)
         Workers::shared().giveBack(m_worker);
     if (didEnd)
         didEnd();
+}
+
+void WebImageDownloaderOperation::reset() {
+    std::unique_lock lock(m_mutex);
+    m_callbacks.reset();
+    lock.unlock();
+    disconnect();
 }
 
 bool WebImageDownloaderOperation::disconnect() {
