@@ -1,5 +1,7 @@
 #include "log_service.h"
 
+#include "analytics/core/internal.h"
+#include "analytics/core/record_cache.h"
 #include "platform/lifecycle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/keyed_archive.h"
@@ -230,6 +232,29 @@ TEST_F(Sessions, ADamagedCacheCostsOnlyWhatIsDamaged) {
     ASSERT_TRUE(platform::writeFile(cachePath(), "<plist><dict><key>bo"));
     activate();
     EXPECT_EQ(nextEntry().sessions.size(), 1u);
+}
+
+TEST_F(Sessions, TheCacheFileHoldsWhatIsUnsentOnceAndNothingSent) {
+    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    launch();
+    Analytics::event("held");
+    support::settle();
+    ASSERT_TRUE(core.archiveCacheToFile());
+    ASSERT_TRUE(core.archiveCacheToFile());
+    EXPECT_EQ(readRecordCache(cachePath()).events.size(), 1);
+    resign();
+    // Now the file alone has it.
+    ASSERT_TRUE(core.archiveCacheToFile());
+    activate();
+    EXPECT_EQ(eventNames(lastUpload().entry), "held");
+
+    Analytics::event("sent");
+    support::settle();
+    ASSERT_TRUE(core.archiveCacheToFile());
+    core.generateEnvelopeFile();
+    EXPECT_FALSE(QFile::exists(cachePath()));
+    ASSERT_TRUE(core.archiveCacheToFile());
+    EXPECT_FALSE(QFile::exists(cachePath()));
 }
 
 TEST_F(Sessions, RecordsSurviveACacheThatCannotBeWritten) {
