@@ -1,7 +1,9 @@
 #include "log_service.h"
 
+#include "analytics/config.h"
 #include "analytics/core/internal.h"
 #include "analytics/core/record_cache.h"
+#include "analytics/core/session.h"
 #include "platform/lifecycle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/keyed_archive.h"
@@ -296,6 +298,16 @@ TEST_F(Sessions, AChangeOfUserSplitsTheOpenSession) {
     EXPECT_EQ(after.active_user.puid, user.toStdString());
     EXPECT_NE(before.sessions.at(0).id, after.sessions.at(0).id);
     EXPECT_FALSE(nextEntry().__isset.active_user);
+}
+
+TEST_F(Sessions, OnlyTheProfileCallsNameAnEmptyProviderAdHoc) {
+    launch();
+    AnalyticsSession::signInPUID("plain", "");
+    support::settle();
+    EXPECT_EQ(AnalyticsConfig::text(key::kProfileProvider), "");
+    AnalyticsSession::profileSignInPUID("profile", "");
+    support::settle();
+    EXPECT_EQ(AnalyticsConfig::text(key::kProfileProvider), "_adhoc");
 }
 
 TEST_F(Sessions, SigningInAfterTheSessionHasEndedAddsNone) {
