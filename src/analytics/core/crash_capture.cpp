@@ -103,16 +103,21 @@ QList<SignalCrash> CrashCapture::takeSignalCrashes() {
 
 void CrashCapture::saveCrashInfo(const QVariantMap &exception) {
     AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    WorkDispatch::drain();
+    // Earlier errors are judged by their own version before this one replaces it.
+    const bool versionChanges =
+        AnalyticsConfig::text(key::kCrashedVersion) != AnalyticsUtil::appVersionString();
+    if (versionChanges)
+        core.loadCache();
+    AnalyticsConfig::setConfigure(AnalyticsUtil::appVersionString(), key::kCrashedVersion);
     const auto facts = core.errorSupportInfo();
     if (!facts) {
         analyticsLog("Read binary image info failed!");
+        // No session end follows that would write back what was taken in.
+        if (versionChanges)
+            core.saveAndCleanCache();
         return;
     }
-    WorkDispatch::drain();
-    // Earlier errors are judged by their own version before this one replaces it.
-    if (AnalyticsConfig::text(key::kCrashedVersion) != AnalyticsUtil::appVersionString())
-        core.loadCache();
-    AnalyticsConfig::setConfigure(AnalyticsUtil::appVersionString(), key::kCrashedVersion);
     core.addCrash({.context = crashText(exception[kCrashReasonKey].toString(),
                                         exception[kCrashStackKey].toStringList()) +
                               imageText(*facts)});
