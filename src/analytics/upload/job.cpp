@@ -97,8 +97,12 @@ quint32 AnalyticsJob::latencySeed() {
 }
 
 QStringList AnalyticsJob::validateEnvelopeFiles() {
+    QFileInfoList files = AnalyticsUtility::envelopeFiles();
+    // Those of one second keep the folder's order, which is their names', so none overtakes
+    // another.
+    std::ranges::stable_sort(files, std::greater(), &AnalyticsUtility::ageOf);
     QStringList paths;
-    for (const QFileInfo &file : AnalyticsUtility::envelopeFiles()) {
+    for (const QFileInfo &file : files) {
         if (file.size() < kMinEnvelopeBytes || file.size() > kMaxEnvelopeBytes ||
             AnalyticsUtility::ageOf(file) > kMaxFileAge) {
             QFile::remove(file.filePath());
