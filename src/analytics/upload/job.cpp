@@ -98,8 +98,7 @@ quint32 AnalyticsJob::latencySeed() {
 
 QStringList AnalyticsJob::validateEnvelopeFiles() {
     QFileInfoList files = AnalyticsUtility::envelopeFiles();
-    // Those of one second keep the folder's order, which is their names', so none overtakes
-    // another.
+    // Oldest first; those of one second keep their names' order, so that none overtakes another.
     std::ranges::stable_sort(files, std::greater(), &AnalyticsUtility::ageOf);
     QStringList paths;
     for (const QFileInfo &file : files) {
