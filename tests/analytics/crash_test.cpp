@@ -1,7 +1,8 @@
 #include "log_service.h"
 
+#include "analytics/core/crash_capture.h"
 #include "analytics/core/crash_hooks.h"
-
+#include "analytics/util.h"
 #include "platform/storage/files.h"
 #include "platform/storage/user_defaults.h"
 
@@ -133,6 +134,21 @@ TEST_F(Crashes, ThoseOfAnotherVersionAreDropped) {
     Analytics::setAppVersion("18");
     const auto entry = relaunch();
     EXPECT_TRUE(errorsOf(entry).isEmpty());
+    EXPECT_EQ(entry.sessions.size(), 1u);
+}
+
+TEST_F(Crashes, WithoutTheExecutablesFactsOnlyTheVersionIsStored) {
+    launch();
+    Analytics::setLogEnabled(true);
+    Analytics::event("kept");
+    const support::LogCapture log;
+    CrashCapture::sharedInstance().saveCrashInfo({{"reason", "r"}});
+    EXPECT_TRUE(log.contains("Read binary image info failed!"));
+    EXPECT_EQ(platform::UserDefaults::standard().value("RDAppVersion"),
+              AnalyticsUtil::appVersionString());
+    const auto entry = nextEntry();
+    EXPECT_TRUE(errorsOf(entry).isEmpty());
+    EXPECT_EQ(eventNames(entry), "kept");
     EXPECT_EQ(entry.sessions.size(), 1u);
 }
 

@@ -1,5 +1,9 @@
 #include "log_service.h"
 
+#include "analytics/config.h"
+#include "analytics/core/internal.h"
+#include "analytics/core/record_cache.h"
+#include "analytics/core/session.h"
 #include "platform/lifecycle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/keyed_archive.h"
@@ -232,6 +236,29 @@ TEST_F(Sessions, ADamagedCacheCostsOnlyWhatIsDamaged) {
     EXPECT_EQ(nextEntry().sessions.size(), 1u);
 }
 
+TEST_F(Sessions, TheCacheFileHoldsWhatIsUnsentOnceAndNothingSent) {
+    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    launch();
+    Analytics::event("held");
+    support::settle();
+    ASSERT_TRUE(core.archiveCacheToFile());
+    ASSERT_TRUE(core.archiveCacheToFile());
+    EXPECT_EQ(readRecordCache(cachePath()).events.size(), 1);
+    resign();
+    // Now the file alone has it.
+    ASSERT_TRUE(core.archiveCacheToFile());
+    activate();
+    EXPECT_EQ(eventNames(lastUpload().entry), "held");
+
+    Analytics::event("sent");
+    support::settle();
+    ASSERT_TRUE(core.archiveCacheToFile());
+    core.generateEnvelopeFile();
+    EXPECT_FALSE(QFile::exists(cachePath()));
+    ASSERT_TRUE(core.archiveCacheToFile());
+    EXPECT_FALSE(QFile::exists(cachePath()));
+}
+
 TEST_F(Sessions, RecordsSurviveACacheThatCannotBeWritten) {
     launch();
     Analytics::event("kept");
@@ -271,6 +298,16 @@ TEST_F(Sessions, AChangeOfUserSplitsTheOpenSession) {
     EXPECT_EQ(after.active_user.puid, user.toStdString());
     EXPECT_NE(before.sessions.at(0).id, after.sessions.at(0).id);
     EXPECT_FALSE(nextEntry().__isset.active_user);
+}
+
+TEST_F(Sessions, OnlyTheProfileCallsNameAnEmptyProviderAdHoc) {
+    launch();
+    AnalyticsSession::signInPUID("plain", "");
+    support::settle();
+    EXPECT_EQ(AnalyticsConfig::text(key::kProfileProvider), "");
+    AnalyticsSession::profileSignInPUID("profile", "");
+    support::settle();
+    EXPECT_EQ(AnalyticsConfig::text(key::kProfileProvider), "_adhoc");
 }
 
 TEST_F(Sessions, SigningInAfterTheSessionHasEndedAddsNone) {

@@ -82,13 +82,21 @@ TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
         platform::readFile(platform::documentsDirectory() + "/QQApi.log")->contains("SECRET"));
 }
 
-TEST_F(WebLogin, ThePageTokenNeedsAllThreeValuesAndEndsWithItsInstance) {
-    TCWebViewLoadJs::getInstance().loadJS(kAppId, std::nullopt, "key");
-    EXPECT_FALSE(TCWebViewLoadJs::getInstance().isLoading());
-    TCWebViewLoadJs::getInstance().loadJS(kAppId, "open", "key");
-    EXPECT_TRUE(TCWebViewLoadJs::getInstance().isLoading());
+// There is one, and only the class makes it.
+static_assert(!std::is_default_constructible_v<TCWebViewLoadJs> &&
+              !std::is_destructible_v<TCWebViewLoadJs>);
+
+TEST_F(WebLogin, ThePageTokenNeedsAllThreeValuesAndAClearEndsItsLoadOnly) {
+    TCWebViewLoadJs &shared = TCWebViewLoadJs::getInstance();
+    shared.loadJS(kAppId, std::nullopt, "key");
+    EXPECT_FALSE(shared.isLoading());
+    shared.loadJS(kAppId, "open", "key");
+    EXPECT_TRUE(shared.isLoading());
     TCWebViewLoadJs::clear();
-    EXPECT_FALSE(TCWebViewLoadJs::getInstance().isLoading());
+    EXPECT_FALSE(shared.isLoading());
+    shared.loadJS(kAppId, "open", "key");
+    EXPECT_TRUE(TCWebViewLoadJs::getInstance().isLoading());
+    EXPECT_EQ(&TCWebViewLoadJs::getInstance(), &shared);
 }
 
 TEST_F(WebLogin, AFrameOfAnotherSiteLogsNobodyIn) {

@@ -14,6 +14,10 @@ using namespace support;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+// What a caller may only look at, it cannot change.
+static_assert(std::is_const_v<std::remove_reference_t<
+                  decltype(std::declval<const WebImageDownloader &>().downloadQueue())>>);
+
 class Downloads : public ImageWorld {
 protected:
     Downloads() {
@@ -122,6 +126,34 @@ TEST_F(Downloads, CallersOfAUrlAreToldByTheCallbacksOfItsFirstUntilItFinishes) {
     callbacks.cancelled();
     EXPECT_THAT(downloader.URLCallbacks(), IsEmpty());
     EXPECT_THAT(paths(), IsEmpty());
+}
+
+TEST_F(Downloads, ACallerWithoutAStartJoinsOnlyARunningDownloadAndMayHoldTheCallers) {
+    QStringList told;
+    const auto join = [&](const QString &name, const RawUrl &address) {
+        downloader.addProgressCallback({},
+                                       [&told, name](const DownloadResult &result) {
+                                           told.append(name +
+                                                       (result.finished ? " done" : " unstarted"));
+                                       },
+                                       address, {});
+    };
+    join("alone", url("/3"));
+    EXPECT_THAT(told, ElementsAre("alone unstarted"));
+    EXPECT_THAT(downloader.URLCallbacks(), IsEmpty());
+
+    downloader.setSuspended(true);
+    start(url("/3"));
+    downloader.barrierQueue().sync([&] {
+        EXPECT_EQ(downloader.URLCallbacks().value(url("/3").text()).size(), 1);
+        join("rider", url("/3"));
+        downloader.barrierQueue().sync([&] { EXPECT_EQ(downloader.URLCallbacks().size(), 1); });
+    });
+    EXPECT_EQ(downloader.URLCallbacks().value(url("/3").text()).size(), 2);
+    downloader.setSuspended(false);
+    awaitIdle();
+    EXPECT_THAT(told, ElementsAre("alone unstarted", "rider done"));
+    EXPECT_EQ(results.size(), 1);
 }
 
 TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {

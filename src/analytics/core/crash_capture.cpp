@@ -105,9 +105,15 @@ void CrashCapture::saveCrashInfo(const QVariantMap &exception) {
     AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
     WorkDispatch::drain();
     // Earlier errors are judged by their own version before this one replaces it.
-    if (AnalyticsConfig::text(key::kCrashedVersion) != AnalyticsUtil::appVersionString())
+    const bool versionChanges =
+        AnalyticsConfig::text(key::kCrashedVersion) != AnalyticsUtil::appVersionString();
+    if (versionChanges)
         core.loadCache();
     AnalyticsConfig::setConfigure(AnalyticsUtil::appVersionString(), key::kCrashedVersion);
+    // Without the executable's facts no session ends, and only a session's end writes back what
+    // was taken in.
+    if (versionChanges && m_recording && !core.errorSupportInfo())
+        core.saveAndCleanCache();
     error(
         crashText(exception[kCrashReasonKey].toString(), exception[kCrashStackKey].toStringList()));
 }

@@ -98,8 +98,11 @@ quint32 AnalyticsJob::latencySeed() {
 }
 
 QStringList AnalyticsJob::validateEnvelopeFiles() {
+    QFileInfoList files = AnalyticsUtility::envelopeFiles();
+    // Oldest first; those of one second keep their names' order, so that none overtakes another.
+    std::ranges::stable_sort(files, std::greater(), &AnalyticsUtility::ageOf);
     QStringList paths;
-    for (const QFileInfo &file : AnalyticsUtility::envelopeFiles()) {
+    for (const QFileInfo &file : files) {
         if (file.size() < kMinEnvelopeBytes || file.size() > kMaxEnvelopeBytes ||
             AnalyticsUtility::ageOf(file) > kMaxFileAge) {
             QFile::remove(file.filePath());

@@ -51,6 +51,9 @@ void ConversationStore::readFeedbackData() {
     const QVariantMap content = readDictionary(feedbackContentPath());
     if (!platform::valueAs<QVariantList>(content.value(kConversationKey, QVariantList())))
         platform::moveAside(feedbackContentPath());
+    // Read again, the file replaces what was held: it is the conversation, and so are the ids.
+    topicAndReplies.clear();
+    m_seenReplies.clear();
     for (const Record &record : toRecords(content.value(kConversationKey))) {
         // Those of the old formats may have no id.
         if (textAt(record, kReplyId).isEmpty() || see(record))

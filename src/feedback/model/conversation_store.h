@@ -61,7 +61,8 @@ public:
     std::optional<QVariantMap> userInformation;
     std::optional<QVariantMap> remarkInfo;
 
-    /// Loads the conversation and the base information from their files.
+    /// Replaces the conversation and the base information with what their files hold; without
+    /// the files they are empty and absent.
     void readFeedbackData();
 
 private:
