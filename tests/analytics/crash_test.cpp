@@ -137,13 +137,15 @@ TEST_F(Crashes, ThoseOfAnotherVersionAreDropped) {
     EXPECT_EQ(entry.sessions.size(), 1u);
 }
 
-TEST_F(Crashes, WithoutTheExecutablesFactsOnlyTheVersionIsStored) {
+// With reports off the crash path records nothing, but the version is still stored first and the
+// session still ends with what it holds.
+TEST_F(Crashes, WithReportsOffACrashSavedByNameStoresOnlyTheVersion) {
     launch();
     Analytics::setLogEnabled(true);
     Analytics::event("kept");
     const support::LogCapture log;
     CrashCapture::sharedInstance().saveCrashInfo({{"reason", "r"}});
-    EXPECT_TRUE(log.contains("Read binary image info failed!"));
+    EXPECT_FALSE(log.contains("Read binary image info failed!"));
     EXPECT_EQ(platform::UserDefaults::standard().value("RDAppVersion"),
               AnalyticsUtil::appVersionString());
     const auto entry = nextEntry();
