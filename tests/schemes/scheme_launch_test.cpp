@@ -428,6 +428,25 @@ TEST(SchemePrograms, AreNotLookedForInARelativeFolderOfThePath) {
     EXPECT_TRUE(canOpenUrl(url));
 }
 
+TEST(SchemePrograms, StartTheOneThatWasFoundAndNoOtherOfItsName) {
+    // A relative folder before the one that holds the program must not give the launch another.
+    installPrograms();
+    ASSERT_TRUE(writeFile(homePath("config/mimeapps.list"), kDefaultA, Durability::Cached));
+    ASSERT_TRUE(writeFile(homePath("data/applications/a.desktop"), kEntry, Durability::Cached));
+    ASSERT_TRUE(
+        writeFile(homePath("here/record"),
+                  "#!/bin/sh\nprintf 'other %s\\n' \"$*\" >>" + homePath("started").toUtf8() + "\n",
+                  Durability::Cached));
+    ASSERT_TRUE(QFile::setPermissions(homePath("here/record"), QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QDir::setCurrent(homePath()));
+    qputenv("PATH", "here:" + homePath("bin").toUtf8());
+    const RawUrl url("alpha://x");
+    EXPECT_TRUE(canOpenUrl(url));
+    EXPECT_TRUE(openUrl(url));
+    ASSERT_TRUE(waitUntil([] { return !started().isEmpty(); }));
+    EXPECT_EQ(started(), QStringList("@ alpha://x"));
+}
+
 class SchemeLaunch : public testing::TestWithParam<Case> {};
 
 TEST_P(SchemeLaunch, StartsWhatTheLookUpNames) {

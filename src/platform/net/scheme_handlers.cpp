@@ -49,19 +49,6 @@ bool isDirectory(const QByteArray &path) {
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-/// The folders in which a program is looked for: the absolute ones on PATH, or where the desktop's
-/// library looks when PATH is not set. A relative one would depend on the folder that the launch
-/// happens to start in, so it names nothing.
-QByteArrayList searchPath() {
-    const QByteArray value = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : "/bin:/usr/bin";
-    QByteArrayList folders;
-    for (const QByteArray &folder : value.split(':')) {
-        if (folder.startsWith('/'))
-            folders.append(folder);
-    }
-    return folders;
-}
-
 constexpr QByteArrayView kEntryGroup = "Desktop Entry";
 
 /// What decides whether an entry can be started, as the desktop's library reads it.
@@ -125,6 +112,16 @@ bool canStart(const EntryKeys &keys, const ProgramFinder &program) {
 }
 
 } // namespace
+
+QByteArrayList SchemeHandlers::searchPath() {
+    const QByteArray value = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : "/bin:/usr/bin";
+    QByteArrayList folders;
+    for (const QByteArray &folder : value.split(':')) {
+        if (folder.startsWith('/'))
+            folders.append(folder);
+    }
+    return folders;
+}
 
 std::optional<QString> SchemeHandlers::handler(const QString &scheme) {
     const std::optional<Application> found = application(scheme);
