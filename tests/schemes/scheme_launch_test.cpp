@@ -42,7 +42,8 @@ struct Case {
     /// The entry that starts, or none.
     const char *started;
     /// False where the desktop's library itself starts something else: it launches an entry that
-    /// the user has hidden, and one whose program `env` would not find.
+    /// the user has hidden, one whose program `env` would not find, and one whose program is
+    /// there only as written, before the field codes are put in place.
     bool asTheDesktopLibrary = true;
     /// An entry that the desktop's library chooses but cannot start, since what it needs for the
     /// launch is not there.
@@ -287,6 +288,33 @@ const Case kCases[] = {
     {"ACommandThatIsNotUtf8",
      {{"config/mimeapps.list", kDefaultA},
       {"data/applications/a.desktop", entryRunning("record @ \xff %u")}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    // The launch splits the command once its field codes are in place: "%%" is one "%", and a
+    // quote inside what a code stands for counts as one.
+    {"AFieldCodeInTheProgramsName",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("rec%%ord @ %u")},
+      {"bin/rec%%ord", "#!/bin/sh\n"},
+      {"bin/rec%ord", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>~/started\n"}},
+     "data/applications/a.desktop"},
+    {"AProgramThereOnlyBeforeItsFieldCodes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("rec%%ord @ %u")},
+      {"bin/rec%%ord", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>~/started\n"}},
+     nullptr,
+     false},
+    {"AQuoteInTheNameThatTheCommandQuotes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "[Desktop Entry]\nType=Application\nName=a\"b\nExec=record @ \"%c\" %u\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"AQuoteInTheIconThatTheCommandQuotes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("record @ \"%i\" %u") + "Icon=x\"y\n"}},
      nullptr,
      false,
      "data/applications/a.desktop"},
