@@ -318,6 +318,20 @@ const Case kCases[] = {
      nullptr,
      false,
      "data/applications/a.desktop"},
+    // Only an entry whose file is named as an application on the session bus is started over
+    // the bus; any other needs its command. This test's session bus cannot be reached.
+    {"ActivatedOverTheBusButNamedForNone",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "[Desktop Entry]\nType=Application\nName=A\nDBusActivatable=true\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"ActivatedOverTheBusOrByItsCommand",
+     {{"config/mimeapps.list",
+       "[Default Applications]\nx-scheme-handler/alpha=org.example.A.desktop\n"},
+      {"data/applications/org.example.A.desktop", kEntry + "DBusActivatable=true\n"}},
+     "data/applications/org.example.A.desktop"},
     // Values that are not UTF-8 are none to the desktop, so these do not stand in the way.
     {"AProgramToTryThatIsNotUtf8",
      {{"config/mimeapps.list", kDefaultA},

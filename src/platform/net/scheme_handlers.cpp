@@ -6,6 +6,7 @@
 
 #include <QByteArrayList>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -90,6 +91,24 @@ EntryKeys entryKeys(const std::optional<KeyFile> &file) {
     return keys;
 }
 
+/// Whether an entry's file name, without ".desktop", is a name on the session bus: only then does
+/// the launch ask the bus to start the application, and otherwise it runs the command, without
+/// which it starts nothing. Two or more elements of letters, digits, "_" and "-", joined by dots,
+/// none starting with a digit.
+bool isBusName(const QString &name) {
+    if (name.size() > 255)
+        return false;
+    const QStringList elements = name.split('.');
+    return elements.size() > 1 &&
+           std::all_of(elements.begin(), elements.end(), [](const QString &element) {
+               return !element.isEmpty() && !element.front().isDigit() &&
+                      std::all_of(element.begin(), element.end(), [](QChar c) {
+                          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                 (c >= '0' && c <= '9') || c == '_' || c == '-';
+                      });
+           });
+}
+
 /// A text as one word of a command line, in single quotes.
 QByteArray quoted(const QByteArray &text) {
     return '\'' + QByteArray(text).replace('\'', "'\\''") + '\'';
@@ -156,7 +175,7 @@ bool canStart(const EntryKeys &keys, const QString &path, const ProgramFinder &p
                      [&](const char *terminal) { return program(terminal).has_value(); }))
         return false;
     if (keys.command.isEmpty())
-        return keys.activatable;
+        return keys.activatable && isBusName(QFileInfo(path).completeBaseName());
     const std::optional<QByteArrayList> written = shellWords(keys.command);
     const std::optional<QByteArrayList> programs = programsOf(expandedCommand(keys, path));
     return written && !written->isEmpty() && program(written->first()) && programs &&
