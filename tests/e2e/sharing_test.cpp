@@ -170,13 +170,17 @@ TEST_P(Offering, LeavesOutACompanionWhoseEntryCannotStart) {
     EXPECT_EQ(program.stop(SIGTERM).status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, Offering,
-                         testing::Values(Unstartable{"ALocaleOfTheWrongForm", "Name[a b]=WeChat\n"},
-                                         Unstartable{"AFolderToStartInThatIsGone",
-                                                     "Path=/nonexistent\n"},
-                                         Unstartable{"ATerminalThatIsNotThere", "Terminal=true\n"},
-                                         Unstartable{"ACommandThatIsNotUtf8", "Exec=sh \xff %u\n"}),
-                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Entries, Offering,
+    testing::Values(Unstartable{"ALocaleOfTheWrongForm", "Name[a b]=WeChat\n"},
+                    Unstartable{"AFolderToStartInThatIsGone", "Path=/nonexistent\n"},
+                    Unstartable{"ATerminalThatIsNotThere", "Terminal=true\n"},
+                    Unstartable{"ACommandThatIsNotUtf8", "Exec=sh \xff %u\n"},
+                    Unstartable{"AKeyCutShortByANul", QByteArrayLiteral("X\0=1\n")},
+                    Unstartable{"AQuoteLeftOpenByTheName", "Name=a\"b\nExec=sh \"%c\" %u\n"},
+                    Unstartable{"ActivatedOverTheBusButNamedForNone",
+                                "Exec=\nDBusActivatable=true\n"}),
+    testing::PrintToStringParamName());
 
 } // namespace
 } // namespace e2e

@@ -91,16 +91,30 @@ TEST(KeyFile, ReadsWhatTheDesktopsReaderReadsAndRefusesWhatItRefuses) {
         // Groups.
         "k=a\n[H\x7f]", "k=a\n[H\tI]", "k=a\n[]", "k=a\n[H [I]", "k=a\n[H ]I]", "k=a\n[H] x",
         "k=a\n[H] \t", "k=a\n[H]\v", "k=a\n [H]", "k=a\n[\xff]", "k=a\n#c\n  #c\n\f\n", "k=a\n\v\n",
-        "k=b\nk=a", "k=b\n[H]\nx=1\n[G]\nk=a"};
+        "k=b\nk=a", "k=b\n[H]\nx=1\n[G]\nk=a",
+        // What may follow a group's closing bracket: blanks and tabs, and the bytes that continue
+        // a character, but no other white space.
+        "k=a\n[H]\f", "k=a\n[H]\r\r", "k=a\n[H] \f", "k=a\n[H]\t \t", "k=a\n[H]\xa9",
+        "k=a\n[H] \xa9\t", "k=a\n[H]\xc3\xa9"};
     for (const char *line : lines) {
         const QByteArray text = QByteArray("[G]\n") + line + '\n';
-        EXPECT_EQ(ours(text), theDesktops(text)) << line;
+        EXPECT_EQ(ours(text), theDesktops(text))
+            << QByteArray(line).toPercentEncoding().toStdString();
     }
     for (const QByteArray &text :
          {QByteArray("k=a\n[G]\nk=a\n"), QByteArray("# c\n[G]\nk=a"),
           QByteArray("\xef\xbb\xbf[G]\nk=a\n"), QByteArray("[H]\nEncoding=latin1\n[G]\nk=a\n"),
-          QByteArray("[G]\r\nk=a\r\n"), QByteArray("")}) {
-        EXPECT_EQ(ours(text), theDesktops(text)) << text.toStdString();
+          QByteArray("[G]\r\nk=a\r\n"), QByteArray(""),
+          // A last line without a line break keeps its "\r".
+          QByteArray("[G]\nk=a\r"), QByteArray("[G]\r"), QByteArray("[G]\nk=true\r"),
+          // A line is read up to its first NUL byte, but a group's name to the line's last
+          // closing bracket.
+          QByteArrayLiteral("[G]\nk=a\0b\n"), QByteArrayLiteral("[G]\nX\0=a\n"),
+          QByteArrayLiteral("[G]\n\0garbage\nk=a\n"), QByteArrayLiteral("[G]\0x\nk=a\n"),
+          QByteArrayLiteral("[G]\0]\nk=a\n"), QByteArrayLiteral("[G]\n[H]\0x]\n"),
+          QByteArrayLiteral("[G\0]\nk=a\n"), QByteArrayLiteral("[G]\nEncoding=UTF-8\0\nk=a\n"),
+          QByteArrayLiteral("[G]\nk=a;\0;b\n")}) {
+        EXPECT_EQ(ours(text), theDesktops(text)) << text.toPercentEncoding().toStdString();
     }
 }
 

@@ -42,7 +42,8 @@ struct Case {
     /// The entry that starts, or none.
     const char *started;
     /// False where the desktop's library itself starts something else: it launches an entry that
-    /// the user has hidden, and one whose program `env` would not find.
+    /// the user has hidden, one whose program `env` would not find, and one whose program is
+    /// there only as written, before the field codes are put in place.
     bool asTheDesktopLibrary = true;
     /// An entry that the desktop's library chooses but cannot start, since what it needs for the
     /// launch is not there.
@@ -233,6 +234,27 @@ const Case kCases[] = {
      {{"config/mimeapps.list", kDefaultA},
       {"data/applications/a.desktop", kEntry + "Encoding=ISO-8859-1\n"}},
      nullptr},
+    // The desktop's reader refuses these too: only blanks and tabs may follow a group's name, a
+    // last line without a line break keeps its "\r", and a line ends at a NUL byte.
+    {"AFormFeedAfterTheGroup",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", "[Desktop Entry]\f\nType=Application\nExec=record @ %u\n"}},
+     nullptr},
+    {"AReturnAtTheEndOfTheType",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "[Desktop Entry]\r\nName=A\r\nExec=record @ %u\r\nType=Application\r"}},
+     nullptr},
+    {"AKeyCutShortByANul",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + QByteArrayLiteral("X\0=1\n")}},
+     nullptr},
+    {"AListWhoseGroupEndsInAFormFeed",
+     {{"config/mimeapps.list", "[Default Applications]\f\nx-scheme-handler/alpha=a.desktop\n"},
+      {"system/applications/mimeinfo.cache", kCachedB},
+      {"system/applications/a.desktop", kEntry},
+      {"system/applications/b.desktop", kEntry}},
+     "system/applications/b.desktop"},
     // The desktop's library chooses these, but fails to start them.
     {"AFolderToStartInThatIsGone",
      {{"config/mimeapps.list", kDefaultA},
@@ -269,6 +291,47 @@ const Case kCases[] = {
      nullptr,
      false,
      "data/applications/a.desktop"},
+    // The launch splits the command once its field codes are in place: "%%" is one "%", and a
+    // quote inside what a code stands for counts as one.
+    {"AFieldCodeInTheProgramsName",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("rec%%ord @ %u")},
+      {"bin/rec%%ord", "#!/bin/sh\n"},
+      {"bin/rec%ord", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>~/started\n"}},
+     "data/applications/a.desktop"},
+    {"AProgramThereOnlyBeforeItsFieldCodes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("rec%%ord @ %u")},
+      {"bin/rec%%ord", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>~/started\n"}},
+     nullptr,
+     false},
+    {"AQuoteInTheNameThatTheCommandQuotes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "[Desktop Entry]\nType=Application\nName=a\"b\nExec=record @ \"%c\" %u\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"AQuoteInTheIconThatTheCommandQuotes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("record @ \"%i\" %u") + "Icon=x\"y\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    // Only an entry whose file is named as an application on the session bus is started over
+    // the bus; any other needs its command. This test's session bus cannot be reached.
+    {"ActivatedOverTheBusButNamedForNone",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "[Desktop Entry]\nType=Application\nName=A\nDBusActivatable=true\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"ActivatedOverTheBusOrByItsCommand",
+     {{"config/mimeapps.list",
+       "[Default Applications]\nx-scheme-handler/alpha=org.example.A.desktop\n"},
+      {"data/applications/org.example.A.desktop", kEntry + "DBusActivatable=true\n"}},
+     "data/applications/org.example.A.desktop"},
     // Values that are not UTF-8 are none to the desktop, so these do not stand in the way.
     {"AProgramToTryThatIsNotUtf8",
      {{"config/mimeapps.list", kDefaultA},
@@ -405,6 +468,25 @@ TEST(SchemePrograms, AreNotLookedForInARelativeFolderOfThePath) {
     EXPECT_FALSE(openUrl(url));
     ASSERT_TRUE(QFile::rename(homePath("here/relative"), homePath("bin/relative")));
     EXPECT_TRUE(canOpenUrl(url));
+}
+
+TEST(SchemePrograms, StartTheOneThatWasFoundAndNoOtherOfItsName) {
+    // A relative folder before the one that holds the program must not give the launch another.
+    installPrograms();
+    ASSERT_TRUE(writeFile(homePath("config/mimeapps.list"), kDefaultA, Durability::Cached));
+    ASSERT_TRUE(writeFile(homePath("data/applications/a.desktop"), kEntry, Durability::Cached));
+    ASSERT_TRUE(
+        writeFile(homePath("here/record"),
+                  "#!/bin/sh\nprintf 'other %s\\n' \"$*\" >>" + homePath("started").toUtf8() + "\n",
+                  Durability::Cached));
+    ASSERT_TRUE(QFile::setPermissions(homePath("here/record"), QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QDir::setCurrent(homePath()));
+    qputenv("PATH", "here:" + homePath("bin").toUtf8());
+    const RawUrl url("alpha://x");
+    EXPECT_TRUE(canOpenUrl(url));
+    EXPECT_TRUE(openUrl(url));
+    ASSERT_TRUE(waitUntil([] { return !started().isEmpty(); }));
+    EXPECT_EQ(started(), QStringList("@ alpha://x"));
 }
 
 class SchemeLaunch : public testing::TestWithParam<Case> {};

@@ -121,23 +121,39 @@ std::optional<KeyFile> KeyFile::parse(QByteArrayView text) {
         const qsizetype end = text.indexOf('\n');
         QByteArrayView line = end < 0 ? text : text.first(end);
         text = end < 0 ? QByteArrayView() : text.sliced(end + 1);
-        if (line.endsWith('\r'))
+        // Only a line break is "\r\n": a last line keeps its "\r", and so a value or a group's
+        // name ends in it.
+        if (end >= 0 && line.endsWith('\r'))
             line.chop(1);
-        line = withoutLeadingSpace(line);
+        // The reader looks at a line as a C string, so what it sees ends at the first NUL byte;
+        // only a group's name is then taken from the whole line, below.
+        const QByteArrayView whole = withoutLeadingSpace(line);
+        const qsizetype nul = whole.indexOf('\0');
+        line = nul < 0 ? whole : whole.first(nul);
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         if (line.startsWith('[')) {
-            // A group's line ends at its first closing bracket.
-            const QByteArrayView whole = withoutTrailingSpace(line);
-            if (whole.indexOf(']') != whole.size() - 1)
+            // A group's line ends at its first closing bracket, after which only blanks and tabs
+            // may follow: a form feed or a second "\r" makes it no group. The reader steps over
+            // the bytes there a character at a time, and so over any continuation bytes.
+            const qsizetype close = line.indexOf(']');
+            if (close < 0)
                 return std::nullopt;
-            const QByteArray name = whole.sliced(1).chopped(1).toByteArray();
+            for (qsizetype i = close + 1; i < line.size(); ++i) {
+                if (!isContinuation(line[i]) && line[i] != ' ' && line[i] != '\t')
+                    return std::nullopt;
+            }
+            // The name runs to the last closing bracket of the whole line, up to a NUL byte:
+            // "[H]", a NUL and "]" is the group "H]", which is no name.
+            QByteArrayView name = whole.first(whole.lastIndexOf(']')).sliced(1);
+            if (const qsizetype end = name.indexOf('\0'); end >= 0)
+                name.truncate(end);
             if (!isGroupName(name))
                 return std::nullopt;
             if (!group)
-                file.m_startGroup = name;
-            group = name;
-            file.m_groups[name];
+                file.m_startGroup = name.toByteArray();
+            group = name.toByteArray();
+            file.m_groups[*group];
             continue;
         }
         const qsizetype equals = line.indexOf('=');
@@ -147,8 +163,10 @@ std::optional<KeyFile> KeyFile::parse(QByteArrayView text) {
         if (!isKeyName(key))
             return std::nullopt;
         const QByteArrayView value = withoutLeadingSpace(line.sliced(equals + 1));
+        // The encoding is compared whole, NUL bytes and all.
         if (key == "Encoding" && *group == file.m_startGroup &&
-            value.compare("UTF-8", Qt::CaseInsensitive) != 0)
+            withoutLeadingSpace(whole.sliced(equals + 1)).compare("UTF-8", Qt::CaseInsensitive) !=
+                0)
             return std::nullopt;
         file.m_groups[*group].insert(key.toByteArray(), value.toByteArray());
     }

@@ -5,6 +5,8 @@
 #include "platform/storage/files.h"
 
 #include <QByteArrayList>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -49,19 +51,6 @@ bool isDirectory(const QByteArray &path) {
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-/// The folders in which a program is looked for: the absolute ones on PATH, or where the desktop's
-/// library looks when PATH is not set. A relative one would depend on the folder that the launch
-/// happens to start in, so it names nothing.
-QByteArrayList searchPath() {
-    const QByteArray value = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : "/bin:/usr/bin";
-    QByteArrayList folders;
-    for (const QByteArray &folder : value.split(':')) {
-        if (folder.startsWith('/'))
-            folders.append(folder);
-    }
-    return folders;
-}
-
 constexpr QByteArrayView kEntryGroup = "Desktop Entry";
 
 /// What decides whether an entry can be started, as the desktop's library reads it.
@@ -78,6 +67,9 @@ struct EntryKeys {
     QByteArray command;
     QByteArray tryExec;
     QByteArray folder;
+    /// What the command's field codes put in its place.
+    QByteArray name;
+    std::optional<QByteArray> icon;
 };
 
 EntryKeys entryKeys(const std::optional<KeyFile> &file) {
@@ -94,7 +86,71 @@ EntryKeys entryKeys(const std::optional<KeyFile> &file) {
     keys.command = file->string(group, "Exec").value_or(QByteArray());
     keys.tryExec = file->string(group, "TryExec").value_or(QByteArray());
     keys.folder = file->string(group, "Path").value_or(QByteArray());
+    keys.name = file->string(group, "Name").value_or(QByteArray());
+    keys.icon = file->string(group, "Icon");
     return keys;
+}
+
+/// Whether an entry's file name, without ".desktop", is a name on the session bus: only then does
+/// the launch ask the bus to start the application, and otherwise it runs the command, without
+/// which it starts nothing. Two or more elements of letters, digits, "_" and "-", joined by dots,
+/// none starting with a digit.
+bool isBusName(const QString &name) {
+    if (name.size() > 255)
+        return false;
+    const QStringList elements = name.split('.');
+    return elements.size() > 1 &&
+           std::all_of(elements.begin(), elements.end(), [](const QString &element) {
+               return !element.isEmpty() && !element.front().isDigit() &&
+                      std::all_of(element.begin(), element.end(), [](QChar c) {
+                          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                 (c >= '0' && c <= '9') || c == '_' || c == '-';
+                      });
+           });
+}
+
+/// A text as one word of a command line, in single quotes.
+QByteArray quoted(const QByteArray &text) {
+    return '\'' + QByteArray(text).replace('\'', "'\\''") + '\'';
+}
+
+/// The command line as the launch runs it: it puts in each field code's place what the code
+/// stands for, quoted, and only then splits the line, so a "%%" in a program's name or a quote
+/// inside the name that "%c" stands for changes what runs, or whether anything can. A URL stands
+/// in for the one that is opened.
+QByteArray expandedCommand(const EntryKeys &keys, const QString &path) {
+    QByteArray line;
+    for (qsizetype i = 0; i < keys.command.size(); ++i) {
+        if (keys.command[i] != '%' || i + 1 == keys.command.size()) {
+            line += keys.command[i];
+            continue;
+        }
+        switch (keys.command[++i]) {
+        case 'u':
+        case 'U':
+        case 'f':
+        case 'F':
+            line += quoted("x:");
+            break;
+        case 'c':
+            line += quoted(keys.name);
+            break;
+        case 'i':
+            if (keys.icon && !keys.icon->isEmpty())
+                line += "--icon " + quoted(*keys.icon);
+            break;
+        case 'k':
+            line += quoted(QFile::encodeName(path));
+            break;
+        case '%':
+            line += '%';
+            break;
+        default:
+            // The launch drops the codes that it does not know, and those that are no more used.
+            break;
+        }
+    }
+    return line;
 }
 
 using ProgramFinder = std::function<std::optional<QByteArray>(const QByteArray &)>;
@@ -102,8 +158,10 @@ using ProgramFinder = std::function<std::optional<QByteArray>(const QByteArray &
 /// A readable entry of an application with a command whose programs are there, or without one but
 /// started over the session bus; whose `TryExec` program, if it names one, is there too; whose
 /// folder to start in, if it names one, can be entered; and for which there is a terminal if it
-/// asks for one. The desktop's library fails the launch of any other.
-bool canStart(const EntryKeys &keys, const ProgramFinder &program) {
+/// asks for one. The desktop's library fails the launch of any other. The program is looked for
+/// both as the command is written, as the desktop's library does when it reads the entry, and as
+/// the launch runs it, with its field codes in place.
+bool canStart(const EntryKeys &keys, const QString &path, const ProgramFinder &program) {
     if (!keys.readable || !keys.application || (!keys.tryExec.isEmpty() && !program(keys.tryExec)))
         return false;
     if (!keys.folder.isEmpty()) {
@@ -117,14 +175,25 @@ bool canStart(const EntryKeys &keys, const ProgramFinder &program) {
                      [&](const char *terminal) { return program(terminal).has_value(); }))
         return false;
     if (keys.command.isEmpty())
-        return keys.activatable;
-    const std::optional<QByteArrayList> programs = programsOf(keys.command);
-    return programs && std::all_of(programs->begin(), programs->end(), [&](const QByteArray &name) {
-               return program(name).has_value();
-           });
+        return keys.activatable && isBusName(QFileInfo(path).completeBaseName());
+    const std::optional<QByteArrayList> written = shellWords(keys.command);
+    const std::optional<QByteArrayList> programs = programsOf(expandedCommand(keys, path));
+    return written && !written->isEmpty() && program(written->first()) && programs &&
+           std::all_of(programs->begin(), programs->end(),
+                       [&](const QByteArray &name) { return program(name).has_value(); });
 }
 
 } // namespace
+
+QByteArrayList SchemeHandlers::searchPath() {
+    const QByteArray value = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : "/bin:/usr/bin";
+    QByteArrayList folders;
+    for (const QByteArray &folder : value.split(':')) {
+        if (folder.startsWith('/'))
+            folders.append(folder);
+    }
+    return folders;
+}
 
 std::optional<QString> SchemeHandlers::handler(const QString &scheme) {
     const std::optional<Application> found = application(scheme);
@@ -286,7 +355,7 @@ std::optional<QString> SchemeHandlers::entry(const QString &id) {
                 break;
             if (!keys.folder.isEmpty())
                 watch(QString::fromLocal8Bit(keys.folder));
-            if (canStart(keys, [this](const QByteArray &name) { return program(name); })) {
+            if (canStart(keys, *path, [this](const QByteArray &name) { return program(name); })) {
                 result = path;
                 break;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,13 @@ public:
     std::optional<Application> application(const QString &scheme);
     /// The desktop file ID of that application.
     std::optional<QString> handler(const QString &scheme);
+
+    /// The folders in which programs are looked for: the absolute ones on PATH, or where the
+    /// desktop's library looks when PATH is not set. A relative one would be found from whatever
+    /// folder the program starts in, which `Path` changes, so it names nothing. The launch looks
+    /// for the program on PATH in order, so it is given these folders alone as PATH: a relative
+    /// folder before them could otherwise start a program of the same name other than this one.
+    static QByteArrayList searchPath();
 
 private:
     struct Stamp {
