@@ -7,7 +7,8 @@
 namespace share {
 namespace {
 
-// The platforms that no adapter serves need the share service, which does not exist here.
+// The platforms that no adapter serves are shared to through the share service, which nothing here
+// speaks to but the framework's web login.
 void refuseShare(const QString &name, const Service &service) {
     REZuzoviSnsPlatformManager::getSocialPlatformWithName(name)->shareStatus = ShareStatus::Share;
     REZuzoviSnsHandler &handler = REZuzoviSnsHandler::shareInstance();

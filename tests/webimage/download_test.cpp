@@ -180,22 +180,28 @@ TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {
     EXPECT_EQ(results.size(), 5);
 }
 
-TEST_F(Downloads, AResetOperationSaysNothingMoreAndIsOverWhenDone) {
+TEST_F(Downloads, AResetOperationSaysNothingMoreAndEndsByItself) {
     downloader.setMaxConcurrentDownloads(1);
     service.answer("/stalled", {.body = png(1), .fault = Fault::Stall});
-    const auto operation = start(url("/stalled"));
+    service.answer("/waiting", {.body = png(2)});
+    const auto running = start(url("/stalled"));
+    const auto waiting = start(url("/waiting"));
     ASSERT_TRUE(service.waitForRequests(1, "/stalled"));
-    operation->reset();
-    EXPECT_FALSE(operation->holdsConnection());
-    service.release();
-    operation->cancel();
-    settle();
-    EXPECT_TRUE(operation->isExecuting());
+    waiting->reset();
 
-    operation->done();
-    operation->done();
+    // Without its connection a running one cannot go on, and one reset before its start still
+    // ends when its download does; neither keeps the only place.
+    running->reset();
+    EXPECT_FALSE(running->holdsConnection());
+    EXPECT_TRUE(running->isFinished());
+    ASSERT_TRUE(service.waitForRequests(1, "/waiting"));
     awaitIdle();
-    EXPECT_TRUE(operation->isFinished());
+    EXPECT_TRUE(waiting->isFinished());
+    service.release();
+    running->cancel();
+    running->done();
+    running->done();
+    settle();
     EXPECT_THAT(results, IsEmpty());
     EXPECT_THAT(progress, ElementsAre(std::pair(0, -1)));
     EXPECT_TRUE(download(url("/2")).image);

@@ -230,9 +230,8 @@ void WebImageDownloaderOperation::complete(const DownloadResult &result) {
     std::unique_lock lock(m_mutex);
     const auto taken = std::exchange(m_callbacks, std::nullopt);
     lock.unlock();
-    if (!taken)
-        return;
-    if (taken->completed)
+    // One that was reset is told nothing, but still ends and frees its place.
+    if (taken && taken->completed)
         taken->completed(result);
     done();
 }
@@ -251,7 +250,9 @@ void WebImageDownloaderOperation::reset() {
     std::unique_lock lock(m_mutex);
     m_callbacks.reset();
     lock.unlock();
-    disconnect();
+    // Without its connection a running download cannot go on, so it ends here.
+    if (disconnect() && isExecuting())
+        done();
 }
 
 bool WebImageDownloaderOperation::disconnect() {

@@ -77,7 +77,8 @@ public:
     void cancel() override;
     /// Finishes the operation and then `reset`s it. Once only.
     void done();
-    /// Drops the callbacks, none of which is called after, and closes the connection.
+    /// Drops the callbacks, none of which is called after, and closes the connection. A running
+    /// operation is then done; one that has not started ends when its download does.
     void reset();
 
     bool isExecuting() const { return m_state == State::Executing; }
