@@ -137,6 +137,29 @@ TEST_F(Crashes, ThoseOfAnotherVersionAreDropped) {
     EXPECT_EQ(entry.sessions.size(), 1u);
 }
 
+// An update that crashes before its first session has taken in the cache still leaves the crash
+// of the version before it out.
+TEST_F(Crashes, OneOfTheUpdateBeforeItsFirstSessionLeavesTheOlderOneOut) {
+    const int before = crashIn(throwUncaught);
+    const int after = support::inEarlierLaunch([] {
+        const rlimit noCore{};
+        setrlimit(RLIMIT_CORE, &noCore);
+        Analytics::setAppVersion("18");
+        Analytics::startWithAppkey(kAppKey);
+        try {
+            throw std::runtime_error("after the update");
+        } catch (...) {
+            std::terminate();
+        }
+    });
+    ASSERT_EQ(before, kKilledBy + SIGABRT);
+    ASSERT_EQ(after, kKilledBy + SIGABRT);
+    Analytics::setAppVersion("18");
+    const auto entry = relaunch();
+    ASSERT_EQ(errorsOf(entry).size(), 1);
+    EXPECT_PRED2(isReportOf, "after the update", errorsOf(entry)[0]);
+}
+
 // With reports off the crash path records nothing, but the version is still stored first and the
 // session still ends with what it holds.
 TEST_F(Crashes, WithReportsOffACrashSavedByNameStoresOnlyTheVersion) {

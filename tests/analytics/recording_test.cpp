@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include <csignal>
 #include <thread>
 
 namespace analytics {
@@ -257,6 +258,37 @@ TEST_F(Sessions, TheCacheFileHoldsWhatIsUnsentOnceAndNothingSent) {
     EXPECT_FALSE(QFile::exists(cachePath()));
     ASSERT_TRUE(core.archiveCacheToFile());
     EXPECT_FALSE(QFile::exists(cachePath()));
+}
+
+// A kill right after a write of the cache file, or right after the envelope that took its records,
+// leaves each record to the next launch once.
+TEST_F(Sessions, AKillAfterTheCacheIsWrittenOrSentOnLosesAndRepeatsNothing) {
+    for (const bool enveloped : {false, true}) {
+        const int status = support::inEarlierLaunch([&] {
+            support::setNetwork("none");
+            Analytics::startWithAppkey(kAppKey);
+            activate();
+            Analytics::event(enveloped ? "enveloped" : "cached");
+            support::settle();
+            AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+            EXPECT_TRUE(core.archiveCacheToFile());
+            EXPECT_TRUE(core.archiveCacheToFile());
+            if (enveloped)
+                core.generateEnvelopeFile();
+            std::raise(SIGKILL);
+        });
+        // A later launch passes over the earlier ones, which then answer 0.
+        if (status != 0) {
+            ASSERT_EQ(status, 128 + SIGKILL);
+        }
+    }
+    launch();
+    QStringList sent;
+    for (const auto &request : m_primary.requests()) {
+        if (const std::string names = eventNames(openEnvelope(request.body).entry); !names.empty())
+            sent << QString::fromStdString(names);
+    }
+    EXPECT_EQ(sent.join(';'), "cached,enveloped");
 }
 
 TEST_F(Sessions, RecordsSurviveACacheThatCannotBeWritten) {

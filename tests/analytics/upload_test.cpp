@@ -282,9 +282,13 @@ TEST_F(Uploads, FilesAreTrimmedBySizeAgeCountAndDamageAndSentOldestFirst) {
     plant("old_envelope.log", envelopeOf(31), 14 * 86'400);
     plant("cut_envelope.log", envelopeOf(32).chopped(1), 1);
     plant("noise_envelope.log", QByteArray(40, '\x7F'), 2);
+    // One byte below the size at which a file is deleted.
+    const QByteArray largest = envelopeOf(262'143 - envelopeOf(0).size());
+    plant("largest_envelope.log", largest, 14 * 86'400 - 1);
     activate();
-    ASSERT_EQ(uploadCount(), 11);
-    EXPECT_EQ(m_primary.requests().last().body, envelopeOf(31));
+    ASSERT_EQ(uploadCount(), 12);
+    EXPECT_EQ(m_primary.requests()[10].body, envelopeOf(31));
+    EXPECT_EQ(m_primary.requests()[11].body, largest);
     EXPECT_TRUE(waitingEnvelopes().isEmpty());
     EXPECT_TRUE(QFile::exists(folder() + "/other_envelope.log.bak"));
 }
