@@ -1,6 +1,9 @@
 #include "platform/web/engine.h"
 
+#include "platform/quiet_warnings.h"
+
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QWebEngineCookieStore>
@@ -96,9 +99,8 @@ public:
             return;
         // Schemes can be registered only before the engine starts, and these come later; the
         // engine warns of that, and handles them all the same.
-        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, false);
+        const platform::QuietWarnings quiet;
         profile.installUrlSchemeHandler(name, this);
-        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, true);
     }
 };
 
