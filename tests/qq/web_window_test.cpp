@@ -51,8 +51,7 @@ TEST_F(WebWindow, AFrameOfAnotherSiteCannotUseThem) {
     ASSERT_EQ(support::onDisplay([this] {
                   kit.openWithUrl(server.url("/page"), "first", owner);
                   finishAnimations();
-                  for (const bool click : {false, true})
-                      forgeInAFrame("TCWebViewKit://doClose", click);
+                  forgeEachWay("TCWebViewKit://doClose");
                   EXPECT_TRUE(page());
                   EXPECT_TRUE(events.isEmpty());
               }),
@@ -171,8 +170,7 @@ TEST_F(Dialogs, AStoryIsPostedByItsPage) {
 TEST_F(Dialogs, AFrameOfAnotherSiteCannotAnswer) {
     ASSERT_EQ(support::onDisplay([this] {
                   ASSERT_TRUE(session->sendChallenge("R", "pk", "p", " m ", "s"));
-                  for (const bool click : {false, true})
-                      forgeInAFrame("tencent" + kAppId + "://SendChallenge/success?ret=0", click);
+                  forgeEachWay("tencent" + kAppId + "://SendChallenge/success?ret=0");
                   EXPECT_TRUE(page());
                   EXPECT_TRUE(events.isEmpty());
               }),

@@ -8,14 +8,12 @@
 #include "platform/settings.h"
 #include "platform/views/animation.h"
 #include "support/daemon.h"
+#include "support/forged_pages.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -209,27 +207,9 @@ void clickOnDisplay(const QPoint &point) {
 }
 
 void clickWhenDrawn(const QWidget &widget) {
-    QElapsedTimer drawn;
-    drawn.start();
-    EXPECT_TRUE(waitUntil([&] { return drawn.elapsed() > 500; }));
+    // The engine takes a click only on what it has drawn, and what waits for one shows its colour.
+    EXPECT_TRUE(waitUntil([&widget] { return showsClickableColour(widget); }));
     clickOnDisplay(widget.mapToGlobal(widget.rect().center()));
-}
-
-QByteArray forgingFramePage(const QString &address, bool click) {
-    // Inside a script element, a text may not close it.
-    const QString quoted =
-        QString::fromUtf8(QJsonDocument(QJsonArray{address}).toJson(QJsonDocument::Compact))
-            .mid(1)
-            .chopped(1)
-            .replace("</", "<\\/");
-    const QString act = "try { top.location.href = " + quoted +
-                        " } catch (error) { location.href = " + quoted +
-                        " } setTimeout(() => parent.postMessage('asked', '*'))";
-    return ("<style>html,body{margin:0;height:100%}</style><body><script>" +
-            (click ? "document.body.onclick = () => {" + act + "}; parent.postMessage('ready', '*')"
-                   : act) +
-            "</script>")
-        .toUtf8();
 }
 
 struct LogCapture::Lines {

@@ -49,13 +49,9 @@ int inEarlierLaunch(const std::function<void()> &phase);
 int onDisplay(const std::function<void()> &phase);
 /// Moves the X server's pointer to `point` of the screen and clicks its first button.
 void clickOnDisplay(const QPoint &point);
-/// Clicks the middle of `widget` in that way, half a second from now, which lets the web engine
-/// draw what it has just been given.
+/// Clicks the middle of `widget` in that way once the web engine has drawn there what waits for
+/// the click, which shows `kClickableColour`.
 void clickWhenDrawn(const QWidget &widget);
-/// A page for a frame that fills its page and sends the top page to `address`: as it loads or,
-/// with `click`, on a click, once it has told its parent "ready". Where the engine refuses it the
-/// top, it goes there itself. Then it tells its parent "asked".
-QByteArray forgingFramePage(const QString &address, bool click);
 
 /// Keeps the log's lines for as long as it lives.
 class LogCapture {
