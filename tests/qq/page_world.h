@@ -63,22 +63,23 @@ protected:
 
     /// Has the window show, by the program's own load of an address of its site, each forgery of
     /// `command`, with and without the user's click where it takes one, which only a test that runs
-    /// `support::onDisplay` can give; each waits until the page has gone on, or has closed.
-    void forgeEachWay(const QString &command) {
-        ASSERT_TRUE(awaitPage());
+    /// `support::onDisplay` can give; each waits until the page has gone on, or has closed, and a
+    /// window that a forgery closed is opened again with `open` for the next.
+    void forgeEachWay(const QString &command, const std::function<void()> &open) {
         for (qsizetype row = 0; row < support::kForgeries.size(); ++row) {
             const support::Forgery &forgery = support::kForgeries[row];
             for (const bool click : {false, true}) {
                 if (click && !forgery.clicks)
                     continue;
                 SCOPED_TRACE(std::string(forgery.name) + (click ? ", clicked" : ""));
-                if (!page())
-                    return;
+                if (!page()) {
+                    open();
+                    support::finishAnimations();
+                }
+                ASSERT_TRUE(awaitPage());
                 // Each row has an address of its own, so that what waits for the click is its page.
                 const QString path = QString("/forged-page-%1-%2").arg(row).arg(int(click));
                 const support::ForgedPage forged(server, stranger, path, command, forgery, click);
-                if (click)
-                    support::showEmptyPage(*page());
                 page()->load({.url = server.url(path)});
                 if (click) {
                     ASSERT_TRUE(waitUntil([&] {
@@ -92,6 +93,7 @@ protected:
                     support::finishAnimations();
                     return !page() || forged.hasGoneOn(page());
                 }));
+                EXPECT_TRUE(page()) << "closed by the forgery";
             }
         }
     }

@@ -93,8 +93,8 @@ TEST_F(WebLogin, ThePageTokenNeedsAllThreeValuesAndEndsWithItsInstance) {
 
 TEST_F(WebLogin, AFrameOfAnotherSiteLogsNobodyIn) {
     ASSERT_EQ(support::onDisplay([this] {
-                  ASSERT_TRUE(session->authorize({"a"}));
-                  forgeEachWay(kRedirect + "#access_token=EVIL&openid=O&expires_in=60");
+                  forgeEachWay(kRedirect + "#access_token=EVIL&openid=O&expires_in=60",
+                               [this] { ASSERT_TRUE(session->authorize({"a"})); });
                   EXPECT_TRUE(page());
                   EXPECT_TRUE(events.isEmpty());
                   EXPECT_NE(session->accessToken(), "EVIL");

@@ -49,8 +49,8 @@ int inEarlierLaunch(const std::function<void()> &phase);
 int onDisplay(const std::function<void()> &phase);
 /// Moves the X server's pointer to `point` of the screen and clicks its first button.
 void clickOnDisplay(const QPoint &point);
-/// Clicks the middle of `widget` in that way once the web engine has drawn there what waits for
-/// the click, which shows `kClickableColour`.
+/// Clicks the middle of `widget` in that way, half a second from now, which lets the web engine
+/// draw what it has just been given.
 void clickWhenDrawn(const QWidget &widget);
 
 /// Keeps the log's lines for as long as it lives.

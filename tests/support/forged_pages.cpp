@@ -3,10 +3,8 @@
 #include "platform/views/web_view.h"
 #include "support/environment.h"
 
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +25,8 @@ QString literal(const QString &text) {
 /// "ready"; half a second later, whether the engine let it act or not, it tells the top page
 /// "asked", so that the page goes on.
 QString acting(const QString &act, bool click) {
-    return kClickableStyle +
-           "<body><script>parent.postMessage('came', '*'); function act() { try {" + act +
-           "} finally { setTimeout(() => top.postMessage('asked', '*'), 500) } }" +
+    return kFillingStyle + "<body><script>parent.postMessage('came', '*'); function act() { try {" +
+           act + "} finally { setTimeout(() => top.postMessage('asked', '*'), 500) } }" +
            (click ? "document.body.onclick = act; top.postMessage('ready', '*')" : "act()") +
            "</script>";
 }
@@ -40,7 +37,7 @@ QString makingAFrame(const QString &make, bool click) {
     return kFillingStyle + "<body><script>const frame = document.createElement('iframe'); " + make +
            "; document.body.appendChild(frame); let came = false; onmessage = event => came = "
            "came || event.data == 'came'; setTimeout(() => { if (came) return; "
-           "frame.remove(); document.body.style.background = 'rgb(250,240,230)'; " +
+           "frame.remove(); " +
            (click ? "document.body.onclick = () => top.postMessage('asked', '*'); "
                     "top.postMessage('ready', '*')"
                   : "top.postMessage('asked', '*')") +
@@ -63,18 +60,6 @@ LoopbackService::Reply redirect(const QString &address) {
 
 } // namespace
 
-bool showsClickableColour(const QWidget &widget) {
-    const QPoint centre = widget.mapToGlobal(widget.rect().center());
-    const QImage pixel =
-        QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
-    return !pixel.isNull() && QColor(pixel.pixel(0, 0)) == kClickableColour;
-}
-
-void showEmptyPage(views::WebView &view) {
-    view.loadHtml("<body>");
-    EXPECT_TRUE(waitUntil([&view] { return !showsClickableColour(view); }));
-}
-
 const QList<Forgery> kForgeries = {
     {"a stranger's frame", Way::StrangersFrame},
     {"a data: frame of a stranger's frame", Way::DataFrame},
@@ -94,11 +79,10 @@ ForgedPage::ForgedPage(LoopbackService &site, LoopbackService &stranger, const Q
     site.answer("/after", html("<p>after"));
     const QString sandbox = "allow-scripts allow-top-navigation";
     // The page goes on once what it holds has been tried, and follows its frame's click.
-    QString page =
-        (forgery.way == Way::SandboxedPageThroughALink ? kClickableStyle : kFillingStyle) +
-        "<body><script>onmessage = event => ({ready: () => document.title = 'ready',"
-        " clicked: () => document.getElementById('own').click(), asked: () => "
-        "location = '/after'})[event.data]?.()</script>";
+    QString page = kFillingStyle +
+                   "<body><script>onmessage = event => ({ready: () => document.title = 'ready',"
+                   " clicked: () => document.getElementById('own').click(), asked: () => "
+                   "location = '/after'})[event.data]?.()</script>";
     QString frame;
     switch (forgery.way) {
     case Way::StrangersFrame:

@@ -2,9 +2,7 @@
 
 #include "support/loopback_service.h"
 
-#include <QColor>
-
-class QWidget;
+#include <QString>
 
 namespace views {
 class WebView;
@@ -12,22 +10,10 @@ class WebView;
 
 namespace support {
 
-/// What a page that waits for the user's click fills itself with, so that `clickWhenDrawn` can see
-/// when the engine has drawn it.
-inline const QColor kClickableColour(250, 240, 230);
 /// A style sheet by which a page's frame or link fills it.
 inline const QString kFillingStyle =
     "<style>html,body{margin:0;height:100%}iframe,body>a{position:fixed;left:0;top:0;width:100%;"
     "height:100%;border:0;display:block}</style>";
-/// The same, for what waits for the click: filled with that colour, and only it.
-inline const QString kClickableStyle =
-    kFillingStyle + "<style>html,body{background:rgb(250,240,230)}</style>";
-
-/// Whether the screen shows `kClickableColour` in the middle of `widget`.
-bool showsClickableColour(const QWidget &widget);
-/// Has `view` show an empty page, and waits until the engine has drawn it: until the next page
-/// draws, the engine goes on showing what was there, which may look as if it waited for a click.
-void showEmptyPage(views::WebView &view);
 
 /// The ways in which a stranger's frame goes to a page's command, and in which a stranger's
 /// document without an origin of its own, or a load that passes through a stranger, goes there by

@@ -142,6 +142,7 @@ TEST_F(WebLogin, AFrameOfAnotherSiteCannotAnswer) {
 
 void WebLogin::answerFromAFrame(const support::Forgery &forgery, bool click) {
     SCOPED_TRACE(std::string(forgery.name) + (click ? ", clicked" : ""));
+    m_response.reset();
     support::LoopbackService stranger;
     const support::ForgedPage forged(m_site, stranger, kCheckPath,
                                      kAppId + "://oauth?code=EVIL&state=", forgery, click);

@@ -6,6 +6,7 @@
 #include "support/loopback_service.h"
 #include "support/screen.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -160,8 +161,7 @@ const QString kFilling = kFillingStyle + kLinkFilling + "<body>";
 /// A page that runs `act(event)` on a click or, without one, as it loads. Half a second later,
 /// whether the engine let it act or not, it tells the top page, which then closes on its own.
 QString actingPage(const QString &act, bool click, const QString &markup = {}) {
-    return kClickableStyle + kLinkFilling + "<body>" + markup +
-           "<script>function act(event) { try {" + act +
+    return kFilling + markup + "<script>function act(event) { try {" + act +
            "} finally { setTimeout(() => top.postMessage('done', '*'), 500) } }" +
            (click ? "document.body.onclick = act; top.postMessage('ready', '*')" : "act()") +
            "</script>";
@@ -226,8 +226,6 @@ protected:
                 taken.clear();
                 const QString page =
                     service.url(QString("/page?way=%1&click=%2").arg(index).arg(int(click)));
-                if (click)
-                    showEmptyPage(*view);
                 view->load({.url = page});
                 if (click) {
                     // Asking the page would keep the engine too busy to take the click in time.
@@ -302,8 +300,6 @@ TEST_F(Commands, ComeFromNobodyWithoutAnOriginOrThroughAStranger) {
                           taken.clear();
                           const QString page = service.url(
                               QString("/page?row=%1&click=%2").arg(row).arg(int(click)));
-                          if (click)
-                              showEmptyPage(*view);
                           view->load({.url = page});
                           if (click) {
                               ASSERT_TRUE(waitUntil([&] { return showsReady(page); }));
@@ -344,7 +340,9 @@ TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
         {"window.open without a click", &service, "open('/opened')", {}, false, {}},
         {"form", &service, "",
          "<form target=_blank action=/opened><input type=hidden name=q value='\u4e2d \u6587'>"
-         "<button style='position:fixed;inset:0'>send</button></form>",
+         "<button "
+         "style='position:fixed;inset:0;background:none;border:0;color:transparent'>send</button></"
+         "form>",
          true, opened + "?q=%E4%B8%AD+%E6%96%87"},
         {"its own redirect", &service, "open('/moved')", {}, true, "app://moved", {"app://moved"}},
         {"a stranger's page that opens the page's redirect",
@@ -373,8 +371,6 @@ TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
                       taken.clear();
                       const QString opener =
                           acting.host->url(QString("/opener?case=%1").arg(index));
-                      if (acting.click)
-                          showEmptyPage(*view);
                       view->load({.url = opener});
                       if (acting.click) {
                           ASSERT_TRUE(waitUntil([&] { return showsReady(opener); }));
@@ -387,6 +383,10 @@ TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
                                      : view->url().text() == outcome || asked.contains(outcome);
                       })) << "shown: "
                           << view->url().text().toStdString();
+                      // What would open has had the time to.
+                      QElapsedTimer waited;
+                      waited.start();
+                      EXPECT_TRUE(waitUntil([&] { return waited.elapsed() > 1000; }));
                       EXPECT_EQ(taken, acting.taken);
                       EXPECT_EQ(service.requests("/opened").isEmpty(),
                                 outcome != opened && !outcome.startsWith(opened + '?'));
