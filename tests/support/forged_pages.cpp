@@ -21,9 +21,9 @@ QString literal(const QString &text) {
         .replace("</", "<\\/");
 }
 
-/// Runs `act` as the document loads or, with `click`, on a click, once it has told the top page
-/// "ready"; half a second later, whether the engine let it act or not, it tells the top page
-/// "asked", so that the page goes on.
+/// Tells its parent that it "came", and runs `act` as the document loads or, with `click`, on a
+/// click, once it has told the top page "ready"; half a second later, whether the engine let it act
+/// or not, it tells the top page "asked", so that the page goes on.
 QString acting(const QString &act, bool click) {
     return kFillingStyle + "<body><script>parent.postMessage('came', '*'); function act() { try {" +
            act + "} finally { setTimeout(() => top.postMessage('asked', '*'), 500) } }" +

@@ -17,8 +17,8 @@ inline const QString kFillingStyle =
 
 /// The ways in which a stranger's frame goes to a page's command, and in which a stranger's
 /// document without an origin of its own, or a load that passes through a stranger, goes there by
-/// the page site's own redirect to it. Every page
-/// that takes commands runs each of them, with and without the user's click (`clicks`).
+/// the page site's own redirect to it. Every page that takes commands runs each of them, with and
+/// without the user's click (`clicks`).
 struct Forgery {
     enum class Way {
         /// A stranger's frame that sends the page to the command itself.
