@@ -101,9 +101,8 @@ TEST_F(WebLogin, ThePageTokenNeedsAllThreeValuesAndAClearEndsItsLoadOnly) {
 
 TEST_F(WebLogin, AFrameOfAnotherSiteLogsNobodyIn) {
     ASSERT_EQ(support::onDisplay([this] {
-                  ASSERT_TRUE(session->authorize({"a"}));
-                  for (const bool click : {false, true})
-                      forgeInAFrame(kRedirect + "#access_token=EVIL&openid=O&expires_in=60", click);
+                  forgeEachWay(kRedirect + "#access_token=EVIL&openid=O&expires_in=60",
+                               [this] { ASSERT_TRUE(session->authorize({"a"})); });
                   EXPECT_TRUE(page());
                   EXPECT_TRUE(events.isEmpty());
                   EXPECT_NE(session->accessToken(), "EVIL");

@@ -4,12 +4,12 @@
 #include "platform/main_thread.h"
 #include "platform/module.h"
 #include "platform/net/cookie_store.h"
+#include "platform/quiet_warnings.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "platform/views/gesture.h"
 #include "platform/views/window.h"
 
-#include <QLoggingCategory>
 #include <QScopedValueRollback>
 
 namespace views {
@@ -26,10 +26,9 @@ web::EngineFactory loadFactory() {
     // costs every launch the graphics driver's memory. Qt asks for that context as the module is
     // loaded, even when it is not going to use it.
     qputenv("QT_QUICK_BACKEND", "software");
-    QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, false);
-    const QFunctionPointer factory = platform::loadModule(web::kModuleName, web::kFactoryName);
-    QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, true);
-    return reinterpret_cast<web::EngineFactory>(factory);
+    const platform::QuietWarnings quiet;
+    return reinterpret_cast<web::EngineFactory>(
+        platform::loadModule(web::kModuleName, web::kFactoryName));
 }
 
 web::Engine *loadEngine() {
@@ -83,18 +82,6 @@ std::optional<UrlError> refusal(const QUrl &url) {
 }
 
 } // namespace
-
-bool mayCommandFor(const NavigationSource &source, const QString &address) {
-    if (source.program)
-        return true;
-    // Spelled as the engine spells an origin.
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (!source.mainFrame || source.origin.isEmpty() || (scheme != "http" && scheme != "https"))
-        return false;
-    return source.origin == scheme + "://" + url.host().toLower() + ':' +
-                                QString::number(url.port(scheme == "http" ? 80 : 443));
-}
 
 WebView::WebView(QWidget *parent)
     : View({Qt::white}, parent), m_pan(new PanRecognizer(this, [this] { drag(); })) {}
