@@ -3,6 +3,8 @@
 #include "codec/decimal.h"
 #include "platform/log.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -55,13 +57,27 @@ T &holding(QVariant &value) {
     return *static_cast<T *>(value.data());
 }
 
+/// Of the length and the characters at either end, so that it costs the same for a long string as
+/// for a short one: two that it mixes up only share a slot, and are still told apart.
+size_t sharingHash(QStringView run) {
+    const auto *units = reinterpret_cast<const char16_t *>(run.utf16());
+    const size_t size = size_t(run.size());
+    quint64 ends = size;
+    if (size >= 4) {
+        ends ^= qFromUnaligned<quint64>(units) * 0x9E3779B97F4A7C15 ^
+                qFromUnaligned<quint64>(units + size - 4);
+    } else {
+        for (size_t index = 0; index < size; ++index)
+            ends = ends << 16 | units[index];
+    }
+    ends *= 0xFF51AFD7ED558CCD;
+    return size_t(ends ^ ends >> 32);
+}
+
 /// The string in `recent` that has the characters of `run`, which becomes it if there is none.
 template <size_t size>
 QString shared(std::array<QString, size> &recent, QStringView run) {
-    size_t hash = 0;
-    for (const QChar character : run)
-        hash = hash * 31 + character.unicode();
-    QString &slot = recent[hash % size];
+    QString &slot = recent[sharingHash(run) % size];
     // Most are found, so this is compared here rather than through QString's general equality. A
     // slot not yet filled is null, which an empty string read from the text must not become.
     if (slot.isNull() || slot.size() != run.size() ||
@@ -242,27 +258,46 @@ bool JsonParser::scanRestOfDictionary(QVariant &value) {
 }
 
 void JsonParser::takeMembers(size_t first, std::map<QString, QVariant> &members) {
+    const std::span<Member> taken = std::span(m_members).subspan(first);
+    // Keys are shared with the same keys read before, so the same keys of another object are the
+    // very same strings, and their order is known.
+    const auto sameKey = [](const QString &known, const Member &member) {
+        return known.constData() == member.key.constData() && known.size() == member.key.size();
+    };
+    const size_t start = taken.empty() ? 0 : quintptr(taken.front().key.constData()) >> 4;
+    KnownOrder &known = m_knownOrders[(start + taken.size()) % m_knownOrders.size()];
+    if (!std::ranges::equal(known.keys, taken, sameKey))
+        learnOrder(taken, known);
+    for (const quint32 index : known.kept) {
+        Member &member = taken[index];
+        members.emplace_hint(members.end(), std::move(member.key), std::move(member.value));
+    }
+    m_members.erase(m_members.begin() + qsizetype(first), m_members.end());
+}
+
+void JsonParser::learnOrder(std::span<const Member> taken, KnownOrder &known) {
     const auto keyOf = [&](quint32 index) {
-        const QString &key = m_members[first + index].key;
+        const QString &key = taken[index].key;
         return std::u16string_view(reinterpret_cast<const char16_t *>(key.constData()),
                                    size_t(key.size()));
     };
     // Sorted first, the members go in at the end of the map, where each insertion costs one
     // comparison. The order of UTF-16 units is QString's. Equal keys stay in the order of the text.
-    m_order.resize(m_members.size() - first);
-    std::iota(m_order.begin(), m_order.end(), 0);
-    std::sort(m_order.begin(), m_order.end(), [&](quint32 left, quint32 right) {
-        const int order = keyOf(left).compare(keyOf(right));
-        return order != 0 ? order < 0 : left < right;
+    std::vector<quint32> &order = known.kept;
+    order.resize(taken.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](quint32 left, quint32 right) {
+        const int compared = keyOf(left).compare(keyOf(right));
+        return compared != 0 ? compared < 0 : left < right;
     });
-    for (size_t index = 0; index < m_order.size(); ++index) {
-        // A repeated key keeps its last value.
-        if (index + 1 < m_order.size() && keyOf(m_order[index]) == keyOf(m_order[index + 1]))
-            continue;
-        Member &member = m_members[first + m_order[index]];
-        members.emplace_hint(members.end(), std::move(member.key), std::move(member.value));
-    }
-    m_members.erase(m_members.begin() + qsizetype(first), m_members.end());
+    // A repeated key keeps its last value.
+    const auto superseded =
+        std::unique(order.rbegin(), order.rend(),
+                    [&](quint32 later, quint32 earlier) { return keyOf(later) == keyOf(earlier); });
+    order.erase(order.begin(), superseded.base());
+    known.keys.clear();
+    for (const Member &member : taken)
+        known.keys.push_back(member.key);
 }
 
 bool JsonParser::scanRestOfString(QString &text, RecentStrings *recent) {

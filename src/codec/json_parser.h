@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ private:
         QString key;
         QVariant value;
     };
+    /// The order in which the members of an object with these keys go into its map: the members
+    /// by their place in the text, sorted by key, without those whose key comes again later.
+    struct KnownOrder {
+        std::vector<QString> keys;
+        std::vector<quint32> kept;
+    };
+    void learnOrder(std::span<const Member> taken, KnownOrder &known);
 
     /// What `startScanning` was given, which `m_position` points into.
     QString m_text;
@@ -98,7 +106,8 @@ private:
     // collection to the next.
     std::vector<QVariant> m_elements;
     std::vector<Member> m_members;
-    std::vector<quint32> m_order;
+    /// Of the objects read lately: those of an array mostly have the same keys, sorted only once.
+    std::array<KnownOrder, 8> m_knownOrders;
 };
 
 /// `objectWithString` of a new parser. A failure is logged with its trace.
