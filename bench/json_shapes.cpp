@@ -390,7 +390,7 @@ QByteArray indented(const QByteArray &dense, int width) {
 QList<JsonShape> indentedJsonShapes() {
     std::mt19937_64 chance(31);
     return {{"timeline, indented", indented(timeline(chance, 380, 44), 2)},
-            {"timeline as services write it", indented(japaneseTimeline(chance), 2)},
+            {kServiceTimeline, indented(japaneseTimeline(chance), 2)},
             {"catalogue, indented", indented(catalogue(chance, 11), 4)}};
 }
 

@@ -27,6 +27,9 @@ QList<JsonShape> jsonShapes();
 /// 1,250 escapes, line breaks and quotes only.
 QList<JsonShape> indentedJsonShapes();
 
+/// The name of that last timeline.
+inline const QString kServiceTimeline = QStringLiteral("timeline as services write it");
+
 /// The named files, or the shapes when none is named.
 QList<JsonShape> jsonDocuments(const QStringList &paths);
 

@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kRounds = 15;
 /// Numbers printed with more digits than they need cost the most to read exactly, and are common.
-const std::map<QString, double> kTargets = {{"coordinates of 17 digits", 1.2}};
+const std::map<QString, double> kTargets = {{"coordinates of 17 digits", 1.2},
+                                            {bench::kServiceTimeline, 1.1}};
 
 /// A copy of `value` made node by node with no more work than any parser of the text must do: each
 /// map filled in key order at its end, each list at its full size, every short string and every

@@ -58,8 +58,10 @@ void compare(const bench::JsonShape &shape) {
     std::printf("%s: decoding %.3f ms, QJsonDocument %.3f ms (%.2f ns a byte)\n",
                 qUtf8Printable(shape.name), decoding * 1e3, baseline * 1e3,
                 baseline * 1e9 / double(shape.text.size()));
+    // What a public service's timeline costs QJsonDocument is what replies cost it; the made-up
+    // shapes beside it are kept for what they stress.
     bench::reportAtLeast(shape.name + ": decoding speed to QJsonDocument's", baseline / decoding,
-                         2);
+                         shape.name == bench::kServiceTimeline ? 2.2 : 2);
 
     const QJsonDocument document = QJsonDocument::fromJson(shape.text);
     const auto [encoding, writing] = bench::bestTakingTurns(
