@@ -48,27 +48,20 @@ QVariant remade(const QVariant &value) {
 
 /// Both start from the UTF-8 bytes, as a reply arrives, and end with a tree that is freed.
 void compare(const bench::JsonShape &shape) {
-    const auto tree = codec::JsonParser().objectWithString(QString::fromUtf8(shape.text));
+    const auto tree = codec::JsonParser().objectWithUtf8(shape.text);
     if (!tree)
         qFatal("%s: the parser refuses it", qUtf8Printable(shape.name));
     const std::vector<double> best = bench::bestTakingTurns(
-        {[&] {
-             benchmark::DoNotOptimize(
-                 codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)));
-         },
-         // The floor under the parser's figure: the conversion of the text that its callers make,
-         // and the same tree made from its values and freed.
-         [&] {
-             benchmark::DoNotOptimize(QString::fromUtf8(shape.text));
-             benchmark::DoNotOptimize(remade(*tree));
-         },
+        {[&] { benchmark::DoNotOptimize(codec::JsonParser().objectWithUtf8(shape.text)); },
+         // The floor under the parser's figure: the same tree made from its values and freed.
+         [&] { benchmark::DoNotOptimize(remade(*tree)); },
          [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); }},
         kRounds);
     const double ours = best[0];
     const double making = best[1];
     const double document = best[2];
-    std::printf("%s: the parser %.2f ms, QJsonDocument %.2f ms; converting the text and making the "
-                "same tree from ready values, with no parsing: %.2fx the speed of QJsonDocument\n",
+    std::printf("%s: the parser %.2f ms, QJsonDocument %.2f ms; making the same tree from ready "
+                "values, with no parsing: %.2fx the speed of QJsonDocument\n",
                 qUtf8Printable(shape.name), ours * 1e3, document * 1e3, document / making);
     bench::reportAtLeast(shape.name + ": JSON parser's speed against QJsonDocument",
                          document / ours,
