@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kRounds = 15;
+/// Enough that each side has its best turn at a quiet moment of a busy machine.
+constexpr int kRounds = 41;
 /// Numbers printed with more digits than they need cost the most to read exactly, and are common.
 const std::map<QString, double> kTargets = {{"coordinates of 17 digits", 1.2},
                                             {bench::kServiceTimeline, 1.1}};

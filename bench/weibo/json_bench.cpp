@@ -52,9 +52,10 @@ void compare(const bench::JsonShape &shape) {
     if (!tree)
         qFatal("%s: %s", qUtf8Printable(shape.name), qUtf8Printable(tree.error().description()));
     describe(shape);
+    // Enough turns that each side has its best at a quiet moment of a busy machine.
     const auto [decoding, baseline] = bench::bestTakingTurns(
         [&] { decode(shape.text); },
-        [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); });
+        [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); }, 41);
     std::printf("%s: decoding %.3f ms, QJsonDocument %.3f ms (%.2f ns a byte)\n",
                 qUtf8Printable(shape.name), decoding * 1e3, baseline * 1e3,
                 baseline * 1e9 / double(shape.text.size()));
