@@ -70,9 +70,12 @@ void directly(const QString &path) {
 
 void bench::run(const QStringList &) {
     const QString path = support::homePath("bench.db");
-    const auto removing = [&] { QFile::remove(path); };
-    // In turns, each from no file, so that a slow spell of a busy machine falls on both.
-    const std::vector<double> best = bestTakingTurns(
-        {[&] { throughWrapper(path); }, [&] { directly(path); }}, 15, {removing, removing});
-    reportAtMost("100,000 inserts and reads: time to SQLite's own", best[0] / best[1], 1.2);
+    const auto secondsOf = [&](void (*work)(const QString &)) {
+        return seconds([&] { work(path); }, 1, [&] { QFile::remove(path); });
+    };
+    // In pairs, so that a change in the machine's load falls on both.
+    std::vector<double> ratios(15);
+    std::ranges::generate(ratios, [&] { return secondsOf(throughWrapper) / secondsOf(directly); });
+    std::ranges::sort(ratios);
+    reportAtMost("100,000 inserts and reads: time to SQLite's own", ratios[ratios.size() / 2], 1.2);
 }
