@@ -12,9 +12,11 @@
 
 namespace {
 
-constexpr int kRounds = 15;
+/// Enough that each side has its best turn at a quiet moment of a busy machine.
+constexpr int kRounds = 41;
 /// Numbers printed with more digits than they need cost the most to read exactly, and are common.
-const std::map<QString, double> kTargets = {{"coordinates of 17 digits", 1.2}};
+const std::map<QString, double> kTargets = {{"coordinates of 17 digits", 1.2},
+                                            {bench::kServiceTimeline, 1.1}};
 
 /// A copy of `value` made node by node with no more work than any parser of the text must do: each
 /// map filled in key order at its end, each list at its full size, every short string and every
@@ -47,27 +49,20 @@ QVariant remade(const QVariant &value) {
 
 /// Both start from the UTF-8 bytes, as a reply arrives, and end with a tree that is freed.
 void compare(const bench::JsonShape &shape) {
-    const auto tree = codec::JsonParser().objectWithString(QString::fromUtf8(shape.text));
+    const auto tree = codec::JsonParser().objectWithUtf8(shape.text);
     if (!tree)
         qFatal("%s: the parser refuses it", qUtf8Printable(shape.name));
     const std::vector<double> best = bench::bestTakingTurns(
-        {[&] {
-             benchmark::DoNotOptimize(
-                 codec::JsonParser().objectWithString(QString::fromUtf8(shape.text)));
-         },
-         // The floor under the parser's figure: the conversion of the text that its callers make,
-         // and the same tree made from its values and freed.
-         [&] {
-             benchmark::DoNotOptimize(QString::fromUtf8(shape.text));
-             benchmark::DoNotOptimize(remade(*tree));
-         },
+        {[&] { benchmark::DoNotOptimize(codec::JsonParser().objectWithUtf8(shape.text)); },
+         // The floor under the parser's figure: the same tree made from its values and freed.
+         [&] { benchmark::DoNotOptimize(remade(*tree)); },
          [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(shape.text)); }},
         kRounds);
     const double ours = best[0];
     const double making = best[1];
     const double document = best[2];
-    std::printf("%s: the parser %.2f ms, QJsonDocument %.2f ms; converting the text and making the "
-                "same tree from ready values, with no parsing: %.2fx the speed of QJsonDocument\n",
+    std::printf("%s: the parser %.2f ms, QJsonDocument %.2f ms; making the same tree from ready "
+                "values, with no parsing: %.2fx the speed of QJsonDocument\n",
                 qUtf8Printable(shape.name), ours * 1e3, document * 1e3, document / making);
     bench::reportAtLeast(shape.name + ": JSON parser's speed against QJsonDocument",
                          document / ours,

@@ -40,8 +40,11 @@ void bench::run(const QStringList &) {
         for (const auto &[name, baseline] : baselines) {
             const auto &tap =
                 REZuzoviSnsPlatformManager::getSocialPlatformWithName(name)->snsClickHandler;
-            const double sharing = seconds([&] { tap(nullptr, service); }, 21, support::settle);
-            const double encoding = seconds(baseline, 21);
+            // In turns, so that a slow spell of a busy machine falls on both.
+            const std::vector<double> best =
+                bestTakingTurns({[&] { tap(nullptr, service); }, baseline}, 21, {support::settle});
+            const double sharing = best[0];
+            const double encoding = best[1];
             reportAtMost(QString("tap to launch on %1 with %2, to scaling and encoding it (%3 ms)")
                              .arg(name, kind)
                              .arg(1000 * encoding, 0, 'f', 2),

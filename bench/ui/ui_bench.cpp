@@ -41,15 +41,14 @@ void measureDrag() {
 
 void measureBlur() {
     const QImage screen = support::screenshot();
-    const auto time = [&](double radius) {
-        return bench::seconds([&] { ui::applyBlur(screen, radius); }, 15);
-    };
-    const double baseline = time(2);
+    const auto blur = [&](double radius) { return [&, radius] { ui::applyBlur(screen, radius); }; };
     for (const int radius : {10, 30, 100}) {
+        // In turns, so that a slow spell of a busy machine falls on both.
+        const auto [time, baseline] = bench::bestTakingTurns(blur(radius), blur(2), 15);
         bench::reportAtMost(QString("blur of the screen at radius %1, to radius 2 (%2 ms)")
                                 .arg(radius)
                                 .arg(baseline * 1000, 0, 'f', 1),
-                            time(radius) / baseline, 1.2);
+                            time / baseline, 1.2);
     }
 }
 

@@ -171,7 +171,7 @@ void measureDownloads() {
             for (next = 0; next < kAtOnce;)
                 fetchNext();
         }),
-        3);
+        9);
     // Rates: the inverse of the times.
     bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", bare / ours, 0.8);
 }

@@ -77,15 +77,14 @@ void storing() {
     event->eventID = "tap";
     event->kvs = QVariantMap{{"screen", "main"}};
 
-    const double direct =
-        bench::seconds([&] { insertDirectly(event->toJsonString().toUtf8()); }, kRounds);
-    const double stored = bench::seconds(
+    // In turns, so that a slow spell of a busy machine falls on both.
+    const auto [stored, direct] = bench::bestTakingTurns(
         [&] {
             for (int i = 0; i < kEvents; ++i)
                 WXMetricsStore::getInstance().storeEvent(event, false);
             platform::SerialQueue::drainAll();
         },
-        kRounds);
+        [&] { insertDirectly(event->toJsonString().toUtf8()); }, kRounds);
     if (WXMetricsStore::getInstance().getStoredEventsNum() < kRounds * kEvents)
         qFatal("Events were lost");
     bench::reportAtMost("Storing 10,000 events, against SQLite directly", stored / direct, 1.5);

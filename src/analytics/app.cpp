@@ -41,7 +41,7 @@ ReportPolicy AnalyticsApp::reportPolicy() {
     qint64 policy = sharedInstance().m_reportPolicy;
     if (const auto experiment = experimentPolicy())
         policy = *experiment;
-    else if (const auto imprinted = imprintValueWithKey("report_policy"))
+    else if (const auto imprinted = imprintPropertyValueWithKey("report_policy"))
         policy = platform::integerValue(*imprinted);
     else if (AnalyticsConfig::contains(key::kOnlinePolicy))
         policy = AnalyticsConfig::integer(key::kOnlinePolicy);
@@ -62,8 +62,9 @@ ReportPolicy AnalyticsApp::verifyReportPolicy(qint64 policy) {
 double AnalyticsApp::minReportInterval() {
     const bool inTestGroup = experimentPolicy() == qint32(ReportPolicy::Interval);
     for (const auto &source :
-         {inTestGroup ? imprintValueWithKey("test_report_interval") : std::nullopt,
-          imprintValueWithKey("report_interval"), AnalyticsConfig::text(key::kOnlineInterval),
+         {inTestGroup ? imprintPropertyValueWithKey("test_report_interval") : std::nullopt,
+          imprintPropertyValueWithKey("report_interval"),
+          AnalyticsConfig::text(key::kOnlineInterval),
           AnalyticsConfig::text(key::kClientInterval)}) {
         if (!source || AnalyticsUtil::isEmptyString(*source))
             continue;
@@ -75,7 +76,7 @@ double AnalyticsApp::minReportInterval() {
 }
 
 bool AnalyticsApp::isIntegratedTestModel() {
-    const auto value = imprintValueWithKey("integrated_test");
+    const auto value = imprintPropertyValueWithKey("integrated_test");
     return value && platform::integerValue(*value) == 1;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/main_thread.h"
 #include "platform/net/url_opening.h"
 #include "platform/pictures/picture.h"
+#include "platform/quiet_warnings.h"
 #include "platform/views/window.h"
 
 #include <QApplication>
@@ -35,16 +36,17 @@ bool hasDisplay() {
 
 /// Qt aborts, with a page of advice, when the display that is named does not answer.
 std::unique_ptr<QApplication> openDisplay(int &argc, char **argv) {
-    static QStringList warnings;
-    const QtMessageHandler usual = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &, const QString &message) {
+    QStringList warnings;
+    std::unique_ptr<QApplication> application;
+    {
+        const platform::QuietWarnings quiet([&warnings](QtMsgType type, const QString &message) {
             if (type == QtFatalMsg)
                 std::_Exit(complain("cannot open the display: " +
                                     warnings.value(0, message).simplified()));
             warnings.append(message);
         });
-    auto application = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(usual);
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     std::ranges::for_each(warnings, platform::log);
     return application;
 }

@@ -3,41 +3,60 @@
 #include "codec/decimal.h"
 #include "platform/log.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <string_view>
 
 namespace codec {
 namespace {
 
-bool isDigit(char16_t character) {
+bool isDigit(char character) {
     return character >= '0' && character <= '9';
 }
 
-int hexValue(char16_t character) {
+int hexValue(char character) {
     if (isDigit(character))
         return character - '0';
     const int lower = character | 0x20;
     return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
-/// The characters from `start` that stand for themselves in a string.
-QStringView plainRun(const char16_t *start) {
-    const char16_t *end = start;
-    while (*end >= 0x20 && *end != '"' && *end != '\\')
-        ++end;
-    return {start, end};
+/// The bytes from `start` that stand for themselves in a string: all but the quote, the backslash
+/// and those below 0x20, among them the NUL at `end` that ends the text. Eight at a time, since
+/// strings are most of a reply: a subtraction sets the top bit of a byte that was below the
+/// subtrahend, and a borrow starts only at such a byte, so the lowest top bit set is the first.
+std::string_view plainRun(const char *start, const char *end) {
+    constexpr quint64 kEachByte = 0x0101010101010101;
+    const char *at = start;
+    for (; end - at >= 8; at += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(at);
+        const quint64 special =
+            ((word - kEachByte * 0x20) | ((word ^ kEachByte * '"') - kEachByte) |
+             ((word ^ kEachByte * '\\') - kEachByte)) &
+            ~word & kEachByte * 0x80;
+        if (special)
+            return {start, size_t(at + std::countr_zero(special) / 8 - start)};
+    }
+    while (uchar(*at) >= 0x20 && *at != '"' && *at != '\\')
+        ++at;
+    return {start, size_t(at - start)};
 }
 
-/// The first UTF-8 byte of the character at `position`, widened with its sign to 16 bits.
-quint16 leadingByte(const char16_t *position) {
-    if (*position < 0x80)
-        return *position;
-    const QStringView character(position, QChar::isHighSurrogate(*position) ? 2 : 1);
-    return quint16(qint8(character.toUtf8().at(0)));
+/// The first UTF-8 byte of the character at `position`, widened with its sign to 16 bits. Bytes
+/// that are not UTF-8 read as QString::fromUtf8 reads them, as U+FFFD, one for each byte.
+quint16 leadingByte(const char *position, const char *end) {
+    if (uchar(*position) < 0x80)
+        return uchar(*position);
+    const QString character = QString::fromUtf8(position, std::min<qsizetype>(4, end - position));
+    const qsizetype units = character.size() > 1 && character[0].isHighSurrogate() ? 2 : 1;
+    return quint16(qint8(QStringView(character).first(units).toUtf8().at(0)));
 }
 
 /// Makes `value` anew where it is. Moving a variant that was just made costs more than making it,
@@ -55,20 +74,46 @@ T &holding(QVariant &value) {
     return *static_cast<T *>(value.data());
 }
 
-/// The string in `recent` that has the characters of `run`, which becomes it if there is none.
-template <size_t size>
-QString shared(std::array<QString, size> &recent, QStringView run) {
-    size_t hash = 0;
-    for (const QChar character : run)
-        hash = hash * 31 + character.unicode();
-    QString &slot = recent[hash % size];
-    // Most are found, so this is compared here rather than through QString's general equality. A
-    // slot not yet filled is null, which an empty string read from the text must not become.
-    if (slot.isNull() || slot.size() != run.size() ||
-        std::memcmp(slot.constData(), run.data(), run.size() * sizeof(QChar)) != 0) {
-        slot = run.toString();
+/// Of the length and the bytes at either end, so that it costs the same for a long string as for
+/// a short one: two that it mixes up only share a slot, and are still told apart.
+size_t sharingHash(std::string_view run) {
+    const size_t size = run.size();
+    quint64 ends = size;
+    if (size >= 8) {
+        ends ^= qFromUnaligned<quint64>(run.data()) * 0x9E3779B97F4A7C15 ^
+                qFromUnaligned<quint64>(run.data() + size - 8);
+    } else {
+        for (const char byte : run)
+            ends = ends << 8 | uchar(byte);
     }
-    return slot;
+    ends *= 0xFF51AFD7ED558CCD;
+    return size_t(ends ^ ends >> 32);
+}
+
+/// The string in `recent` that has the bytes of `run`, which becomes it if there is none. `run`
+/// is no longer than a slot keeps.
+QString shared(JsonParser::RecentStrings &recent, std::string_view run) {
+    JsonParser::RecentStrings::Slot &slot = recent.slots[sharingHash(run) % recent.slots.size()];
+    // A slot not yet filled is null, which an empty string read from the text must not become.
+    if (slot.text.isNull() || slot.size != run.size() ||
+        std::memcmp(slot.bytes.data(), run.data(), run.size()) != 0) {
+        slot.text = QString::fromUtf8(run.data(), qsizetype(run.size()));
+        std::memcpy(slot.bytes.data(), run.data(), run.size());
+        slot.size = quint8(run.size());
+    }
+    return slot.text;
+}
+
+/// A number's text as the decimal arithmetic reads it. Numbers are mostly short, and widened in
+/// room of the caller's.
+template <typename Read>
+auto readWidened(std::string_view text, Read read) {
+    std::array<char16_t, 64> room;
+    if (text.size() <= room.size()) {
+        std::copy(text.begin(), text.end(), room.begin());
+        return read(QStringView(room.data(), qsizetype(text.size())));
+    }
+    return read(QStringView(QString::fromLatin1(text.data(), qsizetype(text.size()))));
 }
 
 } // namespace
@@ -89,13 +134,28 @@ std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QStri
         addError(JsonError::NoInput, "Input was 'nil'");
         return std::nullopt;
     }
-    startScanning(*text);
+    return fragmentWithUtf8(text->toUtf8());
+}
+
+std::optional<QVariant> JsonParser::objectWithUtf8(const QByteArray &text) {
+    auto value = fragmentWithUtf8(text);
+    if (!value || value->typeId() == QMetaType::QVariantMap ||
+        value->typeId() == QMetaType::QVariantList) {
+        return value;
+    }
+    addError(JsonError::NotACollection, "Valid fragment, but not JSON");
+    return std::nullopt;
+}
+
+std::optional<QVariant> JsonParser::fragmentWithUtf8(const QByteArray &text) {
+    startScanningUtf8(text);
     QVariant value;
     const bool scanned = scanValue(value);
     const bool atEnd = scanned && scanIsAtEnd();
     // A whole conversion keeps none of the caller's text.
     m_text.clear();
-    m_position = u"";
+    m_position = "";
+    m_end = m_position;
     if (!scanned)
         return std::nullopt;
     if (!atEnd) {
@@ -106,13 +166,21 @@ std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QStri
 }
 
 void JsonParser::startScanning(QString text) {
+    startScanningUtf8(text.toUtf8());
+}
+
+void JsonParser::startScanningUtf8(QByteArray text) {
     beginConversion();
     // What a failed scan left open is of no use to the next one.
     m_elements.clear();
     m_members.clear();
     m_text = std::move(text);
-    // utf16() ends in a NUL, which no scanner moves past.
-    m_position = reinterpret_cast<const char16_t *>(m_text.utf16());
+    // Bytes that Qt allocated end in a NUL, which no scanner moves past; bytes only borrowed
+    // from elsewhere are copied, to have one.
+    if (!m_text.data_ptr().isMutable())
+        m_text = QByteArray(m_text.constData(), m_text.size());
+    m_position = m_text.constData();
+    m_end = m_position + m_text.size();
 }
 
 bool JsonParser::scanIsAtEnd() {
@@ -166,24 +234,25 @@ bool JsonParser::scanValueInto(Slot slot) {
 
 bool JsonParser::scanRestOfTrue(QVariant &value) {
     remake(value, true);
-    return scanRestOfWord(u"true");
+    return scanRestOfWord("true");
 }
 
 bool JsonParser::scanRestOfFalse(QVariant &value) {
     remake(value, false);
-    return scanRestOfWord(u"false");
+    return scanRestOfWord("false");
 }
 
 bool JsonParser::scanRestOfNull(QVariant &value) {
     remake(value, QMetaType::fromType<std::nullptr_t>());
-    return scanRestOfWord(u"null");
+    return scanRestOfWord("null");
 }
 
-bool JsonParser::scanRestOfWord(std::u16string_view word) {
-    for (const char16_t character : word.substr(1)) {
+bool JsonParser::scanRestOfWord(std::string_view word) {
+    for (const char character : word.substr(1)) {
         if (!skip(character)) {
             return addError(JsonError::Syntax,
-                            QString("Expected '%1'").arg(QStringView(word.data(), word.size())));
+                            QString("Expected '%1'")
+                                .arg(QLatin1StringView(word.data(), qsizetype(word.size()))));
         }
     }
     return true;
@@ -242,47 +311,71 @@ bool JsonParser::scanRestOfDictionary(QVariant &value) {
 }
 
 void JsonParser::takeMembers(size_t first, std::map<QString, QVariant> &members) {
-    const auto keyOf = [&](quint32 index) {
-        const QString &key = m_members[first + index].key;
-        return std::u16string_view(reinterpret_cast<const char16_t *>(key.constData()),
-                                   size_t(key.size()));
+    const std::span<Member> taken = std::span(m_members).subspan(first);
+    // Keys are shared with the same keys read before, so the same keys of another object are the
+    // very same strings, and their order is known.
+    const auto sameKey = [](const QString &known, const Member &member) {
+        return known.constData() == member.key.constData() && known.size() == member.key.size();
     };
-    // Sorted first, the members go in at the end of the map, where each insertion costs one
-    // comparison. The order of UTF-16 units is QString's. Equal keys stay in the order of the text.
-    m_order.resize(m_members.size() - first);
-    std::iota(m_order.begin(), m_order.end(), 0);
-    std::sort(m_order.begin(), m_order.end(), [&](quint32 left, quint32 right) {
-        const int order = keyOf(left).compare(keyOf(right));
-        return order != 0 ? order < 0 : left < right;
-    });
-    for (size_t index = 0; index < m_order.size(); ++index) {
-        // A repeated key keeps its last value.
-        if (index + 1 < m_order.size() && keyOf(m_order[index]) == keyOf(m_order[index + 1]))
-            continue;
-        Member &member = m_members[first + m_order[index]];
+    const size_t start = taken.empty() ? 0 : quintptr(taken.front().key.constData()) >> 4;
+    KnownOrder &known = m_knownOrders[(start + taken.size()) % m_knownOrders.size()];
+    if (!std::ranges::equal(known.keys, taken, sameKey))
+        learnOrder(taken, known);
+    for (const quint32 index : known.kept) {
+        Member &member = taken[index];
         members.emplace_hint(members.end(), std::move(member.key), std::move(member.value));
     }
     m_members.erase(m_members.begin() + qsizetype(first), m_members.end());
 }
 
+void JsonParser::learnOrder(std::span<const Member> taken, KnownOrder &known) {
+    const auto keyOf = [&](quint32 index) {
+        const QString &key = taken[index].key;
+        return std::u16string_view(reinterpret_cast<const char16_t *>(key.constData()),
+                                   size_t(key.size()));
+    };
+    // Sorted first, the members go in at the end of the map, where each insertion costs one
+    // comparison. The order of UTF-16 units is QString's. Equal keys stay in the order of the text.
+    std::vector<quint32> &order = known.kept;
+    order.resize(taken.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](quint32 left, quint32 right) {
+        const int compared = keyOf(left).compare(keyOf(right));
+        return compared != 0 ? compared < 0 : left < right;
+    });
+    // A repeated key keeps its last value.
+    const auto superseded =
+        std::unique(order.rbegin(), order.rend(),
+                    [&](quint32 later, quint32 earlier) { return keyOf(later) == keyOf(earlier); });
+    order.erase(order.begin(), superseded.base());
+    known.keys.clear();
+    for (const Member &member : taken)
+        known.keys.push_back(member.key);
+}
+
 bool JsonParser::scanRestOfString(QString &text, RecentStrings *recent) {
     m_unescaped.clear();
     for (;;) {
-        const QStringView run = plainRun(m_position);
+        const std::string_view run = plainRun(m_position, m_end);
         m_position += run.size();
         if (m_unescaped.empty() && skip('"')) {
-            text = recent && run.size() <= recent->longest ? shared(recent->slots, run)
-                                                           : run.toString();
+            text = recent && run.size() <= recent->longest
+                       ? shared(*recent, run)
+                       : QString::fromUtf8(run.data(), qsizetype(run.size()));
             return true;
         }
-        m_unescaped.append(run.utf16(), run.size());
+        // Each run ends before an ASCII byte, so its bytes read alone as they read in the text.
+        const QString decoded = QString::fromUtf8(run.data(), qsizetype(run.size()));
+        m_unescaped.append(reinterpret_cast<const char16_t *>(decoded.utf16()),
+                           size_t(decoded.size()));
         if (skip('"')) {
             text = QStringView(m_unescaped).toString();
             return true;
         }
         if (!skip('\\')) {
-            return addError(JsonError::UnescapedControl,
-                            QString::asprintf("Unescaped control character '0x%x'", *m_position));
+            return addError(
+                JsonError::UnescapedControl,
+                QString::asprintf("Unescaped control character '0x%x'", uint(uchar(*m_position))));
         }
         if (!scanEscape())
             return false;
@@ -292,7 +385,7 @@ bool JsonParser::scanRestOfString(QString &text, RecentStrings *recent) {
 }
 
 bool JsonParser::scanEscape() {
-    constexpr std::u16string_view letters = u"\"\\/bfnrt";
+    constexpr std::string_view letters = "\"\\/bfnrt";
     constexpr std::u16string_view meanings = u"\"\\/\b\f\n\r\t";
 
     if (skip('u'))
@@ -301,7 +394,7 @@ bool JsonParser::scanEscape() {
     const size_t index = letters.find(*m_position);
     if (index == letters.npos) {
         return addError(JsonError::BadEscape, QString::asprintf("Illegal escape sequence '0x%x'",
-                                                                leadingByte(m_position)));
+                                                                leadingByte(m_position, m_end)));
     }
     m_unescaped += meanings[index];
     ++m_position;
@@ -349,14 +442,14 @@ bool JsonParser::scanHexQuad(char16_t &unit) {
 }
 
 bool JsonParser::scanNumber(QVariant &value) {
-    const char16_t *const start = m_position;
+    const char *const start = m_position;
     const bool negative = skip('-');
-    const char16_t *const firstDigit = m_position;
+    const char *const firstDigit = m_position;
     if (*m_position == '0' && isDigit(m_position[1]))
         return addError(JsonError::BadNumber, "Leading 0 disallowed in number");
     if (!skipDigits())
         return addError(JsonError::BadNumber, "No digits after initial minus");
-    const std::u16string_view digits(firstDigit, m_position);
+    const std::string_view digits(firstDigit, size_t(m_position - firstDigit));
 
     const bool fraction = skip('.');
     if (fraction && !skipDigits())
@@ -373,12 +466,13 @@ bool JsonParser::scanNumber(QVariant &value) {
     if (m_position == firstDigit + digits.size() &&
         digits.size() <= size_t(std::numeric_limits<qint64>::digits10)) {
         qint64 whole = 0;
-        for (const char16_t digit : digits)
+        for (const char digit : digits)
             whole = whole * 10 + (digit - '0');
         remake(value, negative ? -whole : whole);
         return true;
     }
-    const auto number = numberValue(QStringView(start, m_position));
+    const auto number = readWidened({start, size_t(m_position - start)},
+                                    [](QStringView text) { return numberValue(text); });
     if (!number)
         return addError(JsonError::BadNumber, "Failed creating decimal instance");
     std::visit(
@@ -393,13 +487,13 @@ bool JsonParser::scanNumber(QVariant &value) {
 }
 
 bool JsonParser::skipDigits() {
-    const char16_t *const start = m_position;
+    const char *const start = m_position;
     while (isDigit(*m_position))
         ++m_position;
     return m_position != start;
 }
 
-bool JsonParser::commaTrails(char16_t closer) {
+bool JsonParser::commaTrails(char closer) {
     skipWhitespace();
     if (!skip(','))
         return false;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,18 @@ namespace codec {
 
 /// Reads JSON, and says in its error trace why it could not. Objects become `QVariantMap`, arrays
 /// `QVariantList`, numbers what `decimalNumber` makes of them, and null a `QVariant` that holds
-/// `nullptr`. The comma between two elements may be left out, and a NUL ends the text.
+/// `nullptr`. The comma between two elements may be left out, and a NUL ends the text. It reads
+/// the text's UTF-8 bytes, as they come from a file or a reply; a string is made once, from its
+/// bytes, with what `QString::fromUtf8` puts in place of bytes that are not UTF-8.
 class JsonParser : public JsonBase {
 public:
     /// An object or an array.
     std::optional<QVariant> objectWithString(const std::optional<QString> &text);
     /// Any value.
     std::optional<QVariant> fragmentWithString(const std::optional<QString> &text);
+    /// The same from UTF-8, without making the whole text UTF-16 first.
+    std::optional<QVariant> objectWithUtf8(const QByteArray &text);
+    std::optional<QVariant> fragmentWithUtf8(const QByteArray &text);
 
     // The steps of a conversion, for a caller that reads a text a piece at a time. Each scans from
     // where the one before it stopped, adds to the error trace when it fails, and leaves the place
@@ -34,11 +40,18 @@ public:
     bool scanRestOfNull(QVariant &value);
     bool scanRestOfArray(QVariant &value);
     bool scanRestOfDictionary(QVariant &value);
-    /// Strings that were read lately, by a hash of their characters.
+    /// Strings that were read lately, by a hash of their bytes.
     struct RecentStrings {
+        /// The most bytes that a slot keeps.
+        static constexpr size_t kRoom = 64;
+        struct Slot {
+            QString text;
+            std::array<char, kRoom> bytes;
+            quint8 size = 0;
+        };
         /// Longer strings are seldom repeated, and are not worth the look-up.
-        qsizetype longest;
-        std::array<QString, 64> slots;
+        size_t longest;
+        std::array<Slot, 64> slots;
     };
     /// A string without escapes is shared with an equal one in `recent`, or else put there.
     bool scanRestOfString(QString &text, RecentStrings *recent = nullptr);
@@ -51,11 +64,12 @@ public:
     bool scanIsAtEnd();
 
 private:
+    void startScanningUtf8(QByteArray text);
     /// Scans a value into `slot()`, the place in the scratch room that it is to have.
     template <typename Slot>
     bool scanValueInto(Slot slot);
     /// The letters of `word` after its first.
-    bool scanRestOfWord(std::u16string_view word);
+    bool scanRestOfWord(std::string_view word);
     bool scanEscape();
     /// Appends the character of a unicode escape to `m_unescaped`.
     bool appendUnicodeChar();
@@ -66,14 +80,14 @@ private:
             ++m_position;
     }
     bool skipDigits();
-    bool skip(char16_t character) {
+    bool skip(char character) {
         if (*m_position != character)
             return false;
         ++m_position;
         return true;
     }
     /// Skips the comma after an element, if there is one; whether `closer` comes right after it.
-    bool commaTrails(char16_t closer);
+    bool commaTrails(char closer);
 
     /// Makes `members` from `m_members` past `first`, and takes them off.
     void takeMembers(size_t first, std::map<QString, QVariant> &members);
@@ -82,15 +96,24 @@ private:
         QString key;
         QVariant value;
     };
+    /// The order in which the members of an object with these keys go into its map: the members
+    /// by their place in the text, sorted by key, without those whose key comes again later.
+    struct KnownOrder {
+        std::vector<QString> keys;
+        std::vector<quint32> kept;
+    };
+    void learnOrder(std::span<const Member> taken, KnownOrder &known);
 
-    /// What `startScanning` was given, which `m_position` points into.
-    QString m_text;
+    /// What `startScanning` was given, in UTF-8, which `m_position` points into.
+    QByteArray m_text;
     /// Before any text is given, the scanners find its end.
-    const char16_t *m_position = u"";
+    const char *m_position = "";
+    /// The NUL behind the text; a NUL before it ends the text too.
+    const char *m_end = m_position;
     /// A string with escapes grows here, so that its own copy is allocated once.
     std::u16string m_unescaped;
     /// The objects of an array mostly repeat their keys, which can then share one copy.
-    RecentStrings m_recentKeys{std::numeric_limits<qsizetype>::max(), {}};
+    RecentStrings m_recentKeys{RecentStrings::kRoom, {}};
     /// And many of their values, such as kinds, colours and places.
     RecentStrings m_recentValues{32, {}};
     // The elements and members of the open arrays and objects, innermost last. Each collection is
@@ -98,7 +121,8 @@ private:
     // collection to the next.
     std::vector<QVariant> m_elements;
     std::vector<Member> m_members;
-    std::vector<quint32> m_order;
+    /// Of the objects read lately: those of an array mostly have the same keys, sorted only once.
+    std::array<KnownOrder, 8> m_knownOrders;
 };
 
 /// `objectWithString` of a new parser. A failure is logged with its trace.

@@ -76,16 +76,7 @@ void report(const QString &platformName, const platform::Result<void> &outcome) 
                       " account: " + outcome.error().description());
 }
 
-} // namespace
-
-const QMap<QString, Account> &REZuzoviAccountManager::socialAccountDictionary() {
-    return accounts();
-}
-
-void REZuzoviAccountManager::setSnsAccount(const Account &account) {
-    const QString &name = account.platformName;
-    accounts().insert(name, account);
-
+void save(const QString &name, const Account &account) {
     QVariantMap values = toMap(account, kOpenFields);
     platform::insertIfPresent(values, kExpirationKey, account.expirationDate);
     QVariantMap stored = storedAccounts();
@@ -96,12 +87,50 @@ void REZuzoviAccountManager::setSnsAccount(const Account &account) {
     }));
 }
 
-void REZuzoviAccountManager::removeSnsAccount(const QString &platformName) {
-    accounts().remove(platformName);
+void forget(const QString &name) {
     QVariantMap stored = storedAccounts();
-    stored.remove(platformName);
-    report(platformName, store(stored));
-    report(platformName, platform::removeSecret(kKeychainService, platformName));
+    stored.remove(name);
+    report(name, store(stored));
+    report(name, platform::removeSecret(kKeychainService, name));
+}
+
+} // namespace
+
+ZOZOdodAzedevo &ZOZOdodAzedevo::shareInstance() {
+    static auto *store = new ZOZOdodAzedevo;
+    return *store;
+}
+
+const QMap<QString, Account> &ZOZOdodAzedevo::snsAccountDictionary() const {
+    return accounts();
+}
+
+void ZOZOdodAzedevo::setSnsAccountDictionary(const QMap<QString, Account> &changed) {
+    const QMap<QString, Account> before = std::exchange(accounts(), changed);
+    for (const QString &name : before.keys()) {
+        if (!changed.contains(name))
+            forget(name);
+    }
+    for (const auto &[name, account] : changed.asKeyValueRange()) {
+        if (before.value(name) != account || !before.contains(name))
+            save(name, account);
+    }
+}
+
+const QMap<QString, Account> &REZuzoviAccountManager::socialAccountDictionary() {
+    return ZOZOdodAzedevo::shareInstance().snsAccountDictionary();
+}
+
+void REZuzoviAccountManager::setSnsAccount(const Account &account) {
+    QMap<QString, Account> changed = socialAccountDictionary();
+    changed.insert(account.platformName, account);
+    ZOZOdodAzedevo::shareInstance().setSnsAccountDictionary(changed);
+}
+
+void REZuzoviAccountManager::removeSnsAccount(const QString &platformName) {
+    QMap<QString, Account> changed = socialAccountDictionary();
+    changed.remove(platformName);
+    ZOZOdodAzedevo::shareInstance().setSnsAccountDictionary(changed);
 }
 
 } // namespace share

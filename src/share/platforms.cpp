@@ -1,19 +1,21 @@
 #include "share/platforms.h"
 
+#include "share/oauth_page.h"
 #include "share/sns_handler.h"
 #include "share/ui_helper.h"
 
 namespace share {
 namespace {
 
-// The platforms that no adapter serves need the share service, which does not exist here.
+// The platforms that no adapter serves are shared to through the share service, which nothing here
+// speaks to but the framework's web login.
 void refuseShare(const QString &name, const Service &service) {
     REZuzoviSnsPlatformManager::getSocialPlatformWithName(name)->shareStatus = ShareStatus::Share;
     REZuzoviSnsHandler &handler = REZuzoviSnsHandler::shareInstance();
     handler.postOpWithSnsName(name);
     handler.handleClickHandler(service, name);
     const QString message = localized("platform_unavailable", "该平台暂不可用");
-    showToast(message);
+    REZuzoviToast::makeText(message).show();
     handler.handleUIDelegate(service->socialUIDelegate, name, kFailure, message,
                              serviceUnavailable());
 }
@@ -30,6 +32,8 @@ void login(const QString &name, views::ViewController *controller, const Complet
         (alwaysAdapter || (adapter->isClientInstall(name) && adapter->checkUrlSchema()))) {
         handler.setCurrentSnsHandler(adapter);
         adapter->loginWithController(controller, completion, name);
+    } else if (platform.haveWebViewAuth &&
+               REZuzoviOauthController::presentFor(platform, controller, completion)) {
     } else if (completion) {
         completion(loginEntity(kLoginFailed, "login failed."));
     }

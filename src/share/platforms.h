@@ -67,7 +67,7 @@ public:
     void setSnsPlatformNames(const QStringList &names) { m_names = names; }
 
     /// Gives the platform the framework's own login, which goes to its `socialLoginDelegate` if
-    /// that can take it, and otherwise fails.
+    /// that can take it, else to the platform's web page if it has one, and otherwise fails.
     static void makeLoginHandlerWithPlatform(REZuzoviSnsPlatform &platform);
 
 private:

@@ -10,6 +10,8 @@ namespace share {
 /// The values of `responseCode` that are ours. Any other is a platform's own, passed through.
 constexpr qint64 kSuccess = 200;
 constexpr qint64 kLoginFailed = 510;
+/// A web login that named no account.
+constexpr qint64 kNoUserId = 5020;
 constexpr qint64 kFailure = 5051;
 constexpr qint64 kCancelled = 5052;
 

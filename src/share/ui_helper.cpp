@@ -25,8 +25,9 @@ platform::ConsoleLog &shareLog() {
     return *log;
 }
 
-void showToast(const QString &text) {
+void REZuzoviToast::show() const {
     constexpr double kSeconds = 2;
+    const QString &text = m_text;
     if (g_toast)
         g_toast->remove();
     auto *toast = new Overlay(WindowLevel::Alert);

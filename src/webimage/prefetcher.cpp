@@ -68,8 +68,13 @@ void WebImagePrefetcher::startPrefetchingAtIndex(qsizetype index) {
 }
 
 void WebImagePrefetcher::reportStatus() {
-    if (m_batch)
-        finish(*m_batch);
+    tellDelegate(status());
+}
+
+void WebImagePrefetcher::tellDelegate(const Status &status) {
+    if (const auto told = delegate.lock(); told && told->didFinishWithTotalCount)
+        told->didFinishWithTotalCount(status.urls.size() - status.skippedCount,
+                                      status.skippedCount);
 }
 
 void WebImagePrefetcher::startNext(const BatchPointer &batch) {
@@ -126,10 +131,11 @@ void WebImagePrefetcher::didLoad(const BatchPointer &batch, const LoadResult &re
 void WebImagePrefetcher::finish(Batch &batch) {
     const Completion completed = std::exchange(batch.completed, nullptr);
     batch.progress = nullptr;
-    if (const auto told = delegate.lock(); told && told->didFinishWithTotalCount)
-        told->didFinishWithTotalCount(batch.urls.size() - batch.skippedCount, batch.skippedCount);
+    // The delegate may destroy the prefetcher, and with it the batch.
+    const Status status = batch;
+    tellDelegate(status);
     if (completed)
-        completed(batch.finishedCount, batch.skippedCount);
+        completed(status.finishedCount, status.skippedCount);
 }
 
 } // namespace webimage

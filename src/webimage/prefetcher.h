@@ -33,7 +33,8 @@ public:
     void cancelPrefetching();
     /// Loads the batch's URL at `index`, and counts it as requested; nothing past the batch's end.
     void startPrefetchingAtIndex(qsizetype index);
-    /// Tells the delegate and the batch's completion how the batch went.
+    /// Tells the delegate how the batch stands, as at its end; the batch goes on, and its
+    /// completion is called when it ends.
     void reportStatus();
 
     /// The shared downloader's limit, and so that of every download in the process.
@@ -66,6 +67,7 @@ private:
     void startNextSoon(const BatchPointer &batch);
     void didLoad(const BatchPointer &batch, const LoadResult &result);
     void finish(Batch &batch);
+    void tellDelegate(const Status &status);
 
     std::shared_ptr<WebImageManager> m_manager = std::make_shared<WebImageManager>();
     BatchPointer m_batch;

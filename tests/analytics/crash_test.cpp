@@ -1,5 +1,8 @@
 #include "log_service.h"
 
+#include "analytics/core/crash_capture.h"
+#include "analytics/core/crash_hooks.h"
+#include "analytics/util.h"
 #include "platform/storage/files.h"
 #include "platform/storage/user_defaults.h"
 
@@ -112,11 +115,65 @@ TEST_F(Crashes, ASignalInTheBackgroundAddsNoSession) {
     EXPECT_EQ(entry.sessions.size(), 1u);
 }
 
+TEST_F(Crashes, TheCrashPathByNameSavesOnceAndLeavesTheNextCrashToTheSystem) {
+    EXPECT_EQ(RudorUncaughtExceptionHandler::signals().value(SIGSEGV), "SIGSEGV");
+    EXPECT_EQ(RudorUncaughtExceptionHandler::signals().value(SIGTRAP), "SIGTRAP");
+    ASSERT_EQ(kKilledBy + SIGSEGV, crashIn([] {
+                  RudorUncaughtExceptionHandler().handleException(
+                      {{kCrashReasonKey, "by hand"},
+                       {kCrashStackKey, RudorUncaughtExceptionHandler::backtrace()}});
+                  std::raise(SIGSEGV);
+              }));
+    const auto entry = relaunch();
+    ASSERT_EQ(errorsOf(entry).size(), 1);
+    EXPECT_PRED2(isReportOf, "by hand", errorsOf(entry)[0]);
+}
+
 TEST_F(Crashes, ThoseOfAnotherVersionAreDropped) {
     ASSERT_EQ(kKilledBy + SIGABRT, crashIn(throwUncaught));
     Analytics::setAppVersion("18");
     const auto entry = relaunch();
     EXPECT_TRUE(errorsOf(entry).isEmpty());
+    EXPECT_EQ(entry.sessions.size(), 1u);
+}
+
+// An update that crashes before its first session has taken in the cache still leaves the crash
+// of the version before it out.
+TEST_F(Crashes, OneOfTheUpdateBeforeItsFirstSessionLeavesTheOlderOneOut) {
+    const int before = crashIn(throwUncaught);
+    const int after = support::inEarlierLaunch([] {
+        const rlimit noCore{};
+        setrlimit(RLIMIT_CORE, &noCore);
+        Analytics::setAppVersion("18");
+        Analytics::startWithAppkey(kAppKey);
+        try {
+            throw std::runtime_error("after the update");
+        } catch (...) {
+            std::terminate();
+        }
+    });
+    ASSERT_EQ(before, kKilledBy + SIGABRT);
+    ASSERT_EQ(after, kKilledBy + SIGABRT);
+    Analytics::setAppVersion("18");
+    const auto entry = relaunch();
+    ASSERT_EQ(errorsOf(entry).size(), 1);
+    EXPECT_PRED2(isReportOf, "after the update", errorsOf(entry)[0]);
+}
+
+// With reports off the crash path records nothing, but the version is still stored first and the
+// session still ends with what it holds.
+TEST_F(Crashes, WithReportsOffACrashSavedByNameStoresOnlyTheVersion) {
+    launch();
+    Analytics::setLogEnabled(true);
+    Analytics::event("kept");
+    const support::LogCapture log;
+    CrashCapture::sharedInstance().saveCrashInfo({{"reason", "r"}});
+    EXPECT_FALSE(log.contains("Read binary image info failed!"));
+    EXPECT_EQ(platform::UserDefaults::standard().value("RDAppVersion"),
+              AnalyticsUtil::appVersionString());
+    const auto entry = nextEntry();
+    EXPECT_TRUE(errorsOf(entry).isEmpty());
+    EXPECT_EQ(eventNames(entry), "kept");
     EXPECT_EQ(entry.sessions.size(), 1u);
 }
 

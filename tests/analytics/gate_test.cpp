@@ -170,6 +170,12 @@ TEST_F(Gate, LatencyStaysBelowItsCeilingAndOutOfTheSamplesRange) {
     steer({{"latent", "0"}});
     EXPECT_EQ(latency(1, 19), 0);
 
+    // Without a signature the seed is the least of the range, so that a draw up to it cannot wrap
+    // round to billions of seconds.
+    platform::UserDefaults::standard().remove("rdSignature");
+    EXPECT_EQ(AnalyticsJob::latencySeed(), 128u);
+    EXPECT_EQ(latency(1000, 1000), 128);
+
     // The seed is 0x12 with the top bit set.
     platform::UserDefaults::standard().set("rdSignature", QByteArray(32, '\x21'));
     EXPECT_EQ(latency(1000, 18), 146);

@@ -136,5 +136,20 @@ TEST_F(Identities, OneThatKeepsChangingIsGivenUp) {
     EXPECT_EQ(IdTracking().record().journals.get()->first().domain.value(), "idfv");
 }
 
+TEST_F(Identities, WrittenAfreshTheyForgetTheirHistory) {
+    wire::WireIdTracking stored;
+    stored.snapshots.edit() = {{"oid", {"other", 1, 5}}};
+    defaults().set("rdIDTracking", wire::toBytes(stored));
+    IdTracking tracking;
+    ASSERT_EQ(tracking.record().snapshots.get()->value("oid").version.value(), 6);
+
+    tracking.writeIdTracking();
+    for (const auto &journal : *tracking.record().journals.get())
+        EXPECT_FALSE(journal.old_id.isSet()) << journal.domain.get()->toStdString();
+    EXPECT_EQ(tracking.record().snapshots.get()->value("oid").version.value(), 1);
+    tracking.buildIdTracking();
+    EXPECT_EQ(tracking.record().snapshots.get()->value("oid").version.value(), 1);
+}
+
 } // namespace
 } // namespace analytics

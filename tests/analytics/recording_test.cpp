@@ -1,5 +1,9 @@
 #include "log_service.h"
 
+#include "analytics/config.h"
+#include "analytics/core/internal.h"
+#include "analytics/core/record_cache.h"
+#include "analytics/core/session.h"
 #include "platform/application/lifecycle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/keyed_archive.h"
@@ -7,6 +11,7 @@
 
 #include <QFile>
 
+#include <csignal>
 #include <thread>
 
 namespace analytics {
@@ -232,6 +237,60 @@ TEST_F(Sessions, ADamagedCacheCostsOnlyWhatIsDamaged) {
     EXPECT_EQ(nextEntry().sessions.size(), 1u);
 }
 
+TEST_F(Sessions, TheCacheFileHoldsWhatIsUnsentOnceAndNothingSent) {
+    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    launch();
+    Analytics::event("held");
+    support::settle();
+    ASSERT_TRUE(core.archiveCacheToFile());
+    ASSERT_TRUE(core.archiveCacheToFile());
+    EXPECT_EQ(readRecordCache(cachePath()).events.size(), 1);
+    resign();
+    // Now the file alone has it.
+    ASSERT_TRUE(core.archiveCacheToFile());
+    activate();
+    EXPECT_EQ(eventNames(lastUpload().entry), "held");
+
+    Analytics::event("sent");
+    support::settle();
+    ASSERT_TRUE(core.archiveCacheToFile());
+    core.generateEnvelopeFile();
+    EXPECT_FALSE(QFile::exists(cachePath()));
+    ASSERT_TRUE(core.archiveCacheToFile());
+    EXPECT_FALSE(QFile::exists(cachePath()));
+}
+
+// A kill right after a write of the cache file, or right after the envelope that took its records,
+// leaves each record to the next launch once.
+TEST_F(Sessions, AKillAfterTheCacheIsWrittenOrSentOnLosesAndRepeatsNothing) {
+    for (const bool enveloped : {false, true}) {
+        const int status = support::inEarlierLaunch([&] {
+            support::setNetwork("none");
+            Analytics::startWithAppkey(kAppKey);
+            activate();
+            Analytics::event(enveloped ? "enveloped" : "cached");
+            support::settle();
+            AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+            EXPECT_TRUE(core.archiveCacheToFile());
+            EXPECT_TRUE(core.archiveCacheToFile());
+            if (enveloped)
+                core.generateEnvelopeFile();
+            std::raise(SIGKILL);
+        });
+        // A later launch passes over the earlier ones, which then answer 0.
+        if (status != 0) {
+            ASSERT_EQ(status, 128 + SIGKILL);
+        }
+    }
+    launch();
+    QStringList sent;
+    for (const auto &request : m_primary.requests()) {
+        if (const std::string names = eventNames(openEnvelope(request.body).entry); !names.empty())
+            sent << QString::fromStdString(names);
+    }
+    EXPECT_EQ(sent.join(';'), "cached,enveloped");
+}
+
 TEST_F(Sessions, RecordsSurviveACacheThatCannotBeWritten) {
     launch();
     Analytics::event("kept");
@@ -271,6 +330,16 @@ TEST_F(Sessions, AChangeOfUserSplitsTheOpenSession) {
     EXPECT_EQ(after.active_user.puid, user.toStdString());
     EXPECT_NE(before.sessions.at(0).id, after.sessions.at(0).id);
     EXPECT_FALSE(nextEntry().__isset.active_user);
+}
+
+TEST_F(Sessions, OnlyTheProfileCallsNameAnEmptyProviderAdHoc) {
+    launch();
+    AnalyticsSession::signInPUID("plain", "");
+    support::settle();
+    EXPECT_EQ(AnalyticsConfig::text(key::kProfileProvider), "");
+    AnalyticsSession::profileSignInPUID("profile", "");
+    support::settle();
+    EXPECT_EQ(AnalyticsConfig::text(key::kProfileProvider), "_adhoc");
 }
 
 TEST_F(Sessions, SigningInAfterTheSessionHasEndedAddsNone) {

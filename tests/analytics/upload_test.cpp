@@ -3,12 +3,14 @@
 #include "analytics/core/work_dispatch.h"
 #include "analytics/thrift/coding.h"
 #include "analytics/upload/envelope.h"
+#include "analytics/upload/worker.h"
 #include "platform/application/lifecycle.h"
 #include "platform/clock.h"
 #include "platform/data/digest.h"
 #include "platform/data/json.h"
 #include "platform/device.h"
 #include "platform/random.h"
+#include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "platform/storage/user_defaults.h"
 
@@ -232,6 +234,25 @@ TEST_F(Uploads, WithBothHostsDownNothingIsLost) {
     EXPECT_EQ(entry.client_stats.failed_requests, 4);
 }
 
+TEST_F(Uploads, AFileGoesToTheAddressItIsGivenAndStaysUntilAnswered) {
+    launch();
+    const QString path = folder() + "/by_hand";
+    ASSERT_TRUE(platform::writeFile(path, m_primary.requests().value(0).body));
+    const QString address = platform::serviceAddress("analytics/secondary", "/app_logs");
+    AnalyticsWorker worker;
+    for (const auto &[reply, answered] : {std::pair(Reply{503}, false), {replyOf(1), true}}) {
+        m_secondary.answer("/app_logs", reply);
+        std::optional<bool> result;
+        worker.postDataToServer(address, path, [&](bool done) { result = done; });
+        ASSERT_TRUE(support::waitUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, answered);
+        EXPECT_EQ(QFile::exists(path), !answered);
+    }
+    const auto request = m_secondary.requests().last();
+    EXPECT_EQ(request.headers.value("Msg-Type"), "envelope");
+    EXPECT_EQ(request.body, m_primary.requests().value(0).body);
+}
+
 TEST_F(Uploads, FilesAreTrimmedBySizeAgeCountAndDamageAndSentOldestFirst) {
     const auto plant = [](const QString &name, const QByteArray &bytes, qint64 age) {
         QFile file(folder() + '/' + name);
@@ -261,9 +282,13 @@ TEST_F(Uploads, FilesAreTrimmedBySizeAgeCountAndDamageAndSentOldestFirst) {
     plant("old_envelope.log", envelopeOf(31), 14 * 86'400);
     plant("cut_envelope.log", envelopeOf(32).chopped(1), 1);
     plant("noise_envelope.log", QByteArray(40, '\x7F'), 2);
+    // One byte below the size at which a file is deleted.
+    const QByteArray largest = envelopeOf(262'143 - envelopeOf(0).size());
+    plant("largest_envelope.log", largest, 14 * 86'400 - 1);
     activate();
-    ASSERT_EQ(uploadCount(), 11);
-    EXPECT_EQ(m_primary.requests().last().body, envelopeOf(31));
+    ASSERT_EQ(uploadCount(), 12);
+    EXPECT_EQ(m_primary.requests()[10].body, envelopeOf(31));
+    EXPECT_EQ(m_primary.requests()[11].body, largest);
     EXPECT_TRUE(waitingEnvelopes().isEmpty());
     EXPECT_TRUE(QFile::exists(folder() + "/other_envelope.log.bak"));
 }

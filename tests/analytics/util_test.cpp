@@ -1,5 +1,6 @@
 #include "analytics/util.h"
 
+#include "analytics/upload/job.h"
 #include "analytics/upload/utility.h"
 #include "platform/clock.h"
 #include "support/environment.h"
@@ -165,6 +166,26 @@ TEST(Files, MadeFoundListedSortedAndRemoved) {
     Files::removeFile(folder + "/a");
     Files::removeFile(folder + "/missing");
     EXPECT_EQ(Files::itemsInAbsDir(folder), QStringList{folder + "/b"});
+
+    // Envelopes are listed as the folder has them, and sent oldest first.
+    const double now = platform::now();
+    for (const auto &[name, age] : {std::pair("1_envelope.log", 10),
+                                    {"2_envelope.log", 20},
+                                    {"3_envelope.log.old", 30},
+                                    {".4_envelope.log", 40}}) {
+        QFile file(Files::rudorDirectory() + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(20, 'e')) == 20 &&
+                    file.flush());
+        file.setFileTime(QDateTime::fromSecsSinceEpoch(qint64(now) - age),
+                         QFileDevice::FileModificationTime);
+    }
+    QStringList listed;
+    for (const QFileInfo &file : Files::envelopeFiles())
+        listed << file.fileName();
+    EXPECT_EQ(listed, (QStringList{"1_envelope.log", "2_envelope.log"}));
+    EXPECT_EQ(AnalyticsJob::validateEnvelopeFiles(),
+              (QStringList{Files::rudorDirectory() + "/2_envelope.log",
+                           Files::rudorDirectory() + "/1_envelope.log"}));
 
     EXPECT_EQ(Files::generateEnvelopeFileNameWithTS("12"),
               Files::rudorDirectory() + "/12_envelope.log");

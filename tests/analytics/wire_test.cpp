@@ -1,6 +1,7 @@
 #include "analytics/thrift/archiving.h"
 #include "analytics/thrift/description.h"
 #include "analytics/thrift/log_entry_records.h"
+#include "analytics/upload/log_entry_builder.h"
 
 #include "support/environment.h"
 
@@ -20,6 +21,30 @@ WireLogEntry sampleEntry() {
     entry.sessions.edit().emplaceBack().locations.edit() << WireLocation{1.5, 2.5, 3};
     entry.group_info.edit() = {{"RPT", -2}};
     return entry;
+}
+
+TEST(Wire, MessagesGatherASessionsEventsAndGiveEachErrorItsOwn) {
+    Records records;
+    records.add(EventRecord{{1, "s1"}, "first"});
+    records.add(EventRecord{{2, "s2"}, "second"});
+    records.add(ErrorRecord{{3, "s1"}, "broke"});
+    records.add(EkvRecord{{4, "s1"}, "valued", {}, {{"n", 7}}});
+    records.add(EkvRecord{{5, "s2"}, "game", {}, {}, 0, true});
+
+    const QList<WireInstantMsg> messages = buildInstantMessages(records);
+    ASSERT_EQ(messages.size(), 3);
+    const auto names = [](const WireInstantMsg &message) {
+        QStringList names;
+        for (const WireEvent &event : message.events.value().value_or(QList<WireEvent>()))
+            names << *event.name.get();
+        return names;
+    };
+    EXPECT_EQ(*messages[0].id.get(), "s1");
+    EXPECT_EQ(names(messages[0]), QStringList{"first"});
+    EXPECT_EQ(names(messages[1]), QStringList{"second"});
+    EXPECT_EQ(*messages[2].errors.get()->at(0).context.get(), "broke");
+    EXPECT_EQ(names(messages[2]), QStringList{"valued"});
+    EXPECT_EQ(messages[2].events.get()->at(0).properties.get()->value("n").long_value.value(), 7);
 }
 
 TEST(Wire, WritesOnlyWhatIsSetAndPresent) {

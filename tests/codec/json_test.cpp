@@ -319,6 +319,33 @@ TEST(JsonParser, NumbersReadAsStrtodReadsThemInTheCLocale) {
             ASSERT_EQ(std::bit_cast<quint64>(number->toDouble()), std::bit_cast<quint64>(expected))
                 << text;
         }
+        // Whole and within 64 bits, it is an integer; else a double when that prints back as the
+        // same digits, and a decimal number when it would lose one.
+        const auto shortestDigits = [&] {
+            char printed[64];
+            const char *const end = std::to_chars(printed, std::end(printed), std::abs(expected),
+                                                  std::chars_format::scientific)
+                                        .ptr;
+            const char *const marker = std::find(static_cast<const char *>(printed), end, 'e');
+            std::string shortest;
+            for (const char *character = printed; character != marker; ++character) {
+                if (*character != '.')
+                    shortest += *character;
+            }
+            const int lastExponent =
+                std::stoi(std::string(marker + 1, end)) - int(shortest.size()) + 1;
+            return std::pair(shortest, lastExponent);
+        };
+        const bool whole =
+            kept.empty() || (keptExponent >= 0 && kept.size() + size_t(keptExponent) <= 19 &&
+                             std::stoull(plainly(false, kept, keptExponent)) <=
+                                 quint64(std::numeric_limits<qint64>::max()) + negative);
+        const char *const type =
+            whole ? "qlonglong"
+            : kept.size() <= 17 && shortestDigits() == std::pair(kept, keptExponent)
+                ? "double"
+                : "codec::Decimal";
+        ASSERT_STREQ(number->typeName(), type) << text;
         // And a number that is not a double is its digits, as many as a decimal number keeps.
         if (number->typeId() != QMetaType::Double) {
             ASSERT_EQ(number->toString().toStdString(), plainly(negative, kept, keptExponent))

@@ -5,6 +5,7 @@
 #include "support/share_peers.h"
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,73 @@ INSTANTIATE_TEST_SUITE_P(Platforms, Sharing,
                                          Platform{
                                              "weibo", {187, 546}, "weibosdk://request?", true}),
                          testing::PrintToStringParamName());
+
+struct Unstartable {
+    const char *name;
+    /// What ends the WeChat companion's desktop entry.
+    QByteArray lines;
+};
+
+void PrintTo(const Unstartable &entry, std::ostream *out) {
+    *out << entry.name;
+}
+
+using Offering = testing::TestWithParam<Unstartable>;
+
+constexpr QRect kSheet(0, 380, 375, 287);
+
+/// Whether the green of WeChat's tile is anywhere in the sheet.
+bool showsWeChat(const QImage &screen) {
+    for (int y = kSheet.top(); y <= kSheet.bottom(); y += 2) {
+        for (int x = kSheet.left(); x <= kSheet.right(); x += 2) {
+            const QColor colour = screen.pixelColor(x, y);
+            if (colour.green() > colour.red() + 80 && colour.green() > colour.blue() + 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A sheet that offered WeChat here would give its place to a launch that starts nothing.
+TEST_P(Offering, LeavesOutACompanionWhoseEntryCannotStart) {
+    if (GetParam().lines.startsWith("Terminal")) {
+        for (const char *terminal : {"gnome-terminal", "mate-terminal", "xfce4-terminal", "tilix",
+                                     "konsole", "nxterm", "color-xterm", "rxvt", "dtterm", "xterm"})
+            if (!QStandardPaths::findExecutable(terminal).isEmpty())
+                GTEST_SKIP() << "a terminal is installed: " << terminal;
+    }
+    const DesktopCompanion wechat("wechat", kWechatSchemes, GetParam().lines);
+    const DesktopCompanion qq("qq", kQQSchemes);
+    platform::UserDefaults::standard().set("firstLaunch", true);
+    ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+    Program program;
+    ASSERT_NO_FATAL_FAILURE(program.launch());
+
+    program.click(kShareButton);
+    // Light whether the sheet has one row of tiles or two.
+    ASSERT_TRUE(program.waitForLight({10, 610}));
+    ASSERT_TRUE(program.waitForStill(kSheet));
+    ASSERT_FALSE(showsWeChat(program.screen()));
+    // QQ's tile comes first, alone in its row with QZone's and the one that is not yet available.
+    program.click({62, 548});
+    ASSERT_TRUE(waitUntil([&] { return !qq.opened().isEmpty(); }));
+    EXPECT_TRUE(qq.opened().first().startsWith("mqqapi://share/"))
+        << qq.opened().first().toStdString();
+    EXPECT_EQ(wechat.opened(), QStringList());
+    EXPECT_EQ(program.stop(SIGTERM).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, Offering,
+    testing::Values(Unstartable{"ALocaleOfTheWrongForm", "Name[a b]=WeChat\n"},
+                    Unstartable{"AFolderToStartInThatIsGone", "Path=/nonexistent\n"},
+                    Unstartable{"ATerminalThatIsNotThere", "Terminal=true\n"},
+                    Unstartable{"ACommandThatIsNotUtf8", "Exec=sh \xff %u\n"},
+                    Unstartable{"AKeyCutShortByANul", QByteArrayLiteral("X\0=1\n")},
+                    Unstartable{"AQuoteLeftOpenByTheName", "Name=a\"b\nExec=sh \"%c\" %u\n"},
+                    Unstartable{"ActivatedOverTheBusButNamedForNone",
+                                "Exec=\nDBusActivatable=true\n"}),
+    testing::PrintToStringParamName());
 
 } // namespace
 } // namespace e2e

@@ -371,6 +371,83 @@ TEST_F(Chat, NeitherTheTimeNorAFailedMessagesMarkHidesText) {
     }
 }
 
+/// The top and bottom rows of each run of rows with ink, and the rightmost ink in that run.
+struct InkLine {
+    int top;
+    int bottom;
+    int right;
+};
+
+QList<InkLine> inkLines(QWidget *widget, const QWidget *ancestor) {
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    const QPoint offset = widget->mapTo(ancestor, QPoint());
+    QList<InkLine> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int right = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background)
+                right = x;
+        }
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            lines.append({y + offset.y(), y + offset.y(), right + offset.x()});
+        inLine = true;
+        lines.last().bottom = y + offset.y();
+        lines.last().right = std::max(lines.last().right, right + offset.x());
+    }
+    return lines;
+}
+
+TEST_F(Chat, ATextRowIsAsHighAsItsLinesAndCutsOnlyTheLinesBesideTheTime) {
+    views::View *view = showRoot()->view();
+    const double line = views::textSize("0", {.font = views::font(16)}).height();
+    const double advance = QFontMetricsF(views::font(16)).horizontalAdvance("好");
+    const QString sentence =
+        "升级到最新版本以后，去广告模式的开关一直是灰色的，点了也没有反应，请问怎么办？";
+    for (const int width : {375, 768}) {
+        QStringList texts{sentence, "Thanks, it works now."};
+        const int perLine = int((width - 35) / advance);
+        for (int length = 1; length <= 3 * perLine; ++length)
+            texts << QString("好").repeated(length);
+        for (int words = 1; words <= 3 * width / 40; words += 3)
+            texts << QString("word ").repeated(words).trimmed();
+        for (const QString &text : texts) {
+            const std::string label = std::to_string(width) + " " + text.toStdString();
+            const Record sent = record("user_reply", text, 30);
+            const double height = PostTableViewCell::heightFor(sent, width);
+            auto *cell = views::add<PostTableViewCell>(view, QRectF(0, 0, width, height));
+            cell->configCell(sent);
+            const QWidget *row = cell->contentView();
+            const QRect time = inkIn(cell->timeLabel, row);
+            const QList<InkLine> lines = inkLines(cell->topLabel, row);
+            ASSERT_FALSE(lines.isEmpty() || time.isEmpty()) << label;
+            EXPECT_FALSE(drawsInside(cell->topLabel, row, time.adjusted(-2, -2, 2, 2))) << label;
+            // Under the last line there is the margin, and more only where the time stands.
+            if (time.top() < lines.last().bottom) {
+                EXPECT_LT(height - lines.last().bottom, 19 + line / 2) << label;
+            } else {
+                EXPECT_LT(time.top() - lines.last().bottom, line) << label;
+            }
+            // A line of one repeated character ends short of the edge only beside the time.
+            if (!text.startsWith("好") && text != sentence)
+                continue;
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+                const bool besideTime =
+                    lines[i].bottom + line / 4 >= time.top() && lines[i].top <= time.bottom();
+                if (!besideTime) {
+                    EXPECT_GT(lines[i].right, width - 5 - 1.5 * advance) << label << " " << i;
+                }
+            }
+            delete cell;
+        }
+    }
+}
+
 TEST_F(Chat, ABubbleHoldsItsTextOnEitherSide) {
     views::View *view = showRoot()->view();
     for (const bool right : {false, true}) {

@@ -38,6 +38,26 @@ TEST_F(Store, LoadsWithoutRepeatsAndSavesAroundForeignEntries) {
     EXPECT_EQ(second.remarkInfo, first.remarkInfo);
 }
 
+TEST_F(Store, ReadingAgainGivesTheFilesListsAndNoneOnceItIsGone) {
+    const QVariant noId = QVariantMap{{"content", "old"}};
+    ASSERT_TRUE(platform::writePropertyList(
+        root() + "fb_content.plist",
+        QVariantMap{{"topicAndReplies", QVariantList{message("1", "a"), noId, message("1", "b")}},
+                    {"theNewReplies", QVariantList{message("1", "a")}}}));
+    ConversationStore store;
+    store.readFeedbackData();
+    QStringList texts;
+    for (const Record &record : std::as_const(store.topicAndReplies))
+        texts << record.value("content").toString();
+    EXPECT_THAT(texts, ElementsAre("a", "old"));
+    EXPECT_EQ(store.theNewReplies.size(), 1);
+
+    ASSERT_TRUE(QFile::remove(ConversationStore::feedbackContentPath()));
+    store.readFeedbackData();
+    EXPECT_TRUE(store.topicAndReplies.isEmpty());
+    EXPECT_TRUE(store.theNewReplies.isEmpty());
+}
+
 TEST_F(Store, ADamagedFileIsMovedAsideAndAFailedWriteIsLogged) {
     const LogCapture log;
     ASSERT_TRUE(platform::writeFile(root() + "fb_content.plist", "garbage"));

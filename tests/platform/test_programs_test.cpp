@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -42,6 +43,20 @@ TEST(FreshStart, First) {
 
 TEST(FreshStart, Second) {
     expectAProcessAndAHomeOfItsOwn();
+}
+
+// Prints the order in which GoogleTest itself runs this program's tests in a shuffled round: the
+// order that its own shuffle left the suites and their tests in.
+TEST(ShuffledOrder, AsGoogleTestHasIt) {
+    const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
+    std::string order;
+    for (int suite = 0; suite < unit.total_test_suite_count(); ++suite) {
+        const testing::TestSuite &testSuite = *unit.GetTestSuite(suite);
+        for (int test = 0; test < testSuite.total_test_count(); ++test)
+            order +=
+                std::string(" ") + testSuite.name() + '.' + testSuite.GetTestInfo(test)->name();
+    }
+    std::printf("GoogleTest's order:%s\n", order.c_str());
 }
 
 struct Finished {
@@ -131,6 +146,19 @@ TEST(TestPrograms, ShuffleTheOrderOfTheTestsInEachRound) {
         orders << order.join(' ');
     }
     ASSERT_EQ(orders.size(), 4);
+    // Each round's is the order in which GoogleTest itself would run them with its seed.
+    for (int round = 0; round < 4; ++round) {
+        const Finished own =
+            runThisProgram({"--gtest_filter=ShuffledOrder.AsGoogleTestHasIt", "--gtest_shuffle",
+                            "--gtest_random_seed=" + QString::number(41 + round)});
+        const QRegularExpressionMatch listed =
+            QRegularExpression("GoogleTest's order:(.*)").match(own.output);
+        ASSERT_TRUE(listed.hasMatch()) << own.output.toStdString();
+        const QStringList selected = listed.captured(1)
+                                         .split(' ', Qt::SkipEmptyParts)
+                                         .filter(QRegularExpression("^FreshStart\\."));
+        EXPECT_EQ(orders[round], selected.join(' ')) << "round " << round + 1;
+    }
     orders.removeDuplicates();
     EXPECT_GT(orders.size(), 1);
     // Each round's seed is the next, in the round's note and in each of its tests'.

@@ -213,6 +213,20 @@ TEST(HashArray, RenumbersAfterARemoval) {
     EXPECT_FALSE(array.objectForKey("b").isValid());
 }
 
+TEST(HashArray, KeysItsKeysByTheNumberOfTheirIndex) {
+    HashArray array;
+    QStringList described;
+    for (int index = 0; index < 11; ++index) {
+        array.addObject(index, 'k' + QString::number(index));
+        described << QString(R"("%1":"k%1")").arg(index);
+    }
+    const QMap<qsizetype, QString> keys = array.dictForIdKey();
+    EXPECT_EQ(keys.keys(), QList<qsizetype>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(keys.value(10), "k10");
+    EXPECT_TRUE(array.description().endsWith("[{" + described.join(',') + "}]"))
+        << array.description().toStdString();
+}
+
 TEST(Message, ReadsAPayloadOfAnyShape) {
     const std::pair<const char *, const char *> cases[] = {
         {R"({"aps":{"alert":{"body":"Hi"},"badge":3},"d":"m1","p":5})",

@@ -150,6 +150,21 @@ TEST_F(HeadPictureScreen, PutsTheApplicationOutOfSightUntilItCloses) {
     away->remove();
 }
 
+TEST_F(HeadPictureScreen, TheKitHandsThePictureOverOnceWhenAsked) {
+    ASSERT_TRUE(session->setUserHeadpic({{"pic", threeSquares(10)}}));
+    TCUiKit &kit = *session->tcUiKit();
+    ASSERT_TRUE(kit.window());
+    EXPECT_TRUE(kit.timer().isActive());
+    kit.onTimerSetPic();
+    kit.onTimerSetPic();
+    EXPECT_FALSE(kit.timer().isActive());
+    EXPECT_FALSE(upload("选取", R"({"ret":0})").isNull());
+
+    kit.doClose();
+    EXPECT_FALSE(kit.window());
+    EXPECT_FALSE(kit.keywindow());
+}
+
 TEST_F(HeadPictureScreen, APictureThatIsLargeAsPngGoesAsJpeg) {
     QImage noise(300, 300, QImage::Format_RGB32);
     std::generate_n(noise.bits(), noise.sizeInBytes(), std::minstd_rand());

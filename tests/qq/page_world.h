@@ -4,6 +4,7 @@
 
 #include "platform/views/alert.h"
 #include "platform/views/web_view.h"
+#include "support/forged_pages.h"
 #include "support/screen.h"
 
 namespace qq {
@@ -60,32 +61,41 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return *asked; }));
     }
 
-    /// Adds a frame of another site that fills the page and goes to `command`, and waits until
-    /// the page has gone on to "/after" once the frame has asked, or has closed. It asks as it
-    /// loads and, where the engine takes nothing of a frame's unasked, on the user's click, which
-    /// only a test that runs `support::onDisplay` can give.
-    void forgeInAFrame(const QString &command, bool click = false) {
-        ASSERT_TRUE(awaitPage());
-        stranger.answer("/frame", {.body = support::forgingFramePage(command, click),
-                                   .contentType = "text/html"});
-        servePage("/after");
-        const qsizetype before = server.requests("/after").size();
-        page()->evaluate(
-            "onmessage = event => event.data == 'ready' ? document.title = 'ready' : location = " +
-            scriptLiteral(server.url("/after")) +
-            "; const frame = document.body.appendChild(document.createElement('iframe'));"
-            "frame.style = 'position:fixed;left:0;top:0;width:100%;height:100%;border:0';"
-            "frame.src = " +
-            scriptLiteral(stranger.url("/frame")));
-        if (click) {
-            ASSERT_TRUE(waitUntil([] { return !page() || page()->title() == "ready"; }));
-            if (page())
-                support::clickWhenDrawn(*page());
+    /// Has the window show, by the program's own load of an address of its site, each forgery of
+    /// `command`, with and without the user's click where it takes one, which only a test that runs
+    /// `support::onDisplay` can give; each waits until the page has gone on, or has closed, and a
+    /// window that a forgery closed is opened again with `open` for the next.
+    void forgeEachWay(const QString &command, const std::function<void()> &open) {
+        for (qsizetype row = 0; row < support::kForgeries.size(); ++row) {
+            const support::Forgery &forgery = support::kForgeries[row];
+            for (const bool click : {false, true}) {
+                if (click && !forgery.clicks)
+                    continue;
+                SCOPED_TRACE(std::string(forgery.name) + (click ? ", clicked" : ""));
+                if (!page()) {
+                    open();
+                    support::finishAnimations();
+                }
+                ASSERT_TRUE(awaitPage());
+                // Each row has an address of its own, so that what waits for the click is its page.
+                const QString path = QString("/forged-page-%1-%2").arg(row).arg(int(click));
+                const support::ForgedPage forged(server, stranger, path, command, forgery, click);
+                page()->load({.url = server.url(path)});
+                if (click) {
+                    ASSERT_TRUE(waitUntil([&] {
+                        return !page() || (page()->url().text() == server.url(path) &&
+                                           page()->title() == "ready");
+                    }));
+                    if (page())
+                        support::clickWhenDrawn(*page());
+                }
+                ASSERT_TRUE(waitUntil([&] {
+                    support::finishAnimations();
+                    return !page() || forged.hasGoneOn(page());
+                }));
+                EXPECT_TRUE(page()) << "closed by the forgery";
+            }
         }
-        ASSERT_TRUE(waitUntil([&] {
-            support::finishAnimations();
-            return !page() || server.requests("/after").size() > before;
-        }));
     }
 
     static QString alertTitle() {

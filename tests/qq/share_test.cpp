@@ -337,6 +337,37 @@ TEST_F(Share, RegistrationReplacesItsOwnRecordAndKeepsTheOthers) {
               QStringList({"qq/error.png", "qq/success.png"}));
 }
 
+TEST(SharePasteboards, ADataArrayPassesOnWhatItCannotRead) {
+    const auto object = [](const QString &className) {
+        return QVariant::fromValue(platform::ArchivedObject{.classes = {className}});
+    };
+    QQDataArray array = QQDataArray::arrayWithObjectArray({object("Other"), object("Mine")});
+    array.addObject(QVariant());
+    EXPECT_FALSE(array.replaceObjectAtIndex(3, object("Mine")));
+    EXPECT_FALSE(array.removeObjectAtIndex(-1));
+    ASSERT_EQ(array.count(), 3);
+
+    const auto bytes = platform::archive(array.archived());
+    ASSERT_TRUE(bytes);
+    auto read = QQDataArray::fromArchived(platform::unarchive(*bytes, {"QQDataArray"}).value());
+    ASSERT_TRUE(read);
+    const QVariantList mine = read->objectArray("Mine");
+    ASSERT_EQ(mine.size(), 3);
+    EXPECT_TRUE(mine[0].isNull());
+    EXPECT_EQ(mine[1].value<platform::ArchivedObject>().classes, QStringList{"Mine"});
+    EXPECT_TRUE(mine[2].isNull());
+    EXPECT_EQ(read->objectArray("Other").value(0).value<platform::ArchivedObject>().classes,
+              QStringList{"Other"});
+
+    EXPECT_TRUE(read->removeObjectAtIndex(0));
+    EXPECT_TRUE(read->replaceObjectAtIndex(1, object("Mine")));
+    EXPECT_EQ(read->objectArray("Mine").value(1).value<platform::ArchivedObject>().classes,
+              QStringList{"Mine"});
+    read->removeAllObjects();
+    EXPECT_EQ(read->count(), 0);
+    EXPECT_FALSE(QQDataArray::fromArchived(object("Other")));
+}
+
 TEST(SharePasteboards, KeepAdItemsAndClearOnlyTheirOwnType) {
     const QList<QQApiAdItem> items{{.title = "a", .target = kLink}, {.imageData = "b"}};
     ASSERT_TRUE(QQApiDatastore::setAdItemArray({{.title = "old"}}));

@@ -56,6 +56,30 @@ TEST_F(Tasks, AStalledPreviewGetsFiveSecondsWhileTheNextShareWaitsItsTurn) {
     EXPECT_EQ(rawQuery(qqApp.opened[1])["title"], "L2I=");
 }
 
+TEST_F(Tasks, OneRunByHandSendsItsShareOnceAndHoldsUpNoOther) {
+    server.answer("/a", {.fault = support::LoopbackService::Fault::Stall});
+    shareWithPreviewAt("/a");
+    shareWithPreviewAt("/b");
+    awaitRequest("/a");
+
+    const auto message = std::make_shared<QQApiMessage>(QQApiMessage{
+        QQApiNewsObject::objectWithURL(RawUrl("http://a/"), "/c", {}, RawUrl(server.url("/c")))});
+    QQApiTaskDownloadURLObjectPreviewData task(message);
+    task.resendShareMessage();
+    task.onTimeout();
+    EXPECT_TRUE(message->isAssociatedWithTask);
+    ASSERT_TRUE(awaitShares(1));
+    support::settle();
+    EXPECT_EQ(qqApp.opened.size(), 1);
+
+    support::advance(5.1);
+    server.release();
+    ASSERT_TRUE(awaitShares(3));
+    EXPECT_EQ(rawQuery(qqApp.opened[0])["title"], "L2M=");
+    EXPECT_EQ(rawQuery(qqApp.opened[1])["title"], "L2E=");
+    EXPECT_EQ(rawQuery(qqApp.opened[2])["title"], "L2I=");
+}
+
 TEST_F(Tasks, AnUploadedPreviewGivesTheShareItsAddress) {
     const QString path = "/qqconnectopen/upload_share_image";
     server.answer(path, {.body = R"({"result":{"url":"a"}})"});

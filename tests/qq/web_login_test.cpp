@@ -82,20 +82,27 @@ TEST_F(WebLogin, TakesTheTokenFromTheRedirectAndLogsNoneOfIt) {
         platform::readFile(platform::documentsDirectory() + "/QQApi.log")->contains("SECRET"));
 }
 
-TEST_F(WebLogin, ThePageTokenNeedsAllThreeValuesAndEndsWithItsInstance) {
-    TCWebViewLoadJs::getInstance().loadJS(kAppId, std::nullopt, "key");
-    EXPECT_FALSE(TCWebViewLoadJs::getInstance().isLoading());
-    TCWebViewLoadJs::getInstance().loadJS(kAppId, "open", "key");
-    EXPECT_TRUE(TCWebViewLoadJs::getInstance().isLoading());
+// There is one, and only the class makes it.
+static_assert(!std::is_default_constructible_v<TCWebViewLoadJs> &&
+              !std::is_destructible_v<TCWebViewLoadJs>);
+
+TEST_F(WebLogin, ThePageTokenNeedsAllThreeValuesAndAClearEndsItsLoadOnly) {
+    TCWebViewLoadJs &shared = TCWebViewLoadJs::getInstance();
+    shared.loadJS(kAppId, std::nullopt, "key");
+    EXPECT_FALSE(shared.isLoading());
+    shared.loadJS(kAppId, "open", "key");
+    EXPECT_TRUE(shared.isLoading());
     TCWebViewLoadJs::clear();
-    EXPECT_FALSE(TCWebViewLoadJs::getInstance().isLoading());
+    EXPECT_FALSE(shared.isLoading());
+    shared.loadJS(kAppId, "open", "key");
+    EXPECT_TRUE(TCWebViewLoadJs::getInstance().isLoading());
+    EXPECT_EQ(&TCWebViewLoadJs::getInstance(), &shared);
 }
 
 TEST_F(WebLogin, AFrameOfAnotherSiteLogsNobodyIn) {
     ASSERT_EQ(support::onDisplay([this] {
-                  ASSERT_TRUE(session->authorize({"a"}));
-                  for (const bool click : {false, true})
-                      forgeInAFrame(kRedirect + "#access_token=EVIL&openid=O&expires_in=60", click);
+                  forgeEachWay(kRedirect + "#access_token=EVIL&openid=O&expires_in=60",
+                               [this] { ASSERT_TRUE(session->authorize({"a"})); });
                   EXPECT_TRUE(page());
                   EXPECT_TRUE(events.isEmpty());
                   EXPECT_NE(session->accessToken(), "EVIL");
@@ -229,6 +236,18 @@ TEST_F(WebLogin, ABrowserHandOffFallsBackOnThePlainPageOrAnErrorPage) {
     finishAnimations();
     EXPECT_TRUE(support::findByText("错误"));
     EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(WebLogin, TheKitOpensForItsStoredValuesWithTheFieldsItIsGiven) {
+    TCLoginViewKit kit({});
+    EXPECT_FALSE(kit.openWithExtraParams({{"display", "pc"}}));
+    EXPECT_TRUE(server.requests(kLoginPath).isEmpty());
+    ASSERT_TRUE(kit.openWithAppId(kAppId, kRedirect, {"a", "b"}));
+    awaitRequest(kLoginPath, "scope=a%2Cb");
+    ASSERT_TRUE(kit.openWithExtraParams({{"display", "pc"}}));
+    const Query query = awaitRequest(kLoginPath, "display=pc").query;
+    EXPECT_EQ(query.value("client_id"), kAppId);
+    EXPECT_EQ(query.value("redirect_uri"), kRedirect);
 }
 
 TEST(WebLoginKit, TheStoredValuesNameTheCallbackItTakes) {

@@ -73,13 +73,10 @@ TEST_F(WebShare, TheLastPageCanBeShownAgainAndItsTimerStops) {
 
 TEST_F(WebShare, AFrameOfAnotherSiteCannotEndTheShare) {
     ASSERT_EQ(support::onDisplay([this] {
-                  openRicherPage(QQApiTextObject::objectWithText("t"));
-                  for (const bool click : {false, true}) {
-                      forgeInAFrame("openjsbridge://updateShareResult?ret=0", click);
-                      forgeInAFrame(kCallback +
-                                        "shareToQQ&result=complete&response=%7B%22ret%22%3A0%7D",
-                                    click);
-                  }
+                  const auto open = [] { openRicherPage(QQApiTextObject::objectWithText("t")); };
+                  forgeEachWay("openjsbridge://updateShareResult?ret=0", open);
+                  forgeEachWay(kCallback + "shareToQQ&result=complete&response=%7B%22ret%22%3A0%7D",
+                               open);
                   EXPECT_TRUE(page());
                   EXPECT_TRUE(events.isEmpty());
                   support::tap("关闭");

@@ -49,10 +49,8 @@ TEST_F(WebWindow, APageCanUseItsControlsAndCloseButDoNothingElse) {
 
 TEST_F(WebWindow, AFrameOfAnotherSiteCannotUseThem) {
     ASSERT_EQ(support::onDisplay([this] {
-                  kit.openWithUrl(server.url("/page"), "first", owner);
-                  finishAnimations();
-                  for (const bool click : {false, true})
-                      forgeInAFrame("TCWebViewKit://doClose", click);
+                  forgeEachWay("TCWebViewKit://doClose",
+                               [this] { kit.openWithUrl(server.url("/page"), "first", owner); });
                   EXPECT_TRUE(page());
                   EXPECT_TRUE(events.isEmpty());
               }),
@@ -170,9 +168,9 @@ TEST_F(Dialogs, AStoryIsPostedByItsPage) {
 
 TEST_F(Dialogs, AFrameOfAnotherSiteCannotAnswer) {
     ASSERT_EQ(support::onDisplay([this] {
-                  ASSERT_TRUE(session->sendChallenge("R", "pk", "p", " m ", "s"));
-                  for (const bool click : {false, true})
-                      forgeInAFrame("tencent" + kAppId + "://SendChallenge/success?ret=0", click);
+                  forgeEachWay("tencent" + kAppId + "://SendChallenge/success?ret=0", [this] {
+                      ASSERT_TRUE(session->sendChallenge("R", "pk", "p", " m ", "s"));
+                  });
                   EXPECT_TRUE(page());
                   EXPECT_TRUE(events.isEmpty());
               }),

@@ -8,6 +8,7 @@
 #include "platform/storage/files.h"
 #include "support/environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,6 +30,7 @@ const QByteArray kAddedA = "[Added Associations]\nx-scheme-handler/alpha=a.deskt
 const QByteArray kAddedB = "[Added Associations]\nx-scheme-handler/alpha=b.desktop;\n";
 const QByteArray kRemovedA = "[Removed Associations]\nx-scheme-handler/alpha=a.desktop;\n";
 const QByteArray kCachedA = "[MIME Cache]\nx-scheme-handler/alpha=a.desktop;\n";
+const QByteArray kCachedB = "[MIME Cache]\nx-scheme-handler/alpha=b.desktop;\n";
 
 QByteArray entryRunning(const QByteArray &command) {
     return "[Desktop Entry]\nType=Application\nName=A\nExec=" + command + '\n';
@@ -40,8 +42,14 @@ struct Case {
     /// The entry that starts, or none.
     const char *started;
     /// False where the desktop's library itself starts something else: it launches an entry that
-    /// the user has hidden, and one whose program `env` would not find.
+    /// the user has hidden, one whose program `env` would not find, and one whose program is
+    /// there only as written, before the field codes are put in place.
     bool asTheDesktopLibrary = true;
+    /// An entry that the desktop's library chooses but cannot start, since what it needs for the
+    /// launch is not there.
+    const char *desktopCannotStart = nullptr;
+    /// What the started program is handed before the entry's own words, such as a terminal's.
+    const char *through = "";
 };
 
 void PrintTo(const Case &c, std::ostream *out) {
@@ -200,7 +208,198 @@ const Case kCases[] = {
      {{"system/applications/mimeinfo.cache", "[MIME Cache]\nx-scheme-handler/Alpha=a.desktop;\n"},
       {"system/applications/a.desktop", kEntry}},
      nullptr},
+    // The desktop's reader refuses a key whose locale has the wrong form, and so the whole entry.
+    {"ALocaleWithASlash",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Name[a/b]=A\n"}},
+     nullptr},
+    {"ALocaleWithABlank",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Name[a b]=A\n"}},
+     nullptr},
+    {"TwoLocalesInOne",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Comment[de,fr]=A\n"}},
+     nullptr},
+    {"ABlankBeforeALocale",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Name [de]=A\n"}},
+     nullptr},
+    {"LocalesOfEveryForm",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       kEntry + "Name[de_DE.UTF-8]=A\nName[zh_CN]=中\nName[中文]=中\nName[ja]=\xe4\n"}},
+     "data/applications/a.desktop"},
+    {"AnEncodingThatIsNotUtf8",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Encoding=ISO-8859-1\n"}},
+     nullptr},
+    // The desktop's reader refuses these too: only blanks and tabs may follow a group's name, a
+    // last line without a line break keeps its "\r", and a line ends at a NUL byte.
+    {"AFormFeedAfterTheGroup",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", "[Desktop Entry]\f\nType=Application\nExec=record @ %u\n"}},
+     nullptr},
+    {"AReturnAtTheEndOfTheType",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "[Desktop Entry]\r\nName=A\r\nExec=record @ %u\r\nType=Application\r"}},
+     nullptr},
+    {"AKeyCutShortByANul",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + QByteArrayLiteral("X\0=1\n")}},
+     nullptr},
+    {"AListWhoseGroupEndsInAFormFeed",
+     {{"config/mimeapps.list", "[Default Applications]\f\nx-scheme-handler/alpha=a.desktop\n"},
+      {"system/applications/mimeinfo.cache", kCachedB},
+      {"system/applications/a.desktop", kEntry},
+      {"system/applications/b.desktop", kEntry}},
+     "system/applications/b.desktop"},
+    // The desktop's library chooses these, but fails to start them.
+    {"AFolderToStartInThatIsGone",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Path=/nonexistent\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"AFolderToStartInThatIsAFile",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Path=~/bin/record\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"AFolderToStartInThatIsThere",
+     {{"config/mimeapps.list", kDefaultA}, {"data/applications/a.desktop", kEntry + "Path=~\n"}},
+     "data/applications/a.desktop"},
+    {"ATerminalThatIsNotThere",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Terminal=true\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"ATerminalThatIsThere",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Terminal=1\n"},
+      {"bin/xterm", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>~/started\n"}},
+     "data/applications/a.desktop",
+     true,
+     nullptr,
+     "-e record "},
+    {"ACommandThatIsNotUtf8",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("record @ \xff %u")}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    // The launch splits the command once its field codes are in place: "%%" is one "%", and a
+    // quote inside what a code stands for counts as one.
+    {"AFieldCodeInTheProgramsName",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("rec%%ord @ %u")},
+      {"bin/rec%%ord", "#!/bin/sh\n"},
+      {"bin/rec%ord", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>~/started\n"}},
+     "data/applications/a.desktop"},
+    {"AProgramThereOnlyBeforeItsFieldCodes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("rec%%ord @ %u")},
+      {"bin/rec%%ord", "#!/bin/sh\nprintf '%s\\n' \"$*\" >>~/started\n"}},
+     nullptr,
+     false},
+    {"AQuoteInTheNameThatTheCommandQuotes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "[Desktop Entry]\nType=Application\nName=a\"b\nExec=record @ \"%c\" %u\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"AQuoteInTheIconThatTheCommandQuotes",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("record @ \"%i\" %u") + "Icon=x\"y\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    // Only an entry whose file is named as an application on the session bus is started over
+    // the bus; any other needs its command. This test's session bus cannot be reached.
+    {"ActivatedOverTheBusButNamedForNone",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop",
+       "[Desktop Entry]\nType=Application\nName=A\nDBusActivatable=true\n"}},
+     nullptr,
+     false,
+     "data/applications/a.desktop"},
+    {"ActivatedOverTheBusOrByItsCommand",
+     {{"config/mimeapps.list",
+       "[Default Applications]\nx-scheme-handler/alpha=org.example.A.desktop\n"},
+      {"data/applications/org.example.A.desktop", kEntry + "DBusActivatable=true\n"}},
+     "data/applications/org.example.A.desktop"},
+    // Values that are not UTF-8 are none to the desktop, so these do not stand in the way.
+    {"AProgramToTryThatIsNotUtf8",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "TryExec=/nonexistent/\xff\n"}},
+     "data/applications/a.desktop"},
+    {"AFolderToStartInThatIsNotUtf8",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", kEntry + "Path=/nonexistent/\xff\n"}},
+     "data/applications/a.desktop"},
+    {"ABackslashAtTheEndOfTheCommand",
+     {{"config/mimeapps.list", kDefaultA},
+      {"data/applications/a.desktop", entryRunning("record @ %u\\")}},
+     "data/applications/a.desktop"},
+    // The items of a list keep their blanks, so " b.desktop" names no entry.
+    {"ABlankAfterASemicolon",
+     {{"config/mimeapps.list",
+       "[Default Applications]\nx-scheme-handler/alpha=gone.desktop; b.desktop\n"},
+      {"data/applications/b.desktop", kEntry}},
+     nullptr},
+    {"ABlankAfterTheLastItem",
+     {{"config/mimeapps.list", "[Added Associations]\nx-scheme-handler/alpha=a.desktop ;\n"},
+      {"data/applications/a.desktop", kEntry}},
+     nullptr},
+    {"AnEscapedBlankBeforeAnItem",
+     {{"system/applications/mimeinfo.cache",
+       "[MIME Cache]\nx-scheme-handler/alpha=gone.desktop;\\sa.desktop;\n"},
+      {"system/applications/a.desktop", kEntry}},
+     nullptr},
+    {"ABlankBeforeASemicolon",
+     {{"config/mimeapps.list",
+       "[Default Applications]\nx-scheme-handler/alpha=gone.desktop ;b.desktop\n"},
+      {"data/applications/b.desktop", kEntry}},
+     "data/applications/b.desktop"},
+    // A list that the desktop's reader refuses chooses nothing; of a type given twice, the last
+    // line counts.
+    {"AListThatTheDesktopRefuses",
+     {{"config/mimeapps.list", kDefaultA + "x-scheme-handler/beta[a b]=a.desktop\n"},
+      {"system/applications/mimeinfo.cache", kCachedB},
+      {"system/applications/a.desktop", kEntry},
+      {"system/applications/b.desktop", kEntry}},
+     "system/applications/b.desktop"},
+    {"ATypeGivenTwice",
+     {{"config/mimeapps.list", kDefaultB + "x-scheme-handler/alpha=a.desktop\n"},
+      {"system/applications/a.desktop", kEntry},
+      {"system/applications/b.desktop", kEntry}},
+     "system/applications/a.desktop"},
+    {"AListWithAnEscapeThatMeansNothing",
+     {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/alpha=a.desktop;\\q\n"},
+      {"system/applications/mimeinfo.cache", kCachedB},
+      {"system/applications/a.desktop", kEntry},
+      {"system/applications/b.desktop", kEntry}},
+     "system/applications/b.desktop"},
 };
+
+/// Whether the desktop's own library starts the entry at `path`.
+bool desktopLibraryStarts(const QString &path, const RawUrl &url) {
+    const std::unique_ptr<GDesktopAppInfo, decltype(&g_object_unref)> application(
+        g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()), g_object_unref);
+    if (!application)
+        return false;
+    const QByteArray text = url.text().toUtf8();
+    GList urls = {.data = const_cast<char *>(text.constData())};
+    GError *error = nullptr;
+    const bool started =
+        g_app_info_launch_uris(G_APP_INFO(application.get()), &urls, nullptr, &error);
+    g_clear_error(&error);
+    return started;
+}
 
 /// What the desktop's own library would start, as the path of its entry.
 std::optional<QString> desktopLibrarysChoice(const QString &scheme) {
@@ -253,6 +452,43 @@ TEST(SchemePrograms, AreSeenWhenRemovedOrPutBack) {
     EXPECT_EQ(started(), QStringList());
 }
 
+TEST(SchemePrograms, AreNotLookedForInARelativeFolderOfThePath) {
+    // Such a folder is found from wherever the program happens to be, which the launch need not
+    // share; the search path's absolute folders still count.
+    installPrograms();
+    ASSERT_TRUE(writeFile(homePath("config/mimeapps.list"), kDefaultA, Durability::Cached));
+    ASSERT_TRUE(writeFile(homePath("data/applications/a.desktop"), entryRunning("relative @ %u"),
+                          Durability::Cached));
+    ASSERT_TRUE(QDir().mkpath(homePath("here")));
+    ASSERT_TRUE(QFile::copy(homePath("bin/record"), homePath("here/relative")));
+    ASSERT_TRUE(QDir::setCurrent(homePath()));
+    qputenv("PATH", "here:" + homePath("bin").toUtf8());
+    const RawUrl url("alpha://x");
+    EXPECT_FALSE(canOpenUrl(url));
+    EXPECT_FALSE(openUrl(url));
+    ASSERT_TRUE(QFile::rename(homePath("here/relative"), homePath("bin/relative")));
+    EXPECT_TRUE(canOpenUrl(url));
+}
+
+TEST(SchemePrograms, StartTheOneThatWasFoundAndNoOtherOfItsName) {
+    // A relative folder before the one that holds the program must not give the launch another.
+    installPrograms();
+    ASSERT_TRUE(writeFile(homePath("config/mimeapps.list"), kDefaultA, Durability::Cached));
+    ASSERT_TRUE(writeFile(homePath("data/applications/a.desktop"), kEntry, Durability::Cached));
+    ASSERT_TRUE(
+        writeFile(homePath("here/record"),
+                  "#!/bin/sh\nprintf 'other %s\\n' \"$*\" >>" + homePath("started").toUtf8() + "\n",
+                  Durability::Cached));
+    ASSERT_TRUE(QFile::setPermissions(homePath("here/record"), QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QDir::setCurrent(homePath()));
+    qputenv("PATH", "here:" + homePath("bin").toUtf8());
+    const RawUrl url("alpha://x");
+    EXPECT_TRUE(canOpenUrl(url));
+    EXPECT_TRUE(openUrl(url));
+    ASSERT_TRUE(waitUntil([] { return !started().isEmpty(); }));
+    EXPECT_EQ(started(), QStringList("@ alpha://x"));
+}
+
 class SchemeLaunch : public testing::TestWithParam<Case> {};
 
 TEST_P(SchemeLaunch, StartsWhatTheLookUpNames) {
@@ -262,6 +498,9 @@ TEST_P(SchemeLaunch, StartsWhatTheLookUpNames) {
         QByteArray bytes = text;
         bytes.replace('@', path.toUtf8()).replace('~', homePath().toUtf8());
         ASSERT_TRUE(writeFile(homePath(path), bytes, Durability::Cached));
+        if (path.startsWith("bin/")) {
+            ASSERT_TRUE(QFile::setPermissions(homePath(path), QFile::ReadOwner | QFile::ExeOwner));
+        }
     }
     const RawUrl url("alpha://x?a=1&b=%2F");
 
@@ -273,12 +512,16 @@ TEST_P(SchemeLaunch, StartsWhatTheLookUpNames) {
     if (c.asTheDesktopLibrary) {
         EXPECT_EQ(desktopLibrarysChoice(url.scheme()), expected);
     }
+    if (c.desktopCannotStart) {
+        EXPECT_EQ(desktopLibrarysChoice(url.scheme()), homePath(c.desktopCannotStart));
+        EXPECT_FALSE(desktopLibraryStarts(homePath(c.desktopCannotStart), url));
+    }
 
     EXPECT_EQ(canOpenUrl(url), c.started != nullptr);
     EXPECT_EQ(openUrl(url), c.started != nullptr);
     if (c.started) {
         ASSERT_TRUE(waitUntil([] { return !started().isEmpty(); }));
-        EXPECT_EQ(started(), QStringList(QString(c.started) + ' ' + url.text()));
+        EXPECT_EQ(started(), QStringList(c.through + QString(c.started) + ' ' + url.text()));
     } else {
         EXPECT_EQ(started(), QStringList());
     }

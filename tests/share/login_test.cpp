@@ -1,6 +1,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/keyed_archive.h"
 #include "platform/storage/pasteboard.h"
+#include "platform/views/web_view.h"
 #include "share/share_world.h"
 #include "share/ui_helper.h"
 
@@ -98,6 +99,79 @@ TEST_F(Logins, EachRunsToAStoredAccountAndLeavesNoSecretBehind) {
         EXPECT_EQ(account(name).accessToken, token);
         EXPECT_TRUE(account(name).iconURL.startsWith("http://"));
     }
+}
+
+TEST_F(Logins, TheStoreKeepsTheAccountsItIsGivenWhole) {
+    ASSERT_EQ(inEarlierLaunch([] {
+                  ZOZOdodAzedevo &store = ZOZOdodAzedevo::shareInstance();
+                  store.setSnsAccountDictionary(
+                      {{kQQ, {.platformName = kQQ, .accessToken = "1"}},
+                       {kSina, {.platformName = kSina, .userName = "博", .accessToken = "2"}}});
+                  store.setSnsAccountDictionary(
+                      {{kSina, {.platformName = kSina, .userName = "博", .accessToken = "3"}}});
+              }),
+              0);
+    EXPECT_THAT(ZOZOdodAzedevo::shareInstance().snsAccountDictionary().keys(), ElementsAre(kSina));
+    EXPECT_EQ(account(kSina).accessToken, "3");
+    EXPECT_EQ(account(kSina).userName, "博");
+}
+
+TEST_F(Logins, APlatformWithAWebPageLogsInThereAndOnlyThePageItselfEndsIt) {
+    set("share/service", service.url());
+    REZuzoviSnsPlatform page{.platformName = "web",
+                             .displayName = "网页",
+                             .haveWebViewAuth = true,
+                             .oauthBaseURLString = "share/auth",
+                             .oauthCallBackPath = "/web/main"};
+    REZuzoviSnsPlatformManager::makeLoginHandlerWithPlatform(page);
+    REZuzoviSnsPlatformManager::sharedInstance().addSocialSnsPlatform({page});
+
+    LoopbackService stranger;
+    stranger.answer("/frame",
+                    {.body = ("<script>location.href = '" +
+                              service.url("/web/main?usid=666&access_token=EVIL") +
+                              "'; setTimeout(() => parent.postMessage('asked', '*'))</script>")
+                                 .toUtf8(),
+                     .contentType = "text/html"});
+    const auto pageEndingIn = [&](const QString &query) {
+        // The page ends the login once the frame has tried to.
+        return support::LoopbackService::Reply{
+            .body = ("<script>onmessage = () => location = '/web/main?" + query +
+                     "'</script><iframe src='" + stranger.url("/frame") + "'></iframe>")
+                        .toUtf8(),
+            .contentType = "text/html"};
+    };
+    service.answer("/share/auth", pageEndingIn("usid=7&access_token=TOKEN-web&screen_name=%E7%BD%91"
+                                               "&expires_in=60"));
+    login("web");
+    ASSERT_TRUE(waitForCodes(1));
+    finishAnimations();
+    EXPECT_EQ(codes, QList<qint64>{200});
+    EXPECT_EQ(entities[0].data.value("web"),
+              QVariantMap({{"usid", "7"}, {"accessToken", "TOKEN-web"}, {"username", "网"}}));
+    EXPECT_EQ(account("web").accessToken, "TOKEN-web");
+    EXPECT_FALSE(stranger.requests("/frame").isEmpty());
+    EXPECT_EQ(service.requests("/share/auth").first().query.value("platform"), "web");
+
+    service.answer("/share/auth", pageEndingIn("access_token=TOKEN-other"));
+    login("web");
+    ASSERT_TRUE(waitForCodes(2));
+    finishAnimations();
+    EXPECT_EQ(codes.last(), 5020);
+    EXPECT_EQ(account("web").accessToken, "TOKEN-web");
+
+    service.answer("/share/auth", {.body = "<p>授权", .contentType = "text/html"});
+    login("web");
+    ASSERT_TRUE(waitUntil([&] {
+        finishAnimations();
+        const auto *web = views::Window::shared().findChild<views::WebView *>();
+        return web && !web->url().isEmpty() && !web->isLoading() && findByText("取消");
+    }));
+    tap("取消");
+    ASSERT_TRUE(waitForCodes(3));
+    EXPECT_EQ(codes.last(), 5052);
+    finishAnimations();
+    EXPECT_EQ(findByText("网页"), nullptr);
 }
 
 TEST_F(Logins, EveryOtherEndingCompletesOnceAndStoresNothing) {

@@ -58,7 +58,8 @@ Companion::~Companion() {
     desktop().companions.removeAll(this);
 }
 
-DesktopCompanion::DesktopCompanion(const QString &name, const QStringList &schemes)
+DesktopCompanion::DesktopCompanion(const QString &name, const QStringList &schemes,
+                                   const QByteArray &moreLines)
     : m_recordPath(homePath(name + ".urls")) {
     const QString script = homePath(name + ".sh");
     const QString entry = platform::xdgDataHome() + "/applications/" + name + ".desktop";
@@ -68,11 +69,13 @@ DesktopCompanion::DesktopCompanion(const QString &name, const QStringList &schem
     for (const QString &scheme : schemes)
         list += "x-scheme-handler/" + scheme.toLower() + '=' + name + ".desktop\n";
     for (const auto &[path, text] :
-         {std::pair{script, "printf '%s\\n' \"$1\" >>" + m_recordPath + '\n'},
+         {std::pair{script, ("printf '%s\\n' \"$1\" >>" + m_recordPath + '\n').toUtf8()},
           {entry,
-           "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=sh " + script + " %u\n"},
-          {defaults, list}}) {
-        if (!platform::writeFile(path, text.toUtf8(), platform::Durability::Cached))
+           ("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=sh " + script + " %u\n")
+                   .toUtf8() +
+               moreLines},
+          {defaults, list.toUtf8()}}) {
+        if (!platform::writeFile(path, text, platform::Durability::Cached))
             qFatal("Cannot write %s", qPrintable(path));
     }
 }

@@ -32,7 +32,9 @@ public:
 /// down its URL. Make it before anything asks the desktop, which caches its handlers.
 class DesktopCompanion {
 public:
-    DesktopCompanion(const QString &name, const QStringList &schemes);
+    /// `moreLines` end its desktop entry; a key given again there replaces the entry's own.
+    DesktopCompanion(const QString &name, const QStringList &schemes,
+                     const QByteArray &moreLines = {});
 
     QStringList opened() const;
 

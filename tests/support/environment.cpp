@@ -14,8 +14,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -213,23 +211,6 @@ void clickWhenDrawn(const QWidget &widget) {
     drawn.start();
     EXPECT_TRUE(waitUntil([&] { return drawn.elapsed() > 500; }));
     clickOnDisplay(widget.mapToGlobal(widget.rect().center()));
-}
-
-QByteArray forgingFramePage(const QString &address, bool click) {
-    // Inside a script element, a text may not close it.
-    const QString quoted =
-        QString::fromUtf8(QJsonDocument(QJsonArray{address}).toJson(QJsonDocument::Compact))
-            .mid(1)
-            .chopped(1)
-            .replace("</", "<\\/");
-    const QString act = "try { top.location.href = " + quoted +
-                        " } catch (error) { location.href = " + quoted +
-                        " } setTimeout(() => parent.postMessage('asked', '*'))";
-    return ("<style>html,body{margin:0;height:100%}</style><body><script>" +
-            (click ? "document.body.onclick = () => {" + act + "}; parent.postMessage('ready', '*')"
-                   : act) +
-            "</script>")
-        .toUtf8();
 }
 
 struct LogCapture::Lines {

@@ -52,10 +52,6 @@ void clickOnDisplay(const QPoint &point);
 /// Clicks the middle of `widget` in that way, half a second from now, which lets the web engine
 /// draw what it has just been given.
 void clickWhenDrawn(const QWidget &widget);
-/// A page for a frame that fills its page and sends the top page to `address`: as it loads or,
-/// with `click`, on a click, once it has told its parent "ready". Where the engine refuses it the
-/// top, it goes there itself. Then it tells its parent "asked".
-QByteArray forgingFramePage(const QString &address, bool click);
 
 /// Keeps the log's lines for as long as it lives.
 class LogCapture {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <random>
+#include <numeric>
+#include <string_view>
 
 namespace support {
 namespace {
@@ -136,24 +138,46 @@ int firstSeed() {
     return int((raw - 1U) % uint(kMaxRandomSeed)) + 1;
 }
 
-/// The tests in a random order, each suite's together, as GoogleTest shuffles them.
+/// Swaps each place from the last down with one of those before it, by GoogleTest's generator.
+template <typename Item>
+void shuffleRange(testing::internal::Random &random, std::vector<Item> &items, size_t begin,
+                  size_t end) {
+    for (size_t width = end - begin; width >= 2; --width)
+        std::swap(items[begin + random.Generate(quint32(width))], items[begin + width - 1]);
+}
+
+/// `tests` in the order in which GoogleTest runs them with `seed`, each suite's together. The
+/// order comes from every test of the program, as GoogleTest's does, whichever were selected:
+/// the suites of death tests, which come first, among themselves, then the others, then the tests
+/// of each suite in turn.
 QStringList shuffled(const QStringList &tests, int seed) {
-    std::vector<QStringList> suites;
-    QHash<QString, size_t> suiteIndex;
-    for (const QString &test : tests) {
-        const QString suite = test.left(test.lastIndexOf('.'));
-        if (!suiteIndex.contains(suite)) {
-            suiteIndex.insert(suite, suites.size());
-            suites.emplace_back();
-        }
-        suites[suiteIndex.value(suite)].append(test);
+    const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
+    std::vector<int> suites(size_t(unit.total_test_suite_count()));
+    std::iota(suites.begin(), suites.end(), 0);
+    size_t deathSuites = 0;
+    while (deathSuites < suites.size() &&
+           std::string_view(unit.GetTestSuite(int(deathSuites))->name()).ends_with("DeathTest"))
+        ++deathSuites;
+    testing::internal::Random random{quint32(seed)};
+    shuffleRange(random, suites, 0, deathSuites);
+    shuffleRange(random, suites, deathSuites, suites.size());
+    std::vector<std::vector<int>> testsOfSuites;
+    for (int suite = 0; suite < unit.total_test_suite_count(); ++suite) {
+        std::vector<int> order(size_t(unit.GetTestSuite(suite)->total_test_count()));
+        std::iota(order.begin(), order.end(), 0);
+        shuffleRange(random, order, 0, order.size());
+        testsOfSuites.push_back(std::move(order));
     }
-    std::mt19937 random(seed);
-    std::shuffle(suites.begin(), suites.end(), random);
+    const QSet<QString> selected(tests.begin(), tests.end());
     QStringList order;
-    for (QStringList &suite : suites) {
-        std::shuffle(suite.begin(), suite.end(), random);
-        order += suite;
+    for (const int suite : suites) {
+        const testing::TestSuite &testSuite = *unit.GetTestSuite(suite);
+        for (const int test : testsOfSuites[size_t(suite)]) {
+            const QString name = QString::fromUtf8(testSuite.name()) + '.' +
+                                 QString::fromUtf8(testSuite.GetTestInfo(test)->name());
+            if (selected.contains(name))
+                order << name;
+        }
     }
     return order;
 }

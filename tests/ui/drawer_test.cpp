@@ -313,7 +313,7 @@ TEST_F(Drawer, VisualStatesPlaceTheDrawersEdges) {
     for (const auto &[name, block, outer, inner, alpha] : cases) {
         for (const auto side : {Left, Right}) {
             const int sign = ui::direction(side);
-            const QWidget *view = drawer->sideDrawerViewController(side)->view();
+            const QWidget *view = drawer->sideDrawerViewControllerForSide(side)->view();
             drawer->drawerVisualState = block;
             jumpTo(None);
             press({180, 400});

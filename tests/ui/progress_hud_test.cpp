@@ -89,6 +89,47 @@ TEST_F(ProgressHud, FollowsATaskOnAnotherThreadAndHidesAtItsEnd) {
     }
 }
 
+TEST_F(ProgressHud, ItsStepsHoldWhenCalledAlone) {
+    auto *hud = new ProgressHUD(host);
+    int hidden = 0;
+    QObject::connect(hud, &ProgressHUD::hudWasHidden, [&] { ++hidden; });
+
+    // A grace time's end shows nothing without a task in progress.
+    hud->handleGraceTimer();
+    EXPECT_FALSE(hud->isVisible());
+    hud->change([](auto &properties) { properties.taskInProgress = true; });
+    hud->handleGraceTimer();
+    EXPECT_EQ(views::alpha(hud), 1);
+
+    // Ending a fade half-way hides the HUD once, not again when the fade would have ended.
+    hud->hideUsingAnimation(true);
+    advance(0.1);
+    hud->done();
+    EXPECT_FALSE(hud->isVisible());
+    advance(1);
+    EXPECT_EQ(hidden, 1);
+
+    // The task runs once, here or on its queue, whichever takes it first.
+    platform::SerialQueue queue("task");
+    std::promise<void> release;
+    queue.post([wait = release.get_future().share()] { wait.wait(); });
+    int runs = 0;
+    bool completed = false;
+    hud->showAnimated(
+        false, [&](ui::ProgressHUDHandle) { ++runs; }, &queue, [&] { completed = true; });
+    hud->launchExecution();
+    EXPECT_EQ(runs, 1);
+    release.set_value();
+    std::atomic<bool> drained = false;
+    queue.post([&] { drained = true; });
+    ASSERT_TRUE(waitUntil([&] { return drained.load(); }));
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(hud->properties().taskInProgress);
+    EXPECT_EQ(hidden, 2);
+}
+
 TEST_F(ProgressHud, ATaskMayOutliveItsHud) {
     auto *hud = new ProgressHUD(host);
     std::promise<void> gone;

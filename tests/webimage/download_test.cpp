@@ -14,6 +14,10 @@ using namespace support;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+// What a caller may only look at, it cannot change.
+static_assert(std::is_const_v<std::remove_reference_t<
+                  decltype(std::declval<const WebImageDownloader &>().downloadQueue())>>);
+
 class Downloads : public ImageWorld {
 protected:
     Downloads() {
@@ -124,6 +128,34 @@ TEST_F(Downloads, CallersOfAUrlAreToldByTheCallbacksOfItsFirstUntilItFinishes) {
     EXPECT_THAT(paths(), IsEmpty());
 }
 
+TEST_F(Downloads, ACallerWithoutAStartJoinsOnlyARunningDownloadAndMayHoldTheCallers) {
+    QStringList told;
+    const auto join = [&](const QString &name, const RawUrl &address) {
+        downloader.addProgressCallback({},
+                                       [&told, name](const DownloadResult &result) {
+                                           told.append(name +
+                                                       (result.finished ? " done" : " unstarted"));
+                                       },
+                                       address, {});
+    };
+    join("alone", url("/3"));
+    EXPECT_THAT(told, ElementsAre("alone unstarted"));
+    EXPECT_THAT(downloader.URLCallbacks(), IsEmpty());
+
+    downloader.setSuspended(true);
+    start(url("/3"));
+    downloader.barrierQueue().sync([&] {
+        EXPECT_EQ(downloader.URLCallbacks().value(url("/3").text()).size(), 1);
+        join("rider", url("/3"));
+        downloader.barrierQueue().sync([&] { EXPECT_EQ(downloader.URLCallbacks().size(), 1); });
+    });
+    EXPECT_EQ(downloader.URLCallbacks().value(url("/3").text()).size(), 2);
+    downloader.setSuspended(false);
+    awaitIdle();
+    EXPECT_THAT(told, ElementsAre("alone unstarted", "rider done"));
+    EXPECT_EQ(results.size(), 1);
+}
+
 TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {
     downloader.setMaxConcurrentDownloads(1);
     service.answer("/noise", {.body = "noise"});
@@ -146,6 +178,33 @@ TEST_F(Downloads, EachFailureIsReportedOnceAndFreesItsSlot) {
     download(url("/unchanged"));
     EXPECT_THAT(events, ElementsAre("Start", "Stop", "Stop"));
     EXPECT_EQ(results.size(), 5);
+}
+
+TEST_F(Downloads, AResetOperationSaysNothingMoreAndEndsByItself) {
+    downloader.setMaxConcurrentDownloads(1);
+    service.answer("/stalled", {.body = png(1), .fault = Fault::Stall});
+    service.answer("/waiting", {.body = png(2)});
+    const auto running = start(url("/stalled"));
+    const auto waiting = start(url("/waiting"));
+    ASSERT_TRUE(service.waitForRequests(1, "/stalled"));
+    waiting->reset();
+
+    // Without its connection a running one cannot go on, and one reset before its start still
+    // ends when its download does; neither keeps the only place.
+    running->reset();
+    EXPECT_FALSE(running->holdsConnection());
+    EXPECT_TRUE(running->isFinished());
+    ASSERT_TRUE(service.waitForRequests(1, "/waiting"));
+    awaitIdle();
+    EXPECT_TRUE(waiting->isFinished());
+    service.release();
+    running->cancel();
+    running->done();
+    running->done();
+    settle();
+    EXPECT_THAT(results, IsEmpty());
+    EXPECT_THAT(progress, ElementsAre(std::pair(0, -1)));
+    EXPECT_TRUE(download(url("/2")).image);
 }
 
 TEST_F(Downloads, OneWhoseBodyHasComeHoldsNoSlotWhileItDecodes) {

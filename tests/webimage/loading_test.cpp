@@ -264,10 +264,16 @@ TEST_F(Prefetcher, SlidesAWindowAndLetsItsCompletionStartTheNextBatch) {
     EXPECT_TRUE(manager.cachedImageExistsForURL(url("/3")));
 }
 
-TEST_F(Prefetcher, LoadsOneIndexOfTheBatchAndReportsWhenAsked) {
+TEST_F(Prefetcher, LoadsOneIndexOfTheBatchAndReportsWhenAskedWithoutEndingIt) {
     WebImagePrefetcher prefetcher;
     prefetcher.setMaxConcurrentDownloads(1);
     QStringList events;
+    const auto delegate = std::make_shared<WebImagePrefetcherDelegate>();
+    delegate->didFinishWithTotalCount = [&](qsizetype total, qsizetype skipped) {
+        events.append(QString("told %1 %2").arg(total).arg(skipped));
+    };
+    prefetcher.delegate = delegate;
+    prefetcher.reportStatus();
     prefetcher.prefetchURLs({url("/1"), url("/2"), url("/3")}, {},
                             [&](qsizetype finished, qsizetype skipped) {
                                 events.append(QString("%1 %2").arg(finished).arg(skipped));
@@ -276,10 +282,10 @@ TEST_F(Prefetcher, LoadsOneIndexOfTheBatchAndReportsWhenAsked) {
     prefetcher.startPrefetchingAtIndex(3);
     EXPECT_EQ(prefetcher.status().requestedCount, 2);
     prefetcher.reportStatus();
-    EXPECT_THAT(events, ElementsAre("0 0"));
-    ASSERT_TRUE(waitUntil([&] { return !prefetcher.manager().isRunning(); }));
+    EXPECT_THAT(events, ElementsAre("told 0 0", "told 3 0"));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 4; }));
     EXPECT_TRUE(manager.cachedImageExistsForURL(url("/3")));
-    EXPECT_THAT(events, ElementsAre("0 0")) << "a batch's completion is called once";
+    EXPECT_THAT(events, ElementsAre("told 0 0", "told 3 0", "told 3 0", "3 0"));
 }
 
 TEST_F(Prefetcher, CountsARefreshOnceAndMayBeDestroyedByACallback) {

@@ -102,11 +102,13 @@ TEST_F(QrLogin, BadPollAnswersEndIt) {
 }
 
 TEST_F(QrLogin, BadFirstAnswersEndIt) {
+    // Bytes that make no picture are shown as none, and the login goes on to expire.
+    m_service.answer(kPollPath, {.body = R"({"wx_errcode":402})"});
     const std::pair<Reply, QString> cases[] = {{{}, "-1:"},
                                                {{.body = "<html>"}, "-3:"},
                                                {{.body = R"({"qrcode":5})"}, "-3:"},
                                                {codeReply(R"("u")", "-1"), "-3:"},
-                                               {codeReply(R"("u")", "8"), "-3:"},
+                                               {codeReply(R"("u")", "8"), "0 -5:"},
                                                {codeReply("7", "9999"), "21 -1:"}};
     for (const auto &[reply, calls] : cases) {
         m_service.answer(kCodePath, reply);

@@ -4,6 +4,7 @@
 #include "platform/views/label.h"
 #include "platform/views/navigation_bar.h"
 #include "platform/views/web_view.h"
+#include "support/forged_pages.h"
 #include "support/screen.h"
 #include "wechat/login/wap_auth.h"
 
@@ -33,7 +34,7 @@ protected:
                                          delegate);
     }
 
-    void answerFromAFrame(bool click);
+    void answerFromAFrame(const support::Forgery &forgery, bool click);
 
     void answerWithPageThatGoesTo(const QString &path, const QString &rest) {
         const QString page = "<script>location = '" + kAppId + "://" + rest + "'</script>";
@@ -125,40 +126,42 @@ TEST_F(WebLogin, AScreenMadeBeforehandIsTheOneTheNextLoginPresents) {
     EXPECT_EQ(m_root->presentedViewController(), nullptr);
 }
 
-// The frame fills the page and asks as it loads or, where the engine takes nothing of a frame's
-// unasked, on the user's click.
+// Each forgery asks as it loads or, where the engine takes nothing of a frame's unasked, on the
+// user's click.
 TEST_F(WebLogin, AFrameOfAnotherSiteCannotAnswer) {
     ASSERT_EQ(support::onDisplay([this] {
-                  for (const bool click : {false, true})
-                      answerFromAFrame(click);
+                  for (const support::Forgery &forgery : support::kForgeries) {
+                      for (const bool click : {false, true}) {
+                          if (!click || forgery.clicks)
+                              answerFromAFrame(forgery, click);
+                      }
+                  }
               }),
               0);
 }
 
-void WebLogin::answerFromAFrame(bool click) {
-    SCOPED_TRACE(click ? "clicked" : "unclicked");
+void WebLogin::answerFromAFrame(const support::Forgery &forgery, bool click) {
+    SCOPED_TRACE(std::string(forgery.name) + (click ? ", clicked" : ""));
+    m_response.reset();
     support::LoopbackService stranger;
-    stranger.answer("/frame",
-                    {.body = support::forgingFramePage(kAppId + "://oauth?code=EVIL&state=", click),
-                     .contentType = "text/html"});
-    // The page goes on once its frame has asked.
-    m_site.answer(kCheckPath,
-                  {.body = "<style>iframe{position:fixed;left:0;top:0;width:100%;height:100%;"
-                           "border:0}</style><script>onmessage = event => event.data == 'ready' ? "
-                           "document.title = 'ready' : location = '/after'</script><iframe src='" +
-                           stranger.url("/frame").toUtf8() + "'></iframe>",
-                   .contentType = "text/html"});
-    m_site.answer("/after", {.body = "<p>after", .contentType = "text/html"});
-    const qsizetype before = m_site.requests("/after").size();
+    const support::ForgedPage forged(m_site, stranger, kCheckPath,
+                                     kAppId + "://oauth?code=EVIL&state=", forgery, click);
     ASSERT_TRUE(begin(&m_listener));
     support::finishAnimations();
+    // The pages of the logins before may still be on their way out.
+    const auto page = [] {
+        for (auto *view : views::Window::shared().findChildren<views::WebView *>()) {
+            if (view->isVisible())
+                return view;
+        }
+        return static_cast<views::WebView *>(nullptr);
+    };
     if (click) {
-        const auto page = [] { return views::Window::shared().findChild<views::WebView *>(); };
         ASSERT_TRUE(support::waitUntil([&] { return page() && page()->title() == "ready"; }));
         support::clickWhenDrawn(*page());
     }
-    ASSERT_TRUE(support::waitUntil(
-        [&] { return m_response.has_value() || m_site.requests("/after").size() > before; }));
+    ASSERT_TRUE(
+        support::waitUntil([&] { return m_response.has_value() || forged.hasGoneOn(page()); }));
     EXPECT_FALSE(m_response);
     EXPECT_TRUE(support::findByText("微信登录"));
 }

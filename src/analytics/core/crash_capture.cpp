@@ -103,19 +103,31 @@ QList<SignalCrash> CrashCapture::takeSignalCrashes() {
 
 void CrashCapture::saveCrashInfo(const QVariantMap &exception) {
     AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
-    const auto facts = core.errorSupportInfo();
-    if (!facts) {
-        analyticsLog("Read binary image info failed!");
-        return;
-    }
     WorkDispatch::drain();
     // Earlier errors are judged by their own version before this one replaces it.
-    if (AnalyticsConfig::text(key::kCrashedVersion) != AnalyticsUtil::appVersionString())
+    const bool versionChanges =
+        AnalyticsConfig::text(key::kCrashedVersion) != AnalyticsUtil::appVersionString();
+    if (versionChanges)
         core.loadCache();
     AnalyticsConfig::setConfigure(AnalyticsUtil::appVersionString(), key::kCrashedVersion);
-    core.addCrash({.context = crashText(exception[kCrashReasonKey].toString(),
-                                        exception[kCrashStackKey].toStringList()) +
-                              imageText(*facts)});
+    // Without the executable's facts no session ends, and only a session's end writes back what
+    // was taken in.
+    if (versionChanges && m_recording && !core.errorSupportInfo())
+        core.saveAndCleanCache();
+    error(
+        crashText(exception[kCrashReasonKey].toString(), exception[kCrashStackKey].toStringList()));
+}
+
+void CrashCapture::error(const QString &text) {
+    AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
+    if (m_recording) {
+        const auto facts = core.errorSupportInfo();
+        if (!facts) {
+            analyticsLog("Read binary image info failed!");
+            return;
+        }
+        core.addCrash({.context = text + imageText(*facts)});
+    }
     AnalyticsSession::sharedInstance().appInactivate(AnalyticsSession::Cause::Crash);
 }
 

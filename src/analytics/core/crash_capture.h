@@ -29,6 +29,9 @@ public:
     /// Ends the session with an error record of the exception's reason and stack and of the
     /// executable's facts: what the crash notification carries.
     void saveCrashInfo(const QVariantMap &exception);
+    /// Ends the session for a crash, and first, while recording, adds an error record of
+    /// `text` and the executable's facts. Without those facts it does neither.
+    void error(const QString &text);
 
 private:
     CrashCapture() = default;

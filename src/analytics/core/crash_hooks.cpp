@@ -10,6 +10,7 @@
 #include <charconv>
 #include <csignal>
 #include <future>
+#include <span>
 #include <thread>
 
 #include <execinfo.h>
@@ -29,11 +30,11 @@ struct FatalSignal {
     std::string_view name;
 };
 
-constexpr FatalSignal kFatalSignals[] = {{SIGABRT, "SIGABRT"},
-                                         {SIGILL, "SIGILL"},
-                                         {SIGSEGV, "SIGSEGV"},
-                                         {SIGFPE, "SIGFPE"},
-                                         {SIGBUS, "SIGBUS"}};
+// The hooks catch all but the last: a debugger's breakpoints raise SIGTRAP.
+constexpr FatalSignal kNamedSignals[] = {{SIGABRT, "SIGABRT"}, {SIGILL, "SIGILL"},
+                                         {SIGSEGV, "SIGSEGV"}, {SIGFPE, "SIGFPE"},
+                                         {SIGBUS, "SIGBUS"},   {SIGTRAP, "SIGTRAP"}};
+constexpr auto kFatalSignals = std::span(kNamedSignals).first<5>();
 
 struct TraceTarget {
     QByteArray path;
@@ -66,7 +67,7 @@ void writeTrace(const TraceTarget &target, int number) {
     writeLine(file, {digits, std::to_chars(digits, std::end(digits), milliseconds).ptr});
 
     void *frames[kMaxFrames];
-    backtrace_symbols_fd(frames, backtrace(frames, kMaxFrames), file);
+    backtrace_symbols_fd(frames, ::backtrace(frames, kMaxFrames), file);
     close(file);
 }
 
@@ -89,35 +90,17 @@ QString reasonOfCurrentException() {
     }
 }
 
-QStringList callStackSymbols() {
-    void *frames[kMaxFrames];
-    const int count = backtrace(frames, kMaxFrames);
-    const std::unique_ptr<char *[], void (*)(void *)> symbols(backtrace_symbols(frames, count),
-                                                              std::free);
-    return symbols ? QStringList(symbols.get(), symbols.get() + count) : QStringList();
-}
-
-void handleException(const QVariantMap &exception) {
-    std::set_terminate(previousTerminateHook);
-    for (const FatalSignal &fatal : kFatalSignals)
-        std::signal(fatal.number, SIG_DFL);
-    std::signal(SIGPIPE, SIG_DFL);
-    platform::postNotification(kCrashCatchNotification, nullptr, exception);
-    // The other threads get a moment to finish what the observers have asked of them.
-    std::this_thread::sleep_for(1s);
-}
-
 [[noreturn]] void onTerminate() {
     const QVariantMap exception{{kCrashReasonKey, reasonOfCurrentException()},
-                                {kCrashStackKey, callStackSymbols()}};
+                                {kCrashStackKey, RudorUncaughtExceptionHandler::backtrace()}};
     if (platform::isMainThread()) {
-        handleException(exception);
+        RudorUncaughtExceptionHandler().handleException(exception);
     } else {
         // The main thread may be waiting for this one. Then the abort below leaves its trace.
         const auto handled = std::make_shared<std::promise<void>>();
         const std::future<void> done = handled->get_future();
         platform::callLater([exception, handled] {
-            handleException(exception);
+            RudorUncaughtExceptionHandler().handleException(exception);
             handled->set_value();
         });
         done.wait_for(kMainThreadPatience);
@@ -138,13 +121,43 @@ void provideSignalStack() {
 
 } // namespace
 
+QStringList RudorUncaughtExceptionHandler::backtrace() {
+    void *frames[kMaxFrames];
+    const int count = ::backtrace(frames, kMaxFrames);
+    const std::unique_ptr<char *[], void (*)(void *)> symbols(backtrace_symbols(frames, count),
+                                                              std::free);
+    return symbols ? QStringList(symbols.get(), symbols.get() + count) : QStringList();
+}
+
+QMap<int, QString> RudorUncaughtExceptionHandler::signals() {
+    QMap<int, QString> names;
+    for (const FatalSignal &named : kNamedSignals)
+        names.insert(named.number, QString::fromLatin1(named.name));
+    return names;
+}
+
+void RudorUncaughtExceptionHandler::handleException(const QVariantMap &exception) {
+    std::set_terminate(previousTerminateHook);
+    for (const FatalSignal &fatal : kFatalSignals)
+        std::signal(fatal.number, SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
+    validateAndSaveCriticalApplicationData(exception);
+    // The other threads get a moment to finish what the observers have asked of them.
+    std::this_thread::sleep_for(1s);
+}
+
+void RudorUncaughtExceptionHandler::validateAndSaveCriticalApplicationData(
+    const QVariantMap &exception) {
+    platform::postNotification(kCrashCatchNotification, nullptr, exception);
+}
+
 void installCrashHooks() {
     if (previousTerminateHook)
         return;
     previousTerminateHook = std::set_terminate(onTerminate);
 
     // The first backtrace loads a library, which the signal hook could not do.
-    callStackSymbols();
+    RudorUncaughtExceptionHandler::backtrace();
     provideSignalStack();
     struct sigaction action {};
     action.sa_handler = onSignal;

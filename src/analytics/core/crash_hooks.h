@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -16,6 +18,23 @@ inline const QString kCrashStackKey = QStringLiteral("callStackSymbols");
 
 /// The hooks stay for the life of the process. Main thread.
 void installCrashHooks();
+
+/// What the hooks do with a crash, step by step. It keeps no state of its own.
+class RudorUncaughtExceptionHandler {
+public:
+    /// The calling thread's stack, one symbol line a frame, innermost first. Any thread.
+    static QStringList backtrace();
+    /// The names of the fatal signals by their numbers, such as "SIGSEGV".
+    static QMap<int, QString> signals();
+
+    /// Puts back the process's own handling of a crash, so that a second one ends it, has the crash
+    /// saved, and gives the other threads a second to finish what that asked of them. The caller
+    /// then lets the process die. Main thread.
+    void handleException(const QVariantMap &exception);
+    /// Posts `kCrashCatchNotification` with the exception, whose observers save it before this
+    /// returns. Main thread.
+    void validateAndSaveCriticalApplicationData(const QVariantMap &exception);
+};
 
 /// After a signal nothing can be trusted, not even the heap, so its hook only writes a trace to
 /// `path`: the line `preamble`, which was made in better times, then the signal, the time and the

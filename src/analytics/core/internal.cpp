@@ -238,10 +238,17 @@ void AnalyticsInternal::loadCacheFromTempContainer() {
     m_records.add(std::exchange(m_tmpContainer, {}));
 }
 
+Records AnalyticsInternal::takeInCacheFile() {
+    if (std::exchange(m_cacheFileTakenIn, true))
+        return {};
+    Records waiting = readRecordCache(AnalyticsUtility::cacheFilePath());
+    dropErrorsOfOtherVersions(waiting);
+    return waiting;
+}
+
 void AnalyticsInternal::loadCache() {
-    Records restored = readRecordCache(AnalyticsUtility::cacheFilePath());
+    Records restored = takeInCacheFile();
     QFile::remove(AnalyticsUtility::cacheFilePath());
-    dropErrorsOfOtherVersions(restored);
 
     for (SignalCrash &crash : CrashCapture::takeSignalCrashes()) {
         AnalyticsConfig::setConfigure(crash.appVersion, key::kCrashedVersion);
@@ -256,15 +263,23 @@ void AnalyticsInternal::loadCache() {
 void AnalyticsInternal::saveAndCleanCache() {
     if (!hasJob())
         return;
-    if (archiveCacheToFile())
-        removeCacheData();
+    if (!archiveCacheToFile())
+        return;
+    forgetRecords();
+    m_cacheFileTakenIn = false;
 }
 
 platform::Result<void> AnalyticsInternal::archiveCacheToFile() {
-    const QString path = AnalyticsUtility::cacheFilePath();
-    Records all = readRecordCache(path);
+    // What an earlier save left there has not been sent yet: it joins the containers, once.
+    Records all = takeInCacheFile();
     all.add(m_records);
-    return writeRecordCache(path, all);
+    m_records = std::move(all);
+    const QString path = AnalyticsUtility::cacheFilePath();
+    if (!hasJob()) {
+        QFile::remove(path);
+        return {};
+    }
+    return writeRecordCache(path, m_records);
 }
 
 void AnalyticsInternal::generateEnvelopeFile() {
@@ -276,6 +291,13 @@ void AnalyticsInternal::generateEnvelopeFile() {
 }
 
 void AnalyticsInternal::removeCacheData() {
+    forgetRecords();
+    // The file held nothing else, and must not bring them back.
+    if (m_cacheFileTakenIn)
+        QFile::remove(AnalyticsUtility::cacheFilePath());
+}
+
+void AnalyticsInternal::forgetRecords() {
     m_records = {};
     m_begunEvents.clear();
     m_begunKeyedEvents.clear();

@@ -56,15 +56,18 @@ public:
     void loadCacheFromTempContainer();
     /// Takes in the cache file and the traces of crashes, and deletes them.
     void loadCache();
-    /// Adds the records to the cache file and forgets them; they stay if that fails.
+    /// Moves the records into the cache file; they stay if that fails.
     void saveAndCleanCache();
-    /// Adds the records to the cache file, and keeps them too.
+    /// Takes in what the cache file holds, and then writes the file from the records, which it
+    /// keeps; without records it removes the file. Each record is written once, however often
+    /// this is called.
     [[nodiscard]] platform::Result<void> archiveCacheToFile();
 
     /// Moves the records into a new envelope file; they stay if none could be written.
     void generateEnvelopeFile();
 
-    /// Drops all records, and the timed events that have begun.
+    /// Drops all records, and the timed events that have begun. The cache file goes with them
+    /// once it holds none but theirs.
     void removeCacheData();
     /// Drops the sessions that have ended.
     void removeSessions() { m_records.terminates.clear(); }
@@ -102,6 +105,10 @@ private:
     void finishTimedEvent(BegunEvents<Record> &begun, const QString &key);
     void restartSession();
     static void setSessionIdOf(BaseRecord &record);
+    /// What the cache file holds, unless the records have it already.
+    Records takeInCacheFile();
+    /// Drops the records and the begun timed events, and leaves the file alone.
+    void forgetRecords();
 
     Records m_records;
     Records m_tmpContainer;
@@ -110,6 +117,9 @@ private:
     BegunEvents<EventRecord> m_begunEvents;
     BegunEvents<EkvRecord> m_begunKeyedEvents;
     std::optional<ImageFacts> m_errorSupportInfo;
+    /// Whether every record of the cache file is among `m_records`, which then decide what the
+    /// file holds. Not so at the start, when an earlier launch may have left it, nor after a save.
+    bool m_cacheFileTakenIn = false;
 };
 
 } // namespace analytics

@@ -29,15 +29,18 @@ AnalyticsSession &AnalyticsSession::sharedInstance() {
 }
 
 void AnalyticsSession::profileSignInPUID(const QString &puid, const QString &provider) {
-    const QString source = AnalyticsUtil::isEmptyString(provider) ? "_adhoc" : provider;
+    signInPUID(puid, AnalyticsUtil::isEmptyString(provider) ? "_adhoc" : provider);
+}
+
+void AnalyticsSession::signInPUID(const QString &puid, const QString &provider) {
     if (AnalyticsUtil::isEmptyString(puid))
         analyticsLog("ERROR, invalid puid.");
     else if (puid.size() > kMaxPuidLength)
         analyticsLog("ERROR, puid's max length is 64 byte.");
-    else if (source.size() > kMaxProviderLength)
+    else if (provider.size() > kMaxProviderLength)
         analyticsLog("ERROR, provider's max length is 32 byte.");
     else
-        WorkDispatch::sendEvent(work::SignIn{puid, source});
+        WorkDispatch::sendEvent(work::SignIn{puid, provider});
 }
 
 void AnalyticsSession::profileSignOff() {

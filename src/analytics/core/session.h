@@ -16,11 +16,10 @@ public:
 
     static AnalyticsSession &sharedInstance();
 
+    /// Signs the user in under the provider, "_adhoc" if that is empty.
     static void profileSignInPUID(const QString &puid, const QString &provider = {});
-    /// The same, with the provider as given; an empty one is "_adhoc" too.
-    static void signInPUID(const QString &puid, const QString &provider) {
-        profileSignInPUID(puid, provider);
-    }
+    /// The same with the provider as given, empty or not. What is too long is refused, and logged.
+    static void signInPUID(const QString &puid, const QString &provider);
     static void profileSignOff();
 
     /// The length that is reported for a session of so many seconds.

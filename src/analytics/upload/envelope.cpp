@@ -34,7 +34,7 @@ QByteArray maskedWithTime(QByteArray bytes, qint32 timestamp) {
 }
 
 bool shouldEncrypt() {
-    const auto codex = imprintValueWithKey("codex");
+    const auto codex = imprintPropertyValueWithKey("codex");
     return codex ? *codex == "1" : AnalyticsApp::sharedInstance().encryptEnabled;
 }
 
@@ -124,7 +124,8 @@ void AnalyticsEnvelope::checkExchangeData() const {
     QVariantMap identity;
     if (const auto appKey = AnalyticsApp::sharedInstance().appid)
         identity.insert("appkey", *appKey);
-    if (const auto id = imprintValueWithKey("rdid"); id && !AnalyticsUtil::isEmptyString(*id))
+    if (const auto id = imprintPropertyValueWithKey("rdid");
+        id && !AnalyticsUtil::isEmptyString(*id))
         identity.insert("rdid", *id);
     if (const auto bytes = signature()) {
         identity.insert("signature", hex(*bytes));

@@ -17,27 +17,37 @@ QString vendorIdentity() {
 
 } // namespace
 
-IdTracking::IdTracking() {
+void IdTracking::buildIdTracking() {
     const QVariant stored = AnalyticsConfig::configureWithKey(key::kIdTracking);
-    if (stored.isValid())
-        m_record = wire::fromBytes<wire::WireIdTracking>(stored.toByteArray());
+    if (!stored.isValid())
+        return writeIdTracking();
+    m_record = wire::fromBytes<wire::WireIdTracking>(stored.toByteArray());
     // Only the first launch stores a journal, and that is in the first envelope, if there was one.
     if (AnalyticsConfig::contains(key::kActivation) || !m_record.journals.get())
         m_record.journals = QList<wire::WireIdJournal>();
-    m_record.snapshots.edit();
-    m_record.checksum = "checksum";
-
-    track("mc", AnalyticsUtil::deviceMacAddressString());
-    track("idfa", AnalyticsUtil::idfa());
-    track("idfv", vendorIdentity());
-    track("oid", AnalyticsUtil::sharedUDIDString());
-    if (!stored.isValid())
-        store();
+    trackIdentities(false);
 }
 
-void IdTracking::track(const QString &domain, const QString &identity) {
+void IdTracking::writeIdTracking() {
+    m_record = {};
+    m_record.journals = QList<wire::WireIdJournal>();
+    trackIdentities(true);
+    store();
+}
+
+void IdTracking::trackIdentities(bool afresh) {
+    m_record.snapshots.edit();
+    m_record.checksum = "checksum";
+    track("mc", AnalyticsUtil::deviceMacAddressString(), afresh);
+    track("idfa", AnalyticsUtil::idfa(), afresh);
+    track("idfv", vendorIdentity(), afresh);
+    track("oid", AnalyticsUtil::sharedUDIDString(), afresh);
+}
+
+void IdTracking::track(const QString &domain, const QString &identity, bool afresh) {
     const QString counterKey = "rd" + domain + "VersionNum";
-    const qint32 counter = std::max(AnalyticsConfig::integer(counterKey), 1);
+    // A record begun afresh counts every identifier's versions from the first.
+    const qint32 counter = afresh ? 1 : std::max(AnalyticsConfig::integer(counterKey), 1);
     if (counter > kMaxVersion || AnalyticsUtil::isEmptyString(identity))
         return;
 

@@ -9,7 +9,13 @@ namespace analytics {
 class IdTracking {
 public:
     /// Compares the identifiers with the stored ones; the first time, it stores them.
-    IdTracking();
+    IdTracking() { buildIdTracking(); }
+
+    /// Reads the stored record again and compares today's identifiers with it, or the first time
+    /// writes one.
+    void buildIdTracking();
+    /// Starts the record afresh from today's identifiers, each new to its journal, and stores it.
+    void writeIdTracking();
 
     const wire::WireIdTracking &record() const { return m_record; }
 
@@ -20,7 +26,8 @@ public:
     void saveIdTracking();
 
 private:
-    void track(const QString &domain, const QString &identity);
+    void trackIdentities(bool afresh);
+    void track(const QString &domain, const QString &identity, bool afresh);
     void store() const;
 
     wire::WireIdTracking m_record;

@@ -62,7 +62,7 @@ std::optional<wire::WireImprint> storedImprint() {
     return last.imprint;
 }
 
-std::optional<QString> imprintValueWithKey(const QString &key) {
+std::optional<QString> imprintPropertyValueWithKey(const QString &key) {
     const auto imprint = storedImprint();
     if (!imprint)
         return std::nullopt;

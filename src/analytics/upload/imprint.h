@@ -8,7 +8,7 @@ namespace analytics {
 
 /// As far as it can be read; its checksum is not checked.
 std::optional<wire::WireImprint> storedImprint();
-std::optional<QString> imprintValueWithKey(const QString &key);
+std::optional<QString> imprintPropertyValueWithKey(const QString &key);
 
 /// In lower case.
 QString generateImprintChecksum(const wire::WireImprint &imprint);

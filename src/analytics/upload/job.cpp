@@ -84,7 +84,8 @@ bool AnalyticsJob::defconPass() {
 AnalyticsJob::Silence AnalyticsJob::checkLatentCondition() {
     if (AnalyticsJob::defcon() != 0 || !AnalyticsUtility::envelopeFiles().isEmpty())
         return Silence::Short;
-    const qint64 hours = platform::integerValue(imprintValueWithKey("latent_hours").value_or(""));
+    const qint64 hours =
+        platform::integerValue(imprintPropertyValueWithKey("latent_hours").value_or(""));
     const double elapsed = AnalyticsJob::elapsedTimeFromPost();
     if (elapsed >= (hours >= 48 ? hours * kHour : 15 * kDay))
         return Silence::Latent;
@@ -97,8 +98,11 @@ quint32 AnalyticsJob::latencySeed() {
 }
 
 QStringList AnalyticsJob::validateEnvelopeFiles() {
+    QFileInfoList files = AnalyticsUtility::envelopeFiles();
+    // Oldest first; those of one second keep their names' order, so that none overtakes another.
+    std::ranges::stable_sort(files, std::greater(), &AnalyticsUtility::ageOf);
     QStringList paths;
-    for (const QFileInfo &file : AnalyticsUtility::envelopeFiles()) {
+    for (const QFileInfo &file : files) {
         if (file.size() < kMinEnvelopeBytes || file.size() > kMaxEnvelopeBytes ||
             AnalyticsUtility::ageOf(file) > kMaxFileAge) {
             QFile::remove(file.filePath());
@@ -184,7 +188,7 @@ qint32 AnalyticsJob::calculateLatency() const {
         return AnalyticsUtils::getRand(kFirstSampleLatency, latencySeed());
 
     quint32 ceiling = m_latencyCeiling == 0 ? kDefaultLatencyCeiling : m_latencyCeiling;
-    if (const auto latent = imprintValueWithKey("latent"))
+    if (const auto latent = imprintPropertyValueWithKey("latent"))
         ceiling = cappedLatency(platform::integerValue(*latent));
     const quint32 latency = AnalyticsUtils::getRand(0, std::max(ceiling, 1u) - 1);
     const bool looksSampled = latency >= kFirstSampleLatency && latency <= kLastSampleLatency;

@@ -33,20 +33,22 @@ AccessType accessType() {
     return access == "WiFi" ? AccessType::Wifi : AccessType::Cellular;
 }
 
+WireEvent eventOf(const EventRecord &record) {
+    return buildInstantMessageFromEvent(record);
+}
+
+WireEvent eventOf(const EkvRecord &record) {
+    return buildInstantMessageFromEkv(record);
+}
+
 /// Is written as a `WireEvent`, which exists only meanwhile: holding thousands of them at once
 /// would cost more than compressing them.
 struct PendingEvent {
     std::variant<const EventRecord *, const EkvRecord *> record;
 
     static void fields(const PendingEvent &self, auto &&visit) {
-        const WireEvent event = std::visit(
-            [](auto *record) {
-                if constexpr (std::is_same_v<decltype(record), const EventRecord *>)
-                    return buildInstantMessageFromEvent(*record);
-                else
-                    return buildInstantMessageFromEkv(*record);
-            },
-            self.record);
+        const WireEvent event =
+            std::visit([](auto *record) { return eventOf(*record); }, self.record);
         WireEvent::fields(event, visit);
     }
 };
@@ -73,7 +75,7 @@ using PendingEntry = WithList<WireLogEntry, &WireLogEntry::instant_msgs, Pending
 
 /// An event joins the latest message of its session; each error starts a message of its own. The
 /// result points into `records`.
-QList<PendingMessage> buildInstantMessages(const Records &records) {
+QList<PendingMessage> pendingInstantMessages(const Records &records) {
     QList<PendingMessage> messages;
     QHash<QString, qsizetype> latest;
     const auto newMessage = [&](const QString &sessionId) -> PendingMessage & {
@@ -108,6 +110,15 @@ std::optional<QMap<QString, qint32>> buildGroupInfo() {
     return groups;
 }
 
+} // namespace
+
+std::optional<WireImprint> buildImprint() {
+    const auto imprint = storedImprint();
+    if (!imprint || !validateImprintChecksum(*imprint))
+        return std::nullopt;
+    return imprint;
+}
+
 std::optional<WireActiveUser> buildActiveUser() {
     const auto puid = AnalyticsConfig::text(key::kProfilePuid);
     if (!puid)
@@ -115,7 +126,27 @@ std::optional<WireActiveUser> buildActiveUser() {
     return WireActiveUser{AnalyticsConfig::text(key::kProfileProvider), puid};
 }
 
-} // namespace
+WireLogEntry buildLogEntry() {
+    return {
+        .app_info = buildAppInfo(), .device_info = buildDeviceInfo(), .misc_info = buildMiscInfo()};
+}
+
+QList<WireInstantMsg> buildInstantMessages(const Records &records) {
+    QList<WireInstantMsg> messages;
+    for (const PendingMessage &pending : pendingInstantMessages(records)) {
+        WireInstantMsg &message = messages.emplaceBack(pending.record);
+        if (const QList<PendingEvent> *events = pending.replacement.get()) {
+            QList<WireEvent> &built = message.events.edit();
+            for (const PendingEvent &event : *events)
+                built << std::visit([](auto *record) { return eventOf(*record); }, event.record);
+        }
+    }
+    return messages;
+}
+
+QList<WireSession> buildSessionsFromAnalyticsInternal() {
+    return buildSessions(AnalyticsInternal::sharedInstance().records());
+}
 
 WireDeviceInfo buildDeviceInfo() {
     return {.device_id = AnalyticsUtil::sharedUDIDString(),
@@ -216,10 +247,7 @@ std::optional<WireControlPolicy> buildControlPolicy() {
     return WireControlPolicy{WireLatent{*latency, silence}};
 }
 
-AnalyticsThrift::AnalyticsThrift()
-    : m_template{.app_info = buildAppInfo(),
-                 .device_info = buildDeviceInfo(),
-                 .misc_info = buildMiscInfo()} {
+AnalyticsThrift::AnalyticsThrift() : m_template(buildLogEntry()) {
     if (const auto activation = buildActivateMsg())
         m_template.activate_msg = *activation;
 }
@@ -229,26 +257,36 @@ AnalyticsThrift &AnalyticsThrift::sharedInstance() {
     return builder;
 }
 
+bool AnalyticsThrift::buildSessionsBeforeMessages(WireLogEntry &entry) {
+    const int defcon = AnalyticsJob::defcon();
+    AnalyticsInternal::sharedInstance().applyBackOff(defcon);
+    entry.sessions = buildSessionsFromAnalyticsInternal();
+    if (defcon == 0)
+        m_hasMessageList = true;
+    return m_hasMessageList;
+}
+
+void AnalyticsThrift::buildSessionsAndInstantMessages(WireLogEntry &entry) {
+    if (buildSessionsBeforeMessages(entry))
+        entry.instant_msgs = buildInstantMessages(AnalyticsInternal::sharedInstance().records());
+}
+
 bool AnalyticsThrift::writeEntry(Writer &writer) {
     AnalyticsInternal &core = AnalyticsInternal::sharedInstance();
-    const int defcon = AnalyticsJob::defcon();
-    core.applyBackOff(defcon);
-    if (const auto imprint = storedImprint(); imprint && validateImprintChecksum(*imprint))
+    if (const auto imprint = buildImprint())
         m_template.imprint = imprint;
 
     WireLogEntry entry = m_template;
     entry.client_stats = buildClientStats();
-    entry.sessions = buildSessions(core.records());
+    const bool withMessages = buildSessionsBeforeMessages(entry);
     entry.id_tracking = m_idTracking.record();
     entry.active_user = buildActiveUser();
     entry.group_info = buildGroupInfo();
-    if (defcon == 0) {
+    if (AnalyticsJob::defcon() == 0)
         entry.control_policy = buildControlPolicy();
-        m_hasMessageList = true;
-    }
     PendingEntry pending{entry};
-    if (m_hasMessageList)
-        pending.replacement = buildInstantMessages(core.records());
+    if (withMessages)
+        pending.replacement = pendingInstantMessages(core.records());
 
     write(writer, pending);
     if (writer.bytes().size() < kEntryLimit)

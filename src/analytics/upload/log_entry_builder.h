@@ -15,6 +15,8 @@ struct Entity {
 };
 
 // The parts of a log entry, each as the service reads it.
+/// An entry with the three records that are captured once: application, device and the rest.
+wire::WireLogEntry buildLogEntry();
 wire::WireDeviceInfo buildDeviceInfo();
 wire::WireAppInfo buildAppInfo();
 wire::WireMiscInfo buildMiscInfo();
@@ -23,10 +25,18 @@ wire::WireClientStats buildClientStats();
 std::optional<wire::WireActivateMsg> buildActivateMsg();
 wire::WireSession buildSessionFrom(const TerminateRecord &record);
 QList<wire::WireSession> buildSessions(const Records &records);
+/// The sessions of the core's records.
+QList<wire::WireSession> buildSessionsFromAnalyticsInternal();
+/// Each event joins the latest message of its session, and each error starts one of its own.
+QList<wire::WireInstantMsg> buildInstantMessages(const Records &records);
 wire::WireEvent buildInstantMessageFromEvent(const EventRecord &record);
 /// A game's record is counted, but the builder leaves it out of the messages.
 wire::WireEvent buildInstantMessageFromEkv(const EkvRecord &record);
 wire::WireError buildInstantMessageFromError(const ErrorRecord &record);
+/// The stored imprint, if its checksum holds, for the service to see what it said.
+std::optional<wire::WireImprint> buildImprint();
+/// The profile that the application signed in, if it did.
+std::optional<wire::WireActiveUser> buildActiveUser();
 /// What the service asked to be told of the wait, when it asked.
 std::optional<wire::WireControlPolicy> buildControlPolicy();
 
@@ -51,8 +61,15 @@ public:
 
     IdTracking &idTracking() { return m_idTracking; }
 
+    /// Drops what the service's back-off asks of the core's records, then puts the rest of the
+    /// sessions and, unless the back-off holds them, the messages in `entry`.
+    void buildSessionsAndInstantMessages(wire::WireLogEntry &entry);
+
 private:
     AnalyticsThrift();
+
+    /// The part of `buildSessionsAndInstantMessages` before the messages: whether they go too.
+    bool buildSessionsBeforeMessages(wire::WireLogEntry &entry);
 
     bool writeEntry(wire::Writer &writer);
 

@@ -68,11 +68,16 @@ QString AnalyticsUtility::exchangeIdentityPath() {
     return rudorDirectory() + "/exchangeIdentity.json";
 }
 
-QFileInfoList AnalyticsUtility::filesEndingWith(const QString &suffix) {
+QFileInfoList AnalyticsUtility::listedEndingWith(const QString &suffix) {
     // Filtered here rather than by a name filter, which Qt would compile to a pattern each time.
     QFileInfoList files =
         QDir(rudorDirectory()).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     files.removeIf([&](const QFileInfo &file) { return !file.fileName().endsWith(suffix); });
+    return files;
+}
+
+QFileInfoList AnalyticsUtility::filesEndingWith(const QString &suffix) {
+    QFileInfoList files = listedEndingWith(suffix);
     // These files never change, so that is when they were made.
     std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
         return a.lastModified().toSecsSinceEpoch() < b.lastModified().toSecsSinceEpoch();
@@ -81,7 +86,7 @@ QFileInfoList AnalyticsUtility::filesEndingWith(const QString &suffix) {
 }
 
 QFileInfoList AnalyticsUtility::envelopeFiles() {
-    return filesEndingWith(kEnvelopeSuffix);
+    return listedEndingWith(kEnvelopeSuffix);
 }
 
 QString AnalyticsUtility::generateEnvelopeFileNameWithTS(const QString &ts) {

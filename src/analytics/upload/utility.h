@@ -23,8 +23,11 @@ struct AnalyticsUtility {
     static QString envelopeFilePath();
     static QString exchangeIdentityPath();
 
-    /// The visible files of the client's folder, oldest first.
+    /// The visible files of the client's folder, in the folder's order, which is by name.
+    static QFileInfoList listedEndingWith(const QString &suffix);
+    /// The same, oldest first, and by name within a second.
     static QFileInfoList filesEndingWith(const QString &suffix);
+    /// Listed as the folder lists them; the sender sorts them.
     static QFileInfoList envelopeFiles();
     /// Where the envelope named after `ts` goes.
     static QString generateEnvelopeFileNameWithTS(const QString &ts);

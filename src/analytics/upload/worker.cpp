@@ -19,24 +19,6 @@ namespace {
 
 constexpr qint64 kMaxReplyBytes = 1 << 20;
 
-platform::HttpRequest setupRequest(const QString &addressSetting, const QByteArray &envelope) {
-    const QString client =
-        QString("%1/%2 %3/%4 %5/%6 %7")
-            .arg(AnalyticsUtil::sdkTypeString(), AnalyticsUtil::sdkVersionString(),
-                 AnalyticsUtils::urlEncode(AnalyticsUtil::appDisplayNameString()),
-                 AnalyticsUtils::urlEncode(AnalyticsUtil::appVersionString()),
-                 AnalyticsUtil::deviceModelString(), AnalyticsUtil::osVersionString(),
-                 AnalyticsUtils::md5Value(AnalyticsApp::sharedInstance().appid.value_or("")));
-    return {.method = "POST",
-            .url = platform::serviceAddress(addressSetting, "/app_logs"),
-            .headers = {{"Msg-Type", "envelope"},
-                        {"Content-Type", "envelope"},
-                        {"X-Rudor-Sdk", client.toUtf8()},
-                        {"X-Rudor-UTC", QByteArray::number(platform::nowMilliseconds())}},
-            .body = envelope,
-            .maxReplyBytes = kMaxReplyBytes};
-}
-
 bool isWholeEnvelope(const QByteArray &bytes) {
     try {
         wire::WireEnvelope envelope;
@@ -80,57 +62,88 @@ Outcome digestReply(const platform::Result<platform::HttpResponse> &reply) {
 
 void AnalyticsWorker::start(const QStringList &envelopeFilePaths) {
     m_paths = envelopeFilePaths;
-    post(Host::Primary);
+    postNext();
 }
 
-void AnalyticsWorker::post(Host host) {
+void AnalyticsWorker::postNext() {
     if (m_paths.isEmpty())
         return;
-    const auto envelope = platform::readFile(m_paths.first(), kMaxEnvelopeBytes);
+    postDataWithFile(m_paths.first(), [this](bool answered) {
+        if (!answered || (AnalyticsSession::sharedInstance().appInBackGround() &&
+                          !AnalyticsApp::sharedInstance().backgroundTaskEnabled)) {
+            m_paths.clear();
+        }
+        postNext();
+    });
+}
+
+void AnalyticsWorker::postDataWithFile(const QString &path, Done done) {
+    const auto failed = [this, done] {
+        // A service that is backing off does not want these tried again.
+        for (const QString &file : std::exchange(m_paths, {}))
+            QFile::remove(file);
+        done(false);
+    };
+    postDataToServer(platform::serviceAddress("analytics/primary", "/app_logs"), path,
+                     [this, path, done, failed](bool answered) {
+                         if (answered)
+                             return done(true);
+                         if (AnalyticsJob::defcon() != 0)
+                             return failed();
+                         postDataToServer(
+                             platform::serviceAddress("analytics/secondary", "/app_logs"), path,
+                             [done, failed](bool answered) {
+                                 if (!answered && AnalyticsJob::defcon() != 0)
+                                     return failed();
+                                 done(answered);
+                             });
+                     });
+}
+
+void AnalyticsWorker::postDataToServer(const QString &address, const QString &path, Done done) {
+    const auto envelope = platform::readFile(path, kMaxEnvelopeBytes);
     if (!envelope || !isWholeEnvelope(*envelope)) {
         // No service would take a damaged file, and it would hold up those behind it.
         if (envelope)
-            QFile::remove(m_paths.first());
-        m_paths.removeFirst();
-        post(Host::Primary);
-        return;
+            QFile::remove(path);
+        m_paths.removeOne(path);
+        return done(true);
     }
 
-    const QString setting = host == Host::Primary ? "analytics/primary" : "analytics/secondary";
+    platform::HttpRequest request = setupRequest(address);
+    request.body = *envelope;
     const double started = platform::monotonicSeconds();
-    const auto done = [this, host, started](const platform::Result<platform::HttpResponse> &reply) {
+    const auto answered = [this, path, started,
+                           done](const platform::Result<platform::HttpResponse> &reply) {
         const qint64 used = toMilliseconds(platform::monotonicSeconds() - started);
         const AnalyticsConfig::Batch batch;
         AnalyticsConfig::setLastPostDate();
         const Outcome outcome = digestReply(reply);
         AnalyticsConfig::incrementRequest(outcome == Outcome::Accepted, used);
         if (outcome == Outcome::Undelivered)
-            handleFailure(host);
-        else
-            finishFile();
+            return done(false);
+        QFile::remove(path);
+        m_paths.removeOne(path);
+        done(true);
     };
-    platform::sendHttp(setupRequest(setting, *envelope), &m_context, done);
+    platform::sendHttp(request, &m_context, answered);
 }
 
-void AnalyticsWorker::finishFile() {
-    QFile::remove(m_paths.takeFirst());
-    if (AnalyticsSession::sharedInstance().appInBackGround() &&
-        !AnalyticsApp::sharedInstance().backgroundTaskEnabled) {
-        m_paths.clear();
-    }
-    post(Host::Primary);
-}
-
-void AnalyticsWorker::handleFailure(Host host) {
-    if (AnalyticsJob::defcon() != 0) {
-        // A service that is backing off does not want these tried again.
-        for (const QString &path : std::exchange(m_paths, {}))
-            QFile::remove(path);
-    } else if (host == Host::Primary) {
-        post(Host::Secondary);
-    } else {
-        m_paths.clear();
-    }
+platform::HttpRequest AnalyticsWorker::setupRequest(const QString &address) {
+    const QString client =
+        QString("%1/%2 %3/%4 %5/%6 %7")
+            .arg(AnalyticsUtil::sdkTypeString(), AnalyticsUtil::sdkVersionString(),
+                 AnalyticsUtils::urlEncode(AnalyticsUtil::appDisplayNameString()),
+                 AnalyticsUtils::urlEncode(AnalyticsUtil::appVersionString()),
+                 AnalyticsUtil::deviceModelString(), AnalyticsUtil::osVersionString(),
+                 AnalyticsUtils::md5Value(AnalyticsApp::sharedInstance().appid.value_or("")));
+    return {.method = "POST",
+            .url = address,
+            .headers = {{"Msg-Type", "envelope"},
+                        {"Content-Type", "envelope"},
+                        {"X-Rudor-Sdk", client.toUtf8()},
+                        {"X-Rudor-UTC", QByteArray::number(platform::nowMilliseconds())}},
+            .maxReplyBytes = kMaxReplyBytes};
 }
 
 } // namespace analytics

@@ -23,7 +23,8 @@ bool writeEntries(const QString &path, const QVariantMap &entries) {
     file.insert(entries);
     const auto written = platform::writePropertyList(path, file);
     if (!written)
-        platform::log("The feedback could not be saved: " + written.error().description());
+        ConversationStore::dataLog("The feedback could not be saved: " +
+                                   written.error().description());
     return written.has_value();
 }
 
@@ -50,6 +51,9 @@ void ConversationStore::readFeedbackData() {
     const QVariantMap content = readDictionary(feedbackContentPath());
     if (!platform::valueAs<QVariantList>(content.value(kConversationKey, QVariantList())))
         platform::moveAside(feedbackContentPath());
+    // Read again, the file replaces what was held: it is the conversation, and so are the ids.
+    topicAndReplies.clear();
+    m_seenReplies.clear();
     for (const Record &record : toRecords(content.value(kConversationKey))) {
         // Those of the old formats may have no id.
         if (textAt(record, kReplyId).isEmpty() || see(record))
@@ -97,6 +101,10 @@ bool ConversationStore::saveFeedbackBaseInfo() const {
     platform::insertIfPresent(entries, "userInfo", userInformation);
     platform::insertIfPresent(entries, "remarkinfo", remarkInfo);
     return writeEntries(feedbackBaseInfoPath(), storable(entries));
+}
+
+void ConversationStore::dataLog(const QString &message) {
+    platform::log(message);
 }
 
 void ConversationStore::saveData(const QVariant &value, const QString &key) {

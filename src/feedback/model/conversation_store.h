@@ -28,6 +28,8 @@ public:
 
     /// The client's own dictionary in the user defaults.
     static void saveData(const QVariant &value, const QString &key);
+    /// Where the store tells of what went wrong: a lost save must not pass unseen.
+    static void dataLog(const QString &message);
     static QVariant getDataForKey(const QString &key);
 
     /// Whether the service has opened the conversation.
@@ -59,7 +61,8 @@ public:
     std::optional<QVariantMap> userInformation;
     std::optional<QVariantMap> remarkInfo;
 
-    /// Loads the conversation and the base information from their files.
+    /// Replaces the conversation and the base information with what their files hold; without
+    /// the files they are empty and absent.
     void readFeedbackData();
 
 private:

@@ -113,10 +113,20 @@ void FeedbackViewController::close() {
 
 void FeedbackViewController::willAnimateRotation(platform::Orientation to, double duration) {
     ViewController::willAnimateRotation(to, duration);
+    updateLayoutWithOrientation(to);
+}
+
+void FeedbackViewController::updateLayoutWithOrientation(platform::Orientation orientation) {
     if (m_fullScreenView) {
-        m_fullScreenView->orientation = to;
+        m_fullScreenView->orientation = orientation;
         m_fullScreenView->resetViewFrame();
     }
+    updateLayout();
+}
+
+QSize FeedbackViewController::getViewSize() {
+    const int top = navigationController() ? 0 : NavigationBar::kHeight;
+    return {view()->width(), view()->height() - top};
 }
 
 int FeedbackViewController::topViewOffset() const {
@@ -126,9 +136,9 @@ int FeedbackViewController::topViewOffset() const {
 }
 
 void FeedbackViewController::updateLayout() {
-    const int top = navigationController() ? 0 : NavigationBar::kHeight;
-    const int width = view()->width();
-    const int height = view()->height() - top;
+    const int top = view()->height() - getViewSize().height();
+    const int width = getViewSize().width();
+    const int height = getViewSize().height();
     navigationBar()->resize(width, NavigationBar::kHeight);
     m_feedbackView->setGeometry(0, top, width, height);
 

@@ -43,6 +43,10 @@ public:
     void postFinishedWithError(const MaybeError &error) override;
     void stopRecordAndPlayback() override { stopPlayback(); }
     void willAnimateRotation(platform::Orientation to, double duration) override;
+    /// Lays the list and the input bar out for the screen held so, and a full-screen photo too.
+    void updateLayoutWithOrientation(platform::Orientation orientation);
+    /// The room of the list and the input bar: the view's, less the screen's own navigation bar.
+    QSize getViewSize();
 
     // Hold to talk. `button` shows the state, and may be null.
     void sendButtonLongPressed(views::GestureState state);

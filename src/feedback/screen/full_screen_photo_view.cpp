@@ -13,13 +13,14 @@ constexpr double kZoomSeconds = 0.4;
 FullScreenPhotoView::FullScreenPhotoView()
     : colorView(views::add<views::View>(this, rect())),
       imageView(views::add<views::ImageView>(this, {})) {
-    views::fillParent(colorView);
+    loadColorView();
     new views::TapRecognizer(this, [this] { dismissView(); });
 }
 
 void FullScreenPhotoView::addImage(const QImage &image, const QRectF &thumbRect,
                                    std::function<void()> dismissed) {
     m_originalThumbRect = thumbRect;
+    updateThumbRect();
     m_callBack = std::move(dismissed);
     m_animationFinish = false;
     imageView->setPicture(image);
@@ -41,16 +42,28 @@ void FullScreenPhotoView::dismissView() {
 }
 
 void FullScreenPhotoView::resetViewFrame() {
+    loadColorView();
+    updateThumbRect();
     setZoom(m_zoom);
 }
 
-QRectF FullScreenPhotoView::thumbRect() const {
+void FullScreenPhotoView::loadColorView() {
+    if (colorView->parent() != this) {
+        colorView->setParent(this);
+        colorView->lower();
+        colorView->show();
+    }
+    views::fillParent(colorView);
+}
+
+void FullScreenPhotoView::updateThumbRect() {
     const QRectF &given = m_originalThumbRect;
     // Before version 8 a window's coordinates did not turn with the device.
     if (platform::doubleValue(platform::systemVersion()) >= 8 ||
         !platform::isLandscape(orientation))
-        return given;
-    return {{views::screenBounds().width() - given.bottom(), given.x()}, given.size()};
+        m_thumbRect = given;
+    else
+        m_thumbRect = {{views::screenBounds().width() - given.bottom(), given.x()}, given.size()};
 }
 
 QRectF FullScreenPhotoView::photoRect() const {
@@ -65,7 +78,7 @@ QRectF FullScreenPhotoView::photoRect() const {
 void FullScreenPhotoView::setZoom(double zoom) {
     m_zoom = zoom;
     colorView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, float(zoom)));
-    views::setFrame(imageView, views::interpolate(thumbRect(), photoRect(), zoom));
+    views::setFrame(imageView, views::interpolate(m_thumbRect, photoRect(), zoom));
     views::setAlpha(imageView, views::interpolate(0.1, 1.0, zoom));
 }
 

@@ -18,19 +18,58 @@ using views::TextStyle;
 
 constexpr double kBubbleTextWidth = 215;
 
+// A text row's text starts this far down and leaves this much under its last line, where a
+// failed message's mark stands.
+constexpr double kTextTop = 9;
+constexpr double kTextBottom = 19;
+constexpr double kTextLeft = 30;
+constexpr double kTextRight = 5;
+/// Between the end of a line that is cut short and the time.
+constexpr double kTimeGap = 6;
+
 const TextStyle &messageStyle() {
-    static const auto *style = new TextStyle{.font = views::font(16), .lines = 0};
+    static const auto *style = new TextStyle{
+        .font = views::font(16), .alignment = Qt::AlignLeft | Qt::AlignTop, .lines = 0};
     return *style;
 }
 
-/// Where the time's line lies over the message, in the message's coordinates, for a row of `w` by
-/// `h`: the time's frame is the right fifth of the row from 0.6 h, its one line in the middle of
-/// that.
-QRectF timeArea(double w, double h) {
-    constexpr double kMessageLeft = 30;
-    constexpr double kGap = 6;
-    const double line = views::textSize("0", {views::font(12)}).height();
-    return {0.8 * w - kMessageLeft - kGap, 0.75 * h - line / 2, w, line};
+const TextStyle &timeStyle() {
+    static const auto *style =
+        new TextStyle{views::font(12), QColor(155, 155, 155), Qt::AlignRight};
+    return *style;
+}
+
+double lineHeight(const TextStyle &style) {
+    return views::textSize("0", style).height();
+}
+
+/// Where a text row's parts go in a row of `w` by `h`. The text stands at the top of its frame,
+/// so that where its lines fall depends on nothing but the row's size, and those lines that would
+/// cross the time's line, in the middle of its frame, end short of it.
+struct RowFrames {
+    QRectF text;
+    QRectF time;
+    /// In the text's coordinates.
+    QRectF keepClear;
+};
+
+RowFrames rowFrames(double w, double h) {
+    RowFrames frames;
+    frames.text = {kTextLeft, kTextTop, w - kTextLeft - kTextRight,
+                   std::max(0.0, h - kTextTop - kTextBottom)};
+    frames.time = {0.8 * w, 0.6 * h, 0.18 * w, 0.3 * h};
+    const double line = lineHeight(timeStyle());
+    frames.keepClear =
+        QRectF(frames.time.left() - kTimeGap, frames.time.center().y() - line / 2, w, line)
+            .translated(-frames.text.topLeft());
+    return frames;
+}
+
+/// The height of `text` laid out in the text frame of a row of `w` by `h`.
+double textHeight(const QString &text, double w, double h) {
+    const RowFrames frames = rowFrames(w, h);
+    return views::textSize(text, messageStyle(), {frames.text.width(), 1e6}, frames.keepClear)
+        .height();
 }
 
 QString timeOf(const Record &record) {
@@ -77,8 +116,7 @@ QString humanableInfoFromDate(const QDateTime &date) {
 
 PostTableViewCell::PostTableViewCell()
     : lineView(new views::View({QColor(216, 216, 216)}, contentView())),
-      timeLabel(
-          new Label({}, {views::font(12), QColor(155, 155, 155), Qt::AlignRight}, contentView())),
+      timeLabel(new Label({}, timeStyle(), contentView())),
       topLabel(new Label({}, messageStyle(), contentView())),
       iconImageView(new views::ImageView({}, views::ContentMode::Stretch, contentView())),
       thumbImageView(new views::ImageView({}, views::ContentMode::AspectFill, contentView())),
@@ -93,21 +131,33 @@ double PostTableViewCell::heightFor(const Record &record, double listWidth) {
     const QString text = textAt(record, kContent);
     if (text.isEmpty())
         return record.contains(kPicId) ? 77 : 60;
-    const double least = views::textSize(text, messageStyle(), listWidth - 40).height() + 28;
-    // A line that runs under the time breaks before it, and the row grows to hold the line that
-    // this may add. A taller row moves the time down, often past that line, so the row takes the
-    // least height at which the text stays clear of the time. The time crosses two lines at most,
-    // and each of them adds one line at most.
-    const auto holds = [&](double height) {
-        const QSizeF laid = views::textSize(text, messageStyle(), {listWidth - 35, height - 10},
-                                            timeArea(listWidth, height));
-        return laid.height() + 28 <= height;
-    };
-    const double most = least + 2 * views::textSize("0", messageStyle()).height();
-    double height = least;
-    while (height < most && !holds(height))
-        ++height;
-    return height;
+    // The time moves down as the row grows, and the lines that it crosses end short of it, which
+    // may add a line. Which lines it crosses changes only where the top or the bottom of its line
+    // meets the edge of one of the text's lines, so the least height at which the text fits is one
+    // of those, or one at which the text fills the row. The time crosses two lines at most, and
+    // each of them adds one line at most.
+    const double line = lineHeight(messageStyle());
+    const double timeLine = lineHeight(timeStyle());
+    const double whole =
+        views::textSize(text, messageStyle(), rowFrames(listWidth, 0).text.width()).height();
+    // The time's line has its middle at this part of the row's height.
+    const double middle = rowFrames(listWidth, 1).time.center().y();
+    const double least = kTextTop + whole + kTextBottom;
+    const double most = least + 2 * line;
+    QList<double> heights{least, least + line, most};
+    for (double edge = 0; edge <= whole + 2 * line; edge += line) {
+        for (const double side : {-timeLine / 2, timeLine / 2}) {
+            const double height = std::ceil((kTextTop + edge - side) / middle);
+            if (height > least && height < most)
+                heights << height;
+        }
+    }
+    std::sort(heights.begin(), heights.end());
+    for (const double height : heights) {
+        if (kTextTop + textHeight(text, listWidth, height) + kTextBottom <= height)
+            return height;
+    }
+    return most;
 }
 
 void PostTableViewCell::configCell(const Record &record) {
@@ -139,9 +189,10 @@ void PostTableViewCell::layoutSubviews() {
     const double h = height();
     setFrame(iconImageView, {5, 10, 20, 20});
     setFrame(lineView, {0, h - 1, w, 1});
-    setFrame(topLabel, {30, 0, w - 35, h - 10});
-    topLabel->setKeepClear(timeArea(w, h));
-    setFrame(timeLabel, {0.8 * w, 0.6 * h, 0.18 * w, 0.3 * h});
+    const RowFrames frames = rowFrames(w, h);
+    setFrame(topLabel, frames.text);
+    topLabel->setKeepClear(frames.keepClear);
+    setFrame(timeLabel, frames.time);
     const QSizeF room(w / 2, std::min(50.0, h - 20));
     const QRectF thumb({30, 10}, thumbImageView->picture().size().boundedTo(room));
     setFrame(thumbImageView, thumb);

@@ -45,12 +45,13 @@ void FeedbackRecorder::startRecording() {
                           localized("OK"));
         return;
     }
-    const auto tick = [this] {
-        if (delegate)
-            delegate->updateDuration(m_heard.duration());
-    };
-    m_recordingTick.startRepeating(kTickSeconds, tick);
-    tick();
+    m_recordingTick.startRepeating(kTickSeconds, [this] { fetchPeakPowerWithTimer(); });
+    fetchPeakPowerWithTimer();
+}
+
+void FeedbackRecorder::fetchPeakPowerWithTimer() {
+    if (delegate)
+        delegate->updateDuration(m_heard.duration());
 }
 
 platform::Result<void> FeedbackRecorder::openMicrophone(media::Devices &devices) {
@@ -110,9 +111,13 @@ void FeedbackRecorder::startPlaybackWithReplyId(const QString &replyId) {
 void FeedbackRecorder::startPlayback() {
     if (!m_lastSound || !play(m_lastSound->amplified(kReplayGain)))
         return platform::log("record error");
-    m_playbackTick.startRepeating(kTickSeconds, [start = platform::monotonicSeconds()] {
-        platform::log(QString::number(platform::monotonicSeconds() - start, 'f'));
-    });
+    m_playbackStarted = platform::monotonicSeconds();
+    m_playbackTick.startRepeating(kTickSeconds, [this] { fetchCurrentPlaybckTime(); });
+}
+
+void FeedbackRecorder::fetchCurrentPlaybckTime() const {
+    const double played = m_playbackStarted ? platform::monotonicSeconds() - *m_playbackStarted : 0;
+    platform::log(QString::number(played, 'f'));
 }
 
 bool FeedbackRecorder::play(const Sound &sound) {
@@ -131,6 +136,7 @@ bool FeedbackRecorder::play(const Sound &sound) {
 
 void FeedbackRecorder::stopPlayback() {
     m_playbackTick.stop();
+    m_playbackStarted.reset();
     m_isPlaying = false;
     m_playback.reset();
 }

@@ -38,6 +38,8 @@ public:
     /// Keeps the recording in `audioData`, unless it is too short.
     void stopRecording();
     void cancelRecording();
+    /// The recording's tick: tells the delegate how long the recording is so far.
+    void fetchPeakPowerWithTimer();
 
     const QString &currentReplyId() const { return m_currentReplyId; }
     void setCurrentReplyId(const QString &replyId) { m_currentReplyId = replyId; }
@@ -51,6 +53,8 @@ public:
     /// Plays what was last recorded or played, twice as loud.
     void startPlayback();
     void stopPlayback();
+    /// The tick of `startPlayback`: logs how far it has played, in seconds; 0 when nothing plays.
+    void fetchCurrentPlaybckTime() const;
 
     platform::Weak<RecorderDelegate> delegate;
     /// The WAV file of the last recording, until a message takes it.
@@ -69,6 +73,7 @@ private:
     QFile m_workingFile;
     platform::Timer m_recordingTick;
     platform::Timer m_playbackTick;
+    std::optional<double> m_playbackStarted;
     std::unique_ptr<media::Stream> m_recording;
     std::unique_ptr<media::Stream> m_playback;
 };

@@ -13,7 +13,8 @@ constexpr char kModuleName[] = "desktop_module";
 constexpr char kLaunchName[] = "launchEntry";
 /// Starts the application of the desktop entry at `path`, in the file system's encoding, on the
 /// URL's text as it is, in UTF-8. That entry and no other: the caller has chosen it, and asking the
-/// desktop again could start another.
-using LaunchEntry = Launch (*)(const char *path, const char *url);
+/// desktop again could start another. `searchPath` is the PATH in which the caller found the
+/// entry's program, and the PATH in which the launch looks for it, so that it is the same one.
+using LaunchEntry = Launch (*)(const char *path, const char *url, const char *searchPath);
 
 } // namespace desktop

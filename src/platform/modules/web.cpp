@@ -1,8 +1,7 @@
 #include "platform/modules/web.h"
 
 #include "platform/modules/module.h"
-
-#include <QLoggingCategory>
+#include "platform/quiet_warnings.h"
 
 namespace platform {
 
@@ -12,10 +11,9 @@ web::EngineFactory webEngineFactory() {
         // costs every launch the graphics driver's memory. Qt asks for that context as the module
         // is loaded, even when it is not going to use it.
         qputenv("QT_QUICK_BACKEND", "software");
-        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, false);
-        const QFunctionPointer factory = loadModule(web::kModuleName, web::kFactoryName);
-        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, true);
-        return reinterpret_cast<web::EngineFactory>(factory);
+        const QuietWarnings quiet;
+        return reinterpret_cast<web::EngineFactory>(
+            loadModule(web::kModuleName, web::kFactoryName));
     }();
     return factory;
 }

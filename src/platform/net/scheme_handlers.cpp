@@ -1,8 +1,12 @@
 #include "platform/net/scheme_handlers.h"
 
+#include "platform/net/key_file.h"
+#include "platform/net/shell_words.h"
 #include "platform/storage/files.h"
 
 #include <QByteArrayList>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -18,114 +22,20 @@ namespace {
 // Lists and desktop entries are small; anything larger is not one.
 constexpr qint64 kMaxFileBytes = 1 << 20;
 
-using EntryVisitor =
-    std::function<void(QByteArrayView group, QByteArrayView key, QByteArrayView value)>;
+/// The terminals that the desktop's library knows, in the order in which it looks for them on the
+/// search path when an entry asks for one. It starts nothing when none is there.
+constexpr const char *kTerminals[] = {"gnome-terminal", "mate-terminal", "xfce4-terminal", "tilix",
+                                      "konsole",        "nxterm",        "color-xterm",    "rxvt",
+                                      "dtterm",         "xterm"};
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-/// A group's name has no brackets and no control characters.
-bool isGroupName(QByteArrayView name) {
-    return !name.isEmpty() && std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '[' || c == ']' || (uchar(c) < 0x20) || c == 0x7f;
-    });
-}
-
-/// A key's name has no brackets but those of the locale that may end it: "Name[de]".
-bool isKeyName(QByteArrayView key) {
-    const qsizetype open = key.indexOf('[');
-    const QByteArrayView name = open < 0 ? key : key.first(open);
-    if (name.isEmpty() || name.contains(']'))
-        return false;
-    if (open < 0)
-        return true;
-    const QByteArrayView locale = key.sliced(open + 1);
-    return locale.endsWith(']') && !locale.chopped(1).contains('[') &&
-           !locale.chopped(1).contains(']');
-}
-
-/// What a key file is as a whole, apart from its entries.
-struct KeyFileShape {
-    /// Every line is blank, a comment, a group or an entry of a group. The desktop's library reads
-    /// no file that is not, and so cannot start an entry in one.
-    bool wellFormed = true;
-    QByteArray firstGroup;
-};
-
-/// The entries of a desktop-style key file, in order. Comments, blank lines and lines that are
-/// neither a group nor a `key=value` are passed over. A value keeps the blanks at its end, as the
-/// key file means them.
-KeyFileShape forEachEntry(const QByteArray &text, const EntryVisitor &visit) {
-    KeyFileShape shape;
-    std::optional<QByteArrayView> group;
-    for (QByteArrayView rest(text); !rest.isEmpty();) {
-        const qsizetype end = rest.indexOf('\n');
-        QByteArrayView line = end < 0 ? rest : rest.first(end);
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        while (!line.isEmpty() && isBlank(line.front()))
-            line = line.sliced(1);
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            const QByteArrayView whole = line.trimmed();
-            const QByteArrayView name = whole.sliced(1, std::max<qsizetype>(whole.size() - 2, 0));
-            const bool valid = whole.endsWith(']') && isGroupName(name);
-            shape.wellFormed = shape.wellFormed && valid;
-            if (!group && valid)
-                shape.firstGroup = name.toByteArray();
-            // What follows a group that is not one belongs to none.
-            group = valid ? name : QByteArrayView("");
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        const QByteArrayView key = line.first(std::max<qsizetype>(equals, 0)).trimmed();
-        if (!group || !isKeyName(key))
-            shape.wellFormed = false;
-        if (equals <= 0)
-            continue;
-        QByteArrayView value = line.sliced(equals + 1);
-        while (!value.isEmpty() && isBlank(value.front()))
-            value = value.sliced(1);
-        visit(group.value_or(QByteArrayView()), key, value);
-    }
-    return shape;
-}
-
-QStringList splitList(QByteArrayView value) {
-    QStringList items;
-    for (const QByteArray &item : value.toByteArray().split(';')) {
-        if (const QByteArray trimmed = item.trimmed(); !trimmed.isEmpty())
-            items.append(QString::fromUtf8(trimmed));
-    }
-    return items;
-}
-
-/// The absolute folders of a colon-separated variable, or of its default when it is unset or
-/// empty. Relative ones are to be ignored.
-QStringList folders(const char *variable, const char *fallback) {
-    QString value = qEnvironmentVariable(variable);
-    if (value.isEmpty())
-        value = fallback;
-    QStringList result;
-    for (QString folder : value.split(':', Qt::SkipEmptyParts)) {
-        if (!folder.startsWith('/'))
-            continue;
-        while (folder.size() > 1 && folder.endsWith('/'))
-            folder.chop(1);
-        if (!result.contains(folder))
-            result.append(folder);
-    }
-    return result;
+std::optional<KeyFile> readKeyFile(const QString &path) {
+    return KeyFile::parse(readFile(path, kMaxFileBytes).value_or(QByteArray()));
 }
 
 /// The names of each current desktop's own list, in order.
 QStringList desktopListNames() {
     QStringList names;
-    for (const QString &desktop :
-         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':', Qt::SkipEmptyParts))
+    for (const QString &desktop : xdgCurrentDesktops())
         names.append(desktop.toLower() + "-mimeapps.list");
     return names;
 }
@@ -136,179 +46,154 @@ bool isExecutable(const QByteArray &path) {
            ::access(path.constData(), X_OK) == 0;
 }
 
-/// A value as the key file means it, with its escapes undone.
-QByteArray unescaped(QByteArrayView value) {
-    QByteArray text;
-    text.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c != '\\' || i + 1 == value.size()) {
-            text += c;
-            continue;
-        }
-        switch (const char next = value[++i]) {
-        case 's':
-            text += ' ';
-            break;
-        case 'n':
-            text += '\n';
-            break;
-        case 't':
-            text += '\t';
-            break;
-        case 'r':
-            text += '\r';
-            break;
-        case '\\':
-            text += '\\';
-            break;
-        default:
-            text += '\\';
-            text += next;
-        }
-    }
-    return text;
+bool isDirectory(const QByteArray &path) {
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-/// The words of a command line, split and unquoted as a shell would, without expanding anything.
-/// None when a quote or an escape does not end, since the line then cannot be run at all.
-std::optional<QByteArrayList> wordsOf(const QByteArray &line) {
-    QByteArrayList words;
-    QByteArray word;
-    bool inWord = false;
-    const auto endWord = [&] {
-        if (inWord)
-            words.append(std::exchange(word, {}));
-        inWord = false;
-    };
-    const qsizetype size = line.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\n') {
-            endWord();
-            continue;
-        }
-        if (c == '#' && !inWord) {
-            while (i + 1 < size && line[i + 1] != '\n')
-                ++i;
-            continue;
-        }
-        if (c == '\\') {
-            if (++i == size)
-                return std::nullopt;
-            // An escaped line break joins the lines.
-            if (line[i] != '\n') {
-                word += line[i];
-                inWord = true;
-            }
-            continue;
-        }
-        inWord = true;
-        if (c == '\'') {
-            const qsizetype end = line.indexOf('\'', i + 1);
-            if (end < 0)
-                return std::nullopt;
-            word += line.sliced(i + 1, end - i - 1);
-            i = end;
-        } else if (c == '"') {
-            for (++i;; ++i) {
-                if (i == size)
-                    return std::nullopt;
-                if (line[i] == '"')
-                    break;
-                if (line[i] == '\\' && i + 1 < size &&
-                    QByteArrayView("\"\\$`\n").contains(line[i + 1])) {
-                    if (line[++i] != '\n')
-                        word += line[i];
-                } else {
-                    word += line[i];
-                }
-            }
-        } else {
-            word += c;
-        }
-    }
-    endWord();
-    return words;
-}
+constexpr QByteArrayView kEntryGroup = "Desktop Entry";
 
-/// The programs that a command line needs: its first word, and when that is `env` setting
-/// variables, the program that `env` then starts, which is the application itself. None when the
-/// line cannot be run.
-std::optional<QByteArrayList> programsOf(const QByteArray &line) {
-    const std::optional<QByteArrayList> words = wordsOf(line);
-    if (!words || words->isEmpty())
-        return std::nullopt;
-    const QByteArray &first = words->first();
-    if (first != "env" && !first.endsWith("/env"))
-        return QByteArrayList{first};
-    qsizetype next = 1;
-    bool searchPathSet = false;
-    for (; next < words->size() && words->at(next).indexOf('=') > 0 &&
-           !words->at(next).startsWith('-');
-         ++next) {
-        if (words->at(next).startsWith("PATH="))
-            searchPathSet = true;
-    }
-    // An option may change how `env` runs what follows, and a PATH that it sets changes where it
-    // looks for it: then only `env` itself is known to be needed.
-    if (next == words->size() || words->at(next).startsWith('-') || searchPathSet)
-        return QByteArrayList{first};
-    return QByteArrayList{first, words->at(next)};
-}
-
-/// What decides whether an entry can be started.
+/// What decides whether an entry can be started, as the desktop's library reads it.
 struct EntryKeys {
-    /// A file that the desktop's library reads as an entry: a well-formed key file whose first
-    /// group is the entry's.
+    /// A file that the desktop's library reads as an entry: a whole key file whose first group is
+    /// the entry's.
     bool readable = false;
     bool application = false;
     bool activatable = false;
     bool hidden = false;
+    bool inTerminal = false;
+    /// Values that are not UTF-8 are none to the desktop's library: it then has no command to run,
+    /// and does not try the program or change to the folder.
     QByteArray command;
     QByteArray tryExec;
+    QByteArray folder;
+    /// What the command's field codes put in its place.
+    QByteArray name;
+    std::optional<QByteArray> icon;
 };
 
-EntryKeys entryKeys(const QByteArray &text) {
+EntryKeys entryKeys(const std::optional<KeyFile> &file) {
     EntryKeys keys;
-    const KeyFileShape shape =
-        forEachEntry(text, [&](QByteArrayView group, QByteArrayView key, QByteArrayView value) {
-            if (group != "Desktop Entry")
-                return;
-            // A type is a string and is compared whole; a stray blank after a flag still means
-            // it.
-            if (key == "Type")
-                keys.application = value == "Application";
-            else if (key == "Exec")
-                keys.command = unescaped(value);
-            else if (key == "DBusActivatable")
-                keys.activatable = value.trimmed() == "true";
-            else if (key == "Hidden")
-                keys.hidden = value.trimmed() == "true";
-            else if (key == "TryExec")
-                keys.tryExec = unescaped(value);
-        });
-    keys.readable = shape.wellFormed && shape.firstGroup == "Desktop Entry";
+    if (!file || file->startGroup() != kEntryGroup)
+        return keys;
+    const QByteArray group = kEntryGroup.toByteArray();
+    keys.readable = true;
+    // A type is a text and is compared whole: "Application " is another type.
+    keys.application = file->string(group, "Type") == "Application";
+    keys.activatable = file->flag(group, "DBusActivatable");
+    keys.hidden = file->flag(group, "Hidden");
+    keys.inTerminal = file->flag(group, "Terminal");
+    keys.command = file->string(group, "Exec").value_or(QByteArray());
+    keys.tryExec = file->string(group, "TryExec").value_or(QByteArray());
+    keys.folder = file->string(group, "Path").value_or(QByteArray());
+    keys.name = file->string(group, "Name").value_or(QByteArray());
+    keys.icon = file->string(group, "Icon");
     return keys;
 }
 
-/// A readable entry of an application with a command whose programs are there, or without one but
-/// started over the session bus; and whose `TryExec` program, if it names one, is there too.
-bool canStart(const EntryKeys &keys, const std::function<bool(const QByteArray &)> &exists) {
-    if (!keys.readable || !keys.application || (!keys.tryExec.isEmpty() && !exists(keys.tryExec)))
+/// Whether an entry's file name, without ".desktop", is a name on the session bus: only then does
+/// the launch ask the bus to start the application, and otherwise it runs the command, without
+/// which it starts nothing. Two or more elements of letters, digits, "_" and "-", joined by dots,
+/// none starting with a digit.
+bool isBusName(const QString &name) {
+    if (name.size() > 255)
         return false;
-    if (keys.command.isEmpty())
-        return keys.activatable;
-    const std::optional<QByteArrayList> programs = programsOf(keys.command);
-    return programs && std::all_of(programs->begin(), programs->end(), exists);
+    const QStringList elements = name.split('.');
+    return elements.size() > 1 &&
+           std::all_of(elements.begin(), elements.end(), [](const QString &element) {
+               return !element.isEmpty() && !element.front().isDigit() &&
+                      std::all_of(element.begin(), element.end(), [](QChar c) {
+                          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                 (c >= '0' && c <= '9') || c == '_' || c == '-';
+                      });
+           });
 }
 
-bool isDirectory(const QString &path) {
-    struct stat status {};
-    return ::stat(path.toLocal8Bit().constData(), &status) == 0 && S_ISDIR(status.st_mode);
+/// A text as one word of a command line, in single quotes.
+QByteArray quoted(const QByteArray &text) {
+    return '\'' + QByteArray(text).replace('\'', "'\\''") + '\'';
+}
+
+/// The command line as the launch runs it: it puts in each field code's place what the code
+/// stands for, quoted, and only then splits the line, so a "%%" in a program's name or a quote
+/// inside the name that "%c" stands for changes what runs, or whether anything can. A URL stands
+/// in for the one that is opened.
+QByteArray expandedCommand(const EntryKeys &keys, const QString &path) {
+    QByteArray line;
+    for (qsizetype i = 0; i < keys.command.size(); ++i) {
+        if (keys.command[i] != '%' || i + 1 == keys.command.size()) {
+            line += keys.command[i];
+            continue;
+        }
+        switch (keys.command[++i]) {
+        case 'u':
+        case 'U':
+        case 'f':
+        case 'F':
+            line += quoted("x:");
+            break;
+        case 'c':
+            line += quoted(keys.name);
+            break;
+        case 'i':
+            if (keys.icon && !keys.icon->isEmpty())
+                line += "--icon " + quoted(*keys.icon);
+            break;
+        case 'k':
+            line += quoted(QFile::encodeName(path));
+            break;
+        case '%':
+            line += '%';
+            break;
+        default:
+            // The launch drops the codes that it does not know, and those that are no more used.
+            break;
+        }
+    }
+    return line;
+}
+
+using ProgramFinder = std::function<std::optional<QByteArray>(const QByteArray &)>;
+
+/// A readable entry of an application with a command whose programs are there, or without one but
+/// started over the session bus; whose `TryExec` program, if it names one, is there too; whose
+/// folder to start in, if it names one, can be entered; and for which there is a terminal if it
+/// asks for one. The desktop's library fails the launch of any other. The program is looked for
+/// both as the command is written, as the desktop's library does when it reads the entry, and as
+/// the launch runs it, with its field codes in place.
+bool canStart(const EntryKeys &keys, const QString &path, const ProgramFinder &program) {
+    if (!keys.readable || !keys.application || (!keys.tryExec.isEmpty() && !program(keys.tryExec)))
+        return false;
+    if (!keys.folder.isEmpty()) {
+        // A relative folder would be found from wherever this process happens to be.
+        if (!keys.folder.startsWith('/') || !isDirectory(keys.folder) ||
+            ::access(keys.folder.constData(), X_OK) != 0)
+            return false;
+    }
+    if (keys.inTerminal &&
+        std::none_of(std::begin(kTerminals), std::end(kTerminals),
+                     [&](const char *terminal) { return program(terminal).has_value(); }))
+        return false;
+    if (keys.command.isEmpty())
+        return keys.activatable && isBusName(QFileInfo(path).completeBaseName());
+    const std::optional<QByteArrayList> written = shellWords(keys.command);
+    const std::optional<QByteArrayList> programs = programsOf(expandedCommand(keys, path));
+    return written && !written->isEmpty() && program(written->first()) && programs &&
+           std::all_of(programs->begin(), programs->end(),
+                       [&](const QByteArray &name) { return program(name).has_value(); });
 }
 
 } // namespace
+
+QByteArrayList SchemeHandlers::searchPath() {
+    const QByteArray value = qEnvironmentVariableIsSet("PATH") ? qgetenv("PATH") : "/bin:/usr/bin";
+    QByteArrayList folders;
+    for (const QByteArray &folder : value.split(':')) {
+        if (folder.startsWith('/'))
+            folders.append(folder);
+    }
+    return folders;
+}
 
 std::optional<QString> SchemeHandlers::handler(const QString &scheme) {
     const std::optional<Application> found = application(scheme);
@@ -363,55 +248,56 @@ void SchemeHandlers::watch(const QString &path) {
 }
 
 void SchemeHandlers::read() {
-    const auto readSections = [&](const QString &path, Associations *defaults, Associations *added,
-                                  Associations *removed) {
-        watch(path);
-        forEachEntry(readFile(path, kMaxFileBytes).value_or(QByteArray()),
-                     [&](QByteArrayView group, QByteArrayView key, QByteArrayView value) {
-                         Associations *section = group == "Default Applications"   ? defaults
-                                                 : group == "Added Associations"   ? added
-                                                 : group == "Removed Associations" ? removed
-                                                                                   : nullptr;
-                         if (section)
-                             (*section)[QString::fromUtf8(key)] += splitList(value);
-                     });
-    };
+    // A list that the desktop's reader refuses chooses nothing, and of a type given twice in one
+    // section the last line counts, as they do for the desktop.
+    const auto readSections =
+        [&](const QString &path,
+            std::initializer_list<std::pair<QByteArray, Associations *>> sections) {
+            watch(path);
+            const std::optional<KeyFile> file = readKeyFile(path);
+            if (!file)
+                return;
+            for (const auto &[group, section] : sections) {
+                for (const QByteArray &key : file->keys(group)) {
+                    if (std::optional<QStringList> ids = file->stringList(group, key))
+                        section->insert(QString::fromUtf8(key), std::move(*ids));
+                }
+            }
+        };
     const QStringList desktopNames = desktopListNames();
     const auto addLevel = [&](const QString &folder, bool holdsApplications) {
         Level level;
         // A desktop's own list only chooses among the applications: what it adds or takes away
         // is not read, as the desktop's own library does not read it either.
         for (const QString &name : desktopNames)
-            readSections(folder + '/' + name, &level.defaults.emplace_back(), nullptr, nullptr);
-        readSections(folder + "/mimeapps.list", &level.defaults.emplace_back(), &level.added,
-                     &level.removed);
+            readSections(folder + '/' + name,
+                         {{"Default Applications", &level.defaults.emplace_back()}});
+        Associations &defaults = level.defaults.emplace_back();
+        readSections(folder + "/mimeapps.list", {{"Default Applications", &defaults},
+                                                 {"Added Associations", &level.added},
+                                                 {"Removed Associations", &level.removed}});
         if (holdsApplications) {
             m_applicationFolders.append(folder);
             // A folder's mtime changes when an entry is added to it or removed.
             watch(folder);
             // The list that came before those, which systems still install.
-            readSections(folder + "/defaults.list", &level.legacyDefaults, nullptr, nullptr);
-            const QString cache = folder + "/mimeinfo.cache";
-            watch(cache);
-            forEachEntry(readFile(cache, kMaxFileBytes).value_or(QByteArray()),
-                         [&](QByteArrayView group, QByteArrayView key, QByteArrayView value) {
-                             if (group == "MIME Cache")
-                                 level.cache[QString::fromUtf8(key)] += splitList(value);
-                         });
+            readSections(folder + "/defaults.list",
+                         {{"Default Applications", &level.legacyDefaults}});
+            readSections(folder + "/mimeinfo.cache", {{"MIME Cache", &level.cache}});
         }
         m_levels.push_back(std::move(level));
     };
 
     m_applicationFolders.clear();
     addLevel(xdgConfigHome(), false);
-    for (const QString &folder : folders("XDG_CONFIG_DIRS", "/etc/xdg"))
+    for (const QString &folder : xdgConfigDirs())
         addLevel(folder, false);
     addLevel(xdgDataHome() + "/applications", true);
-    for (const QString &folder : folders("XDG_DATA_DIRS", "/usr/local/share/:/usr/share/"))
+    for (const QString &folder : xdgDataDirs())
         addLevel(folder + "/applications", true);
     // A program that is installed or removed changes the folder that holds it.
-    for (const QString &folder : qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts))
-        watch(folder);
+    for (const QByteArray &folder : searchPath())
+        watch(QString::fromLocal8Bit(folder));
 }
 
 std::optional<SchemeHandlers::Application> SchemeHandlers::lookUp(const QString &type) {
@@ -464,11 +350,12 @@ std::optional<QString> SchemeHandlers::entry(const QString &id) {
             if (!path)
                 continue;
             watch(*path);
-            const EntryKeys keys = entryKeys(readFile(*path, kMaxFileBytes).value_or(QByteArray()));
+            const EntryKeys keys = entryKeys(readKeyFile(*path));
             if (keys.hidden)
                 break;
-            if (canStart(keys,
-                         [this](const QByteArray &program) { return programExists(program); })) {
+            if (!keys.folder.isEmpty())
+                watch(QString::fromLocal8Bit(keys.folder));
+            if (canStart(keys, *path, [this](const QByteArray &name) { return program(name); })) {
                 result = path;
                 break;
             }
@@ -480,26 +367,24 @@ std::optional<QString> SchemeHandlers::entry(const QString &id) {
 
 /// A program named by its path or found on the search path. A relative path would depend on the
 /// folder that the launch happens to start in, so it names nothing.
-bool SchemeHandlers::programExists(const QByteArray &program) {
-    if (program.contains('/')) {
-        if (!program.startsWith('/'))
-            return false;
-        watch(QString::fromLocal8Bit(program));
-        return isExecutable(program);
+std::optional<QByteArray> SchemeHandlers::program(const QByteArray &name) {
+    if (name.contains('/')) {
+        if (!name.startsWith('/'))
+            return std::nullopt;
+        watch(QString::fromLocal8Bit(name));
+        return isExecutable(name) ? std::optional(name) : std::nullopt;
     }
-    if (program.isEmpty())
-        return false;
-    for (const QByteArray &folder : qgetenv("PATH").split(':')) {
-        if (folder.isEmpty())
-            continue;
-        const QByteArray path = folder + '/' + program;
+    if (name.isEmpty())
+        return std::nullopt;
+    for (const QByteArray &folder : searchPath()) {
+        const QByteArray path = folder + '/' + name;
         if (isExecutable(path)) {
             // A change of its mode does not change the folder.
             watch(QString::fromLocal8Bit(path));
-            return true;
+            return path;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 /// The ID of an entry in a subfolder joins the folders to its name with dashes: "kde-x.desktop"
@@ -512,7 +397,7 @@ std::optional<QString> SchemeHandlers::locate(const QString &folder, const QStri
     for (qsizetype dash = id.indexOf('-'); dash > 0; dash = id.indexOf('-', dash + 1)) {
         const QString name = id.left(dash);
         const QString subfolder = folder + '/' + name;
-        if (name == "." || name == ".." || !isDirectory(subfolder))
+        if (name == "." || name == ".." || !isDirectory(subfolder.toLocal8Bit()))
             continue;
         watch(subfolder);
         if (std::optional<QString> found = locate(subfolder, id.mid(dash + 1)))

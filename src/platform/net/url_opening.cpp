@@ -30,7 +30,8 @@ public:
         if (!launchEntry)
             return false;
         switch (launchEntry(QFile::encodeName(application->path).constData(),
-                            url.text().toUtf8().constData())) {
+                            url.text().toUtf8().constData(),
+                            SchemeHandlers::searchPath().join(':').constData())) {
         case desktop::Launch::Started:
             return true;
         case desktop::Launch::NotAnApplication:

@@ -257,18 +257,11 @@ QSize imageSizeOfFile(const QString &path) {
     return pngSizeOfFile(file).value_or(QSize()).expandedTo({0, 0});
 }
 
-namespace {
-thread_local int t_quietReadings = 0;
-} // namespace
-
 QuietPictureReading::QuietPictureReading() {
     quietenPictureReaders();
-    ++t_quietReadings;
 }
 
-QuietPictureReading::~QuietPictureReading() {
-    --t_quietReadings;
-}
+QuietPictureReading::~QuietPictureReading() = default;
 
 void quietenPictureReaders() {
     // The TIFF library prints what it finds wrong itself, unless it is given functions for that,
@@ -288,8 +281,6 @@ void quietenPictureReaders() {
     Q_UNUSED(tiffQuiet);
     static const QtMessageHandler shown = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (t_quietReadings > 0 && (type == QtWarningMsg || type == QtDebugMsg))
-                return;
             // Qt's readers pass their libraries' words on in the image categories: the PNG
             // library's warnings, and all that the JPEG library says of a damaged file.
             if (context.category && qstrncmp(context.category, "qt.gui.imageio", 14) == 0)

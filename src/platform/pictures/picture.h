@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/quiet_warnings.h"
+
 #include <QImage>
 
 #include <optional>
@@ -74,6 +76,9 @@ public:
     QuietPictureReading();
     ~QuietPictureReading();
     Q_DISABLE_COPY_MOVE(QuietPictureReading)
+
+private:
+    QuietWarnings m_quiet;
 };
 
 /// Empty when the writer fails. Quiet, as decoding is.

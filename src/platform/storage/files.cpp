@@ -26,6 +26,22 @@ QString xdgHome(const char *variable, const QString &fallback) {
     return given.startsWith('/') ? QDir::cleanPath(given) : QDir::homePath() + fallback;
 }
 
+QStringList xdgFolders(const char *variable, const char *fallback) {
+    QString value = qEnvironmentVariable(variable);
+    if (value.isEmpty())
+        value = fallback;
+    QStringList result;
+    for (QString folder : value.split(':', Qt::SkipEmptyParts)) {
+        if (!folder.startsWith('/'))
+            continue;
+        while (folder.size() > 1 && folder.endsWith('/'))
+            folder.chop(1);
+        if (!result.contains(folder))
+            result.append(folder);
+    }
+    return result;
+}
+
 // A folder that cannot be made is reported by the write that needs it.
 QString made(const QString &path) {
     std::ignore = makeDirectory(path);
@@ -72,6 +88,18 @@ QString xdgDataHome() {
 
 QString xdgConfigHome() {
     return xdgHome("XDG_CONFIG_HOME", "/.config");
+}
+
+QStringList xdgConfigDirs() {
+    return xdgFolders("XDG_CONFIG_DIRS", "/etc/xdg");
+}
+
+QStringList xdgDataDirs() {
+    return xdgFolders("XDG_DATA_DIRS", "/usr/local/share/:/usr/share/");
+}
+
+QStringList xdgCurrentDesktops() {
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':', Qt::SkipEmptyParts);
 }
 
 QString dataDirectory() {

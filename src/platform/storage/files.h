@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 
+#include <QStringList>
+
 #include <optional>
 
 /// The application's folders, and files that are never left half written. Folders are 0700 and
@@ -14,6 +16,13 @@ inline const QString kFileErrorDomain = QStringLiteral("FileErrorDomain");
 /// $XDG_DATA_HOME and $XDG_CONFIG_HOME, or what stands for them when they are not set.
 QString xdgDataHome();
 QString xdgConfigHome();
+/// $XDG_CONFIG_DIRS and $XDG_DATA_DIRS, most important first: their absolute folders, without
+/// trailing slashes or repeats, or the defaults when unset or empty. A relative folder would depend
+/// on the folder that the process happens to start in, so it is ignored.
+QStringList xdgConfigDirs();
+QStringList xdgDataDirs();
+/// The names in $XDG_CURRENT_DESKTOP, in order.
+QStringList xdgCurrentDesktops();
 
 /// Each is created when asked for, and has no trailing slash.
 QString dataDirectory();

@@ -72,18 +72,6 @@ std::optional<UrlError> refusal(const QUrl &url) {
 
 } // namespace
 
-bool mayCommandFor(const NavigationSource &source, const QString &address) {
-    if (source.program)
-        return true;
-    // Spelled as the engine spells an origin.
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (!source.mainFrame || source.origin.isEmpty() || (scheme != "http" && scheme != "https"))
-        return false;
-    return source.origin == scheme + "://" + url.host().toLower() + ':' +
-                                QString::number(url.port(scheme == "http" ? 80 : 443));
-}
-
 WebView::WebView(QWidget *parent)
     : View({Qt::white}, parent), m_pan(new PanRecognizer(this, [this] { drag(); })) {}
 

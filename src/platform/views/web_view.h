@@ -7,12 +7,8 @@
 namespace views {
 
 using web::NavigationSource;
-
-/// Whether a page's command that came from `source` may act for the site of `address`: only the
-/// program's own load may, or a navigation of the main frame that, as the engine says, a document
-/// of the same origin started. A frame inside the page can be anybody's, and so can a page that a
-/// link has led to or a frame that sends the main frame somewhere.
-bool mayCommandFor(const NavigationSource &source, const QString &address);
+/// Before a page's command is obeyed, it must be asked of the navigation's source.
+using web::mayCommandFor;
 
 /// A web page. The engine is loaded with the first page that needs it, and shares its cookies with
 /// `platform::CookieStore`. Any callback may load another page or destroy the view.

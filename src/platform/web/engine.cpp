@@ -1,6 +1,9 @@
 #include "platform/web/engine.h"
 
+#include "platform/quiet_warnings.h"
+
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QWebEngineCookieStore>
@@ -52,15 +55,6 @@ NavigationType typeOf(QWebEnginePage::NavigationType type) {
     }
 }
 
-/// Empty for an address that has no origin of its own, such as a "data:" one.
-QString originOf(const QUrl &url) {
-    const QString scheme = url.scheme();
-    if ((scheme != "http" && scheme != "https") || url.host().isEmpty())
-        return {};
-    return scheme + "://" + url.host() + ':' +
-           QString::number(url.port(scheme == "http" ? 80 : 443));
-}
-
 UrlError errorOf(const QWebEngineLoadingInfo &info) {
     // The engine's own codes for a time-out, an unknown name and a machine that is offline.
     if (info.errorCode() == -7 || info.errorCode() == -118)
@@ -96,9 +90,8 @@ public:
             return;
         // Schemes can be registered only before the engine starts, and these come later; the
         // engine warns of that, and handles them all the same.
-        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, false);
+        const platform::QuietWarnings quiet;
         profile.installUrlSchemeHandler(name, this);
-        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, true);
     }
 };
 
@@ -106,93 +99,14 @@ bool isHttp(const QUrl &url) {
     return url.scheme() == "http" || url.scheme() == "https";
 }
 
-/// Run in the main frame's document before the document's own script, it says which windows the
-/// document asks for: the engine says only whether a user's gesture came before a new window is
-/// asked for, not which frame asked. It speaks through console messages, which every frame can
-/// write, so each of its words begins with a secret that only this script knows; a frame of
-/// another site can reach neither this document's script nor its `open`. The document's own
-/// script could reach the original `open`, and so ask without a word, which opens nothing.
-constexpr char kWindowWatcher[] = R"js((() => {
-    const secret = '%1', origin = location.origin, say = console.debug.bind(console);
-    const opensWindow = target => !['', '_self', '_top', '_parent'].includes(target.toLowerCase());
-    const baseTarget = () => {
-        const base = document.querySelector('base[target]');
-        return base ? base.getAttribute('target') : '';
-    };
-    const attribute = (element, name) => element && element.hasAttribute(name)
-        ? element.getAttribute(name) : null;
-    // A word said without the user's gesture would lie in wait for a window that a frame asks
-    // for on the user's click in it.
-    // The document's script can replace what a function is called through, so this holds on to
-    // the engine's own.
-    const apply = Reflect.apply, activation = navigator.userActivation;
-    const active = Object.getOwnPropertyDescriptor(UserActivation.prototype, 'isActive').get;
-    const announce = address => {
-        if (apply(active, activation, []) !== true)
-            return;
-        try {
-            say(secret + ' ' + origin + ' ' + new URL(address, document.baseURI).href);
-        } catch (error) {}
-    };
-    // What the document asks for goes on as it would have, whatever the watcher makes of it.
-    const heedless = watch => {
-        try {
-            watch();
-        } catch (error) {}
-    };
-    const form = HTMLFormElement.prototype;
-    const formAction = Object.getOwnPropertyDescriptor(form, 'action').get;
-    const formMethod = Object.getOwnPropertyDescriptor(form, 'method').get;
-    // Only a GET form's address holds all that it sends, and the window opens in place by its
-    // address.
-    const announceForm = (element, submitter) => {
-        const target = attribute(submitter, 'formtarget') ?? attribute(element, 'target') ?? '';
-        const method = submitter && submitter.hasAttribute('formmethod')
-            ? submitter.formMethod : formMethod.call(element);
-        if (!opensWindow(target || baseTarget()) || method !== 'get')
-            return;
-        const address = new URL(submitter && submitter.hasAttribute('formaction')
-            ? submitter.formAction : formAction.call(element));
-        const fields = new FormData(element);
-        if (submitter && submitter.name)
-            fields.append(submitter.name, submitter.value);
-        address.search = new URLSearchParams(fields).toString();
-        announce(address.href);
-    };
-    let announcedLink = null;
-    const announceLink = event => {
-        for (const node of event.composedPath()) {
-            if (node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) {
-                const opens = opensWindow(attribute(node, 'target') || baseTarget()) ||
-                    event.ctrlKey || event.shiftKey || event.metaKey;
-                if (node.href && opens && node.href !== announcedLink)
-                    announce(announcedLink = node.href);
-                return;
-            }
-        }
-    };
-    // Before the document's own listeners and after them, which may have changed the address.
-    addEventListener('click', event => {
-        announcedLink = null;
-        announceLink(event);
-    }, true);
-    addEventListener('click', announceLink);
-    addEventListener('submit', event => heedless(() => announceForm(event.target, event.submitter)),
-                     true);
-    const submit = form.submit;
-    form.submit = function () {
-        heedless(() => this instanceof HTMLFormElement && announceForm(this, null));
-        return submit.call(this);
-    };
-    const open = window.open;
-    window.open = function (address, target) {
-        heedless(() => {
-            if ((address ?? '') !== '' && opensWindow(String(target ?? '') || '_blank'))
-                announce(String(address));
-        });
-        return open.apply(this, arguments);
-    };
-})())js";
+/// The script that says which windows the main frame's document asks for, with "%1" where its
+/// secret goes.
+QString windowWatcher() {
+    QFile file(":/web/window_watcher.js");
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the web module lacks its window watcher");
+    return QString::fromUtf8(file.readAll());
+}
 
 /// A window that the main frame's document asked for.
 struct Announced {
@@ -279,7 +193,7 @@ private:
                    QString::number(QRandomGenerator::system()->generate64(), 36) + ' ';
         QWebEngineScript watcher;
         watcher.setName("windows");
-        watcher.setSourceCode(QString(kWindowWatcher).arg(m_secret.trimmed()));
+        watcher.setSourceCode(windowWatcher().arg(m_secret.trimmed()));
         watcher.setInjectionPoint(QWebEngineScript::DocumentCreation);
         watcher.setWorldId(QWebEngineScript::MainWorld);
         watcher.setRunsOnSubFrames(false);
@@ -322,43 +236,37 @@ private:
                                         ? m_asking->type
                                         : NavigationType(request.navigationType());
         m_asking.reset();
-        std::optional<QString> openedBy;
-        const bool allowed = ask(url, type, sourceOf(request, type, openedBy));
+        const NavigationSource source = sourceOf(request, type);
+        const bool allowed = ask(url, type, source);
         if (allowed)
-            m_navigating = Navigating{.url = url, .openedBy = openedBy};
+            m_navigating =
+                Navigating{.url = url, .initiator = request.initiator(), .source = source};
         return allowed;
     }
 
-    /// `openedBy` is set to the origin of the document that asked for the window that the
-    /// navigation opens in place, if it does.
-    NavigationSource sourceOf(const QWebEngineUrlRequestInfo &request, NavigationType type,
-                              std::optional<QString> &openedBy) {
+    /// Who started the navigation that this request is part of: settled at its first request, and
+    /// carried through every redirect of it.
+    NavigationSource sourceOf(const QWebEngineUrlRequestInfo &request, NavigationType type) {
+        // Only a redirect on the way of a navigation that has shown nothing yet is a server's, and
+        // its request keeps the initiator of the navigation's first one; a script's navigation as
+        // its page loads counts as a redirect too, and is a navigation of its own.
+        if (type == NavigationTypeRedirect && m_navigating &&
+            m_navigating->initiator == request.initiator())
+            return redirected(m_navigating->source, m_navigating->url);
         const QUrl url = request.requestUrl();
-        const bool started = request.initiator().isValid() && !request.initiator().isEmpty();
+        const bool named = request.initiator().isValid() && !request.initiator().isEmpty();
         // Only the latest load is expected: it ends every earlier one, and so does its record, so
         // that a load the engine was never asked about cannot later lend its standing to another
         // navigation.
-        if (!started && m_expected && !m_expected->html && type == NavigationTypeTyped &&
+        if (!named && m_expected && !m_expected->html && type == NavigationTypeTyped &&
             m_expected->url == url) {
-            openedBy = std::exchange(m_expected, std::nullopt)->openedBy;
+            const std::optional<QString> openedBy =
+                std::exchange(m_expected, std::nullopt)->openedBy;
             if (openedBy)
                 return {.mainFrame = true, .origin = *openedBy};
-            return {.program = true, .mainFrame = true};
+            return startedBy(true, {});
         }
-        // A document without an origin of its own, as a "data:" one, has "null" for its origin.
-        const QString initiator = started ? originOf(request.initiator()) : QString();
-        // Only a redirect on the way of a navigation that has shown nothing yet is a server's; a
-        // script's navigation as its page loads counts as a redirect too. A server's speaks for
-        // the address that redirects, which for the program's own load is the only one that
-        // speaks, and otherwise only together with whoever started the navigation: for a window
-        // opened in place, the document that asked for it.
-        if (type == NavigationTypeRedirect && m_navigating) {
-            const QString redirecting = originOf(m_navigating->url);
-            openedBy = m_navigating->openedBy;
-            const QString starter = openedBy ? *openedBy : started ? initiator : redirecting;
-            return {.mainFrame = true, .origin = starter == redirecting ? redirecting : QString()};
-        }
-        return {.mainFrame = true, .origin = initiator};
+        return startedBy(false, request.initiator());
     }
 
     class Interceptor : public QWebEngineUrlRequestInterceptor {
@@ -425,7 +333,9 @@ private:
     /// page or comes to nothing.
     struct Navigating {
         QUrl url;
-        std::optional<QString> openedBy;
+        /// As the engine named it at the navigation's first request.
+        QUrl initiator;
+        NavigationSource source;
     };
     std::optional<Navigating> m_navigating;
     /// Begins each word of the script that watches for windows.

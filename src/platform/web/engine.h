@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/http.h"
+#include "platform/web/navigation.h"
 
 #include <QNetworkCookie>
 #include <QWidget>
@@ -13,19 +14,6 @@ enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, Red
 enum class LoadEnd { Finished, Stopped, Failed };
 
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
-
-/// Who asks for a navigation.
-struct NavigationSource {
-    /// The page's own `load` or `loadHtml`, not anything that a page asked for.
-    bool program = false;
-    bool mainFrame = false;
-    /// "scheme://host:port" of the document that started a navigation of the main frame, as the
-    /// engine says it, or of the main frame's document that asked for the window which opens in
-    /// place; for a server's redirect, only where that is also the redirecting address's. Empty
-    /// where the engine does not say, as for a frame inside the page, an address of a scheme that
-    /// is not the page's command scheme, or a document without an origin of its own.
-    QString origin;
-};
 
 struct PageCallbacks {
     std::function<bool(const QString &url, NavigationType type, const NavigationSource &source)>

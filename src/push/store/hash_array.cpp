@@ -1,5 +1,6 @@
 #include "push/store/hash_array.h"
 
+#include "platform/data/json.h"
 #include "platform/storage/keyed_archive.h"
 #include "push/utils.h"
 
@@ -70,8 +71,12 @@ void HashArray::removeObjectAtIndex(qsizetype index) {
 }
 
 QString HashArray::description() const {
-    return QString("[%1][%2][%3]")
-        .arg(logText(m_objects), logText(dictForKeyID()), logText(dictForIdKey()));
+    // The numbers in their own order, which their texts would not keep past 9.
+    QStringList keys;
+    for (const auto &[index, key] : dictForIdKey().asKeyValueRange())
+        keys << QString("\"%1\":%2").arg(index).arg(QString::fromUtf8(platform::toJson(key)));
+    return QString("[%1][%2][{%3}]")
+        .arg(logText(m_objects), logText(dictForKeyID()), keys.join(','));
 }
 
 QVariantMap HashArray::dictForKeyID() const {
@@ -83,18 +88,18 @@ QVariantMap HashArray::dictForKeyID() const {
 
 QVariant HashArray::archivedKeys() const {
     // Readers look the keys up by index number, not by its text.
-    platform::ArchivedDictionary keys;
-    for (qsizetype index = 0; index < count(); ++index) {
-        keys.keys.append(index);
-        keys.values.append(m_keys[index]);
+    platform::ArchivedDictionary archived;
+    for (const auto &[index, key] : dictForIdKey().asKeyValueRange()) {
+        archived.keys.append(index);
+        archived.values.append(key);
     }
-    return QVariant::fromValue(keys);
+    return QVariant::fromValue(archived);
 }
 
-QVariantMap HashArray::dictForIdKey() const {
-    QVariantMap keys;
+QMap<qsizetype, QString> HashArray::dictForIdKey() const {
+    QMap<qsizetype, QString> keys;
     for (qsizetype index = 0; index < count(); ++index)
-        keys.insert(QString::number(index), m_keys[index]);
+        keys.insert(index, m_keys[index]);
     return keys;
 }
 

@@ -26,12 +26,12 @@ public:
 
     qsizetype count() const { return m_objects.size(); }
     const QStringList &keys() const { return m_keys; }
+    /// The key at each index, by the index's number, as the archive keeps them.
+    QMap<qsizetype, QString> dictForIdKey() const;
     QString description() const;
 
 private:
     QVariantMap dictForKeyID() const;
-    /// For the log: the index numbers in decimal.
-    QVariantMap dictForIdKey() const;
     QVariant archivedKeys() const;
 
     // Side by side. There are so few that searching the keys beats keeping an index of them.

@@ -52,7 +52,21 @@ TCLoginViewKit::TCLoginViewKit(std::weak_ptr<TCLoginViewDelegate> loginDelegate)
 bool TCLoginViewKit::open(Request request) {
     if (request.appId.isEmpty())
         return false;
+    const Query extraParams = request.extraParams;
     m_request = std::move(request);
+    return openWithExtraParams(extraParams);
+}
+
+bool TCLoginViewKit::openWithAppId(const QString &appId, const Text &redirectURI,
+                                   const QStringList &permissions) {
+    setAuthorData(appId, redirectURI, permissions);
+    return openWithExtraParams();
+}
+
+bool TCLoginViewKit::openWithExtraParams(const Query &extraParams) {
+    if (m_request.appId.isEmpty())
+        return false;
+    m_request.extraParams = extraParams;
     m_result = {};
     m_errorUrl.reset();
     m_isUserCancel = false;

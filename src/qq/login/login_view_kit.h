@@ -35,6 +35,12 @@ public:
 
     /// Forgets the last result and shows the page. False without an application id.
     bool open(Request request);
+    /// Opens the page again for the stored values, with these fields in the place of the last.
+    /// False without an application id.
+    bool openWithExtraParams(const Query &extraParams = {});
+    /// Stores the values, as `setAuthorData` does, and opens the page for them.
+    bool openWithAppId(const QString &appId, const Text &redirectURI,
+                       const QStringList &permissions);
     /// Starts the last request again in browser mode, whose token comes coded in a callback
     /// address. Despite its name, this login too goes on in the kit's window.
     void openWithSafari(const Query &extraParams = {});

@@ -6,27 +6,19 @@
 #include "qq/core/url_text.h"
 
 namespace qq {
-namespace {
 
-std::unique_ptr<TCWebViewLoadJs> &shared() {
-    static auto *instance = new std::unique_ptr<TCWebViewLoadJs>;
+TCWebViewLoadJs &TCWebViewLoadJs::getInstance() {
+    static auto *instance = new TCWebViewLoadJs;
     return *instance;
 }
 
-} // namespace
-
-TCWebViewLoadJs &TCWebViewLoadJs::getInstance() {
-    if (!shared())
-        shared() = std::make_unique<TCWebViewLoadJs>();
-    return *shared();
-}
-
+// Whoever holds the instance keeps it: it is emptied, not destroyed.
 void TCWebViewLoadJs::clear() {
-    shared().reset();
-}
-
-TCWebViewLoadJs::~TCWebViewLoadJs() {
-    discardWebView();
+    TCWebViewLoadJs &shared = getInstance();
+    shared.discardWebView();
+    shared.m_appId.reset();
+    shared.m_openId.reset();
+    shared.m_key.reset();
 }
 
 void TCWebViewLoadJs::loadJS(const Text &appId, const Text &openId, const Text &key) {

@@ -4,8 +4,6 @@
 
 #include <QPointer>
 
-#include <memory>
-
 namespace views {
 class WebView;
 }
@@ -13,17 +11,14 @@ class WebView;
 namespace qq {
 
 /// Puts the user's encrypted token where QZone's pages look for it: in their local storage, under
-/// "OPENID_APPID". It loads their root page out of sight to do so. One shared instance; main
-/// thread.
+/// "OPENID_APPID". It loads their root page out of sight to do so. One shared instance, which
+/// lasts as long as the process; main thread.
 class TCWebViewLoadJs {
 public:
-    /// Made on first use, and again after `clear`.
     static TCWebViewLoadJs &getInstance();
-    /// Ends a running load and releases the shared instance.
+    /// Ends a running load and forgets the values, so that the shared instance is as it was made.
     static void clear();
 
-    TCWebViewLoadJs() = default;
-    ~TCWebViewLoadJs();
     Q_DISABLE_COPY_MOVE(TCWebViewLoadJs)
 
     /// Does nothing unless all three are there. It replaces a load that is still running, and tells
@@ -32,6 +27,9 @@ public:
     bool isLoading() const { return !m_webView.isNull(); }
 
 private:
+    TCWebViewLoadJs() = default;
+    ~TCWebViewLoadJs() = default;
+
     void discardWebView();
 
     Text m_appId;

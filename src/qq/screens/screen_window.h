@@ -18,6 +18,8 @@ public:
     void slideOut(std::function<void()> done);
     /// The layer of the application's window that the screen lies in.
     QWidget *layer() const { return m_overlay; }
+    /// What had the focus before the window came, which gets it back when the window goes.
+    QWidget *earlierFocus() const { return m_earlierFocus; }
 
 private:
     void keepOrientation();

@@ -102,18 +102,31 @@ void TCUiKit::closeWindow() {
                                  m_appId);
     m_window.reset();
     m_shown = nullptr;
+    m_timer.stop();
+    m_pendingPicture.reset();
+}
+
+void TCUiKit::onTimerSetPic() {
+    m_timer.stop();
+    const std::optional<HeadPicture> picture = std::exchange(m_pendingPicture, std::nullopt);
+    SetHeadImageViewController *target = screen();
+    if (!picture || !target)
+        return;
+    if (hasContent(picture->userNick))
+        target->setNick(*picture->userNick);
+    if (!picture->image.isNull())
+        target->setImage(picture->image);
 }
 
 std::unique_ptr<SetHeadImageViewController>
 TCUiKit::makeScreen(std::weak_ptr<SetHeadImageDelegate> delegate, const HeadPicture &picture,
-                    double handOverDelay) const {
+                    double handOverDelay) {
     auto controller = std::make_unique<SetHeadImageViewController>(std::move(delegate), m_appId,
                                                                    picture.fileName);
     if (hasContent(picture.userNick))
         controller->setNick(*picture.userNick);
-    platform::callAfter(
-        handOverDelay, controller.get(),
-        [target = controller.get(), image = picture.image] { target->setImage(image); });
+    m_pendingPicture = picture;
+    m_timer.start(handOverDelay, [this] { onTimerSetPic(); });
     TCDataReport::reportData(0, ReportAction::HeadPictureShown, m_appId);
     return controller;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qq/screens/head_image_view_controller.h"
+#include "qq/screens/screen_window.h"
 #include "qq/screens/web_view_kit.h"
 
 namespace qq {
@@ -48,6 +49,15 @@ public:
     void MoveOhterWindowIntoFrame();
     /// The head-picture window while it is shown, and the layers that were out of sight before it.
     QList<QWidget *> windowsArray() const;
+    /// The window of the head-picture screen while it is shown; null otherwise.
+    ScreenWindow *window() const { return m_window.get(); }
+    /// What had the focus before that window came, and gets it back when it goes.
+    QWidget *keywindow() const { return m_window ? m_window->earlierFocus() : nullptr; }
+    /// The pending hand-over of the picture to the screen.
+    const platform::Timer &timer() const { return m_timer; }
+    /// Hands the picture and the nick that are waiting to the head-picture screen, whichever is
+    /// shown or handed out; nothing waits after it.
+    void onTimerSetPic();
 
     /// Shows the page in the web window, which replaces the page that it shows.
     bool popWebViewWnd(const QString &url, const Text &title, TCWebViewKit::Delegate delegate);
@@ -77,7 +87,7 @@ public:
 private:
     std::unique_ptr<SetHeadImageViewController>
     makeScreen(std::weak_ptr<SetHeadImageDelegate> delegate, const HeadPicture &picture,
-               double handOverDelay) const;
+               double handOverDelay);
     SetHeadImageViewController *screen() const { return m_shown ? m_shown : m_handedOut; }
 
     const Text m_appId;
@@ -87,6 +97,8 @@ private:
     QPointer<SetHeadImageViewController> m_shown;
     QPointer<SetHeadImageViewController> m_handedOut;
     std::unique_ptr<TCWebViewKit> m_webViewKit;
+    platform::Timer m_timer;
+    std::optional<HeadPicture> m_pendingPicture;
 };
 
 } // namespace qq

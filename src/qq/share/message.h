@@ -4,6 +4,8 @@
 
 namespace qq {
 
+class QQApiTask;
+
 enum class MessageType : quint64 {
     None = 0,
     /// QQ asks the application to show content, and the answer.
@@ -26,6 +28,8 @@ struct QQApiMessage {
     MessageType type = MessageType::ShareToFriend;
     /// A task has seen to its preview, so sending it starts no other.
     bool isAssociatedWithTask = false;
+    /// The message keeps only the mark: the task ends once it has sent it.
+    void setAssociatedTask(const QQApiTask *task) { isAssociatedWithTask = task != nullptr; }
 
     static QQApiMessage messageWithObject(ObjectPointer object,
                                           MessageType type = MessageType::ShareToFriend) {

@@ -87,48 +87,84 @@ bool QQObjectPasteboard::setObjectByGeneralPastboard(const QVariant &object) con
     return write(Pasteboard::general(), object);
 }
 
-std::optional<QVariantList> QQArrayPasteboard::objectArray() const {
-    auto elements = archives();
-    if (!elements)
+QQDataArray::QQDataArray(const QVariantList &objects) {
+    for (const QVariant &object : objects)
+        addObject(object);
+}
+
+QVariantList QQDataArray::objectArray(const QString &acceptedClass) const {
+    QVariantList objects;
+    for (const QVariant &element : m_archives)
+        objects << unarchiveWith(element.toByteArray(), acceptedClass).value_or(null());
+    return objects;
+}
+
+void QQDataArray::addObject(const QVariant &object) {
+    m_archives << archiveOrNull(object);
+}
+
+bool QQDataArray::replaceObjectAtIndex(qsizetype index, const QVariant &object) {
+    if (index < 0 || index >= m_archives.size())
+        return false;
+    m_archives[index] = archiveOrNull(object);
+    return true;
+}
+
+bool QQDataArray::removeObjectAtIndex(qsizetype index) {
+    if (index < 0 || index >= m_archives.size())
+        return false;
+    m_archives.removeAt(index);
+    return true;
+}
+
+QVariant QQDataArray::archived() const {
+    return QVariant::fromValue(
+        platform::ArchivedObject{.classes = {kArrayClass}, .fields = {{"array", m_archives}}});
+}
+
+std::optional<QQDataArray> QQDataArray::fromArchived(const QVariant &value) {
+    const auto array = archivedObject(value, kArrayClass);
+    const auto archives =
+        array ? platform::valueAs<QVariantList>(array->value("array")) : std::nullopt;
+    if (!archives)
         return std::nullopt;
-    for (QVariant &element : *elements)
-        element = unarchiveWith(element.toByteArray(), m_acceptedClass).value_or(null());
-    return elements;
+    QQDataArray result;
+    result.m_archives = *archives;
+    return result;
+}
+
+std::optional<QVariantList> QQArrayPasteboard::objectArray() const {
+    const auto array = storedArray();
+    return array ? std::optional(array->objectArray(m_acceptedClass)) : std::nullopt;
 }
 
 bool QQArrayPasteboard::addObject(const QVariant &object) const {
     if (!object.isValid())
         return false;
-    const auto elements = archives();
-    if (!elements && hasContent(ownBoard().data(m_name)))
+    const auto array = storedArray();
+    if (!array && hasContent(ownBoard().data(m_name)))
         QQApiLog("QQArrayPasteboard addobject exception unreadable " + m_name);
-    return setArchives(elements.value_or(QVariantList()) << archiveOrNull(object));
+    QQDataArray changed = array.value_or(QQDataArray());
+    changed.addObject(object);
+    return store(changed);
 }
 
 bool QQArrayPasteboard::replaceObjectAtIndex(qsizetype index, const QVariant &object) const {
-    QVariantList elements = archives().value_or(QVariantList());
-    if (!object.isValid() || index < 0 || index >= elements.size())
-        return false;
-    elements[index] = archiveOrNull(object);
-    return setArchives(elements);
+    QQDataArray array = storedArray().value_or(QQDataArray());
+    return object.isValid() && array.replaceObjectAtIndex(index, object) && store(array);
 }
 
 bool QQArrayPasteboard::removeObjectAtIndex(qsizetype index) const {
-    QVariantList elements = archives().value_or(QVariantList());
-    if (index < 0 || index >= elements.size())
-        return false;
-    elements.removeAt(index);
-    return setArchives(elements);
+    QQDataArray array = storedArray().value_or(QQDataArray());
+    return array.removeObjectAtIndex(index) && store(array);
 }
 
-std::optional<QVariantList> QQArrayPasteboard::archives() const {
-    const auto array = archivedObject(read(ownBoard(), kArrayClass), kArrayClass);
-    return array ? platform::valueAs<QVariantList>(array->value("array")) : std::nullopt;
+std::optional<QQDataArray> QQArrayPasteboard::storedArray() const {
+    return QQDataArray::fromArchived(read(ownBoard(), kArrayClass));
 }
 
-bool QQArrayPasteboard::setArchives(const QVariantList &archives) const {
-    return write(ownBoard(), QVariant::fromValue(platform::ArchivedObject{
-                                 .classes = {kArrayClass}, .fields = {{"array", archives}}}));
+bool QQArrayPasteboard::store(const QQDataArray &array) const {
+    return write(ownBoard(), array.archived());
 }
 
 const QQObjectPasteboard *QQPasteboardMgr::getObjectPasteboardByName(const QString &name,

@@ -38,7 +38,35 @@ public:
 };
 
 /// A list whose elements are archived one by one, so that a program can change its own and pass on
-/// those that it cannot read.
+/// those that it cannot read. An element that cannot be archived is kept as a null.
+class QQDataArray {
+public:
+    QQDataArray() = default;
+    explicit QQDataArray(const QVariantList &objects);
+    static QQDataArray arrayWithObjectArray(const QVariantList &objects) {
+        return QQDataArray(objects);
+    }
+
+    /// An element that is a null, or cannot be read as `acceptedClass` when one is named, is a
+    /// null.
+    QVariantList objectArray(const QString &acceptedClass = {}) const;
+    qsizetype count() const { return m_archives.size(); }
+
+    void addObject(const QVariant &object);
+    /// False, and nothing changes, for an index outside the list.
+    bool replaceObjectAtIndex(qsizetype index, const QVariant &object);
+    bool removeObjectAtIndex(qsizetype index);
+    void removeAllObjects() { m_archives.clear(); }
+
+    /// In the keyed archive's form, under the class name that QQ reads.
+    QVariant archived() const;
+    /// Nothing for what is not such an array.
+    static std::optional<QQDataArray> fromArchived(const QVariant &value);
+
+private:
+    QVariantList m_archives;
+};
+
 class QQArrayPasteboard : public QQPasteboard {
 public:
     using QQPasteboard::QQPasteboard;
@@ -52,8 +80,8 @@ public:
     [[nodiscard]] bool removeObjectAtIndex(qsizetype index) const;
 
 private:
-    std::optional<QVariantList> archives() const;
-    bool setArchives(const QVariantList &archives) const;
+    std::optional<QQDataArray> storedArray() const;
+    bool store(const QQDataArray &array) const;
 };
 
 /// The boards made so far. Null for an empty name, and for one that is taken by the other kind.

@@ -40,7 +40,9 @@ void QQApiTask::startFirst() {
 
 void QQApiTask::finish() {
     // Later, because the task's own code is still on the stack.
-    platform::callLater(this, [] {
+    platform::callLater(this, [this] {
+        if (queue().empty() || queue().front().get() != this)
+            return;
         queue().pop_front();
         startFirst();
     });
@@ -60,7 +62,12 @@ void QQApiPreviewTask::request(QVariantMap params, const QString &method, const 
     m_request =
         TencentRequest::getRequestWithParams(std::move(params), method, m_requestDelegate, url);
     m_request->connect();
-    m_timeout.start(kPreviewSeconds, [this] { resendShareMessage(); });
+    m_timeout.start(kPreviewSeconds, [this] { onTimeout(); });
+}
+
+void QQApiPreviewTask::onTimeout() {
+    m_request.reset();
+    resendShareMessage();
 }
 
 void QQApiPreviewTask::resendShareMessage() {
@@ -69,7 +76,7 @@ void QQApiPreviewTask::resendShareMessage() {
         return;
     m_timeout.stop();
     m_request.reset();
-    message->isAssociatedWithTask = true;
+    message->setAssociatedTask(this);
     QQApi::sendMessage(message);
     finish();
 }

@@ -17,10 +17,12 @@ public:
     static void postOnMainThread(std::unique_ptr<QQApiTask> task);
     /// A task is not stopped once posted: this does nothing.
     void cancel() {}
+    /// The task's work, which the queue starts in its turn. Run by hand, it holds up no other.
+    virtual void main() = 0;
 
 protected:
-    virtual void main() = 0;
-    /// Makes way for the next task. Every `main` must lead here.
+    /// Makes way for the next task, if this one is at the head of the queue. Every `main` must
+    /// lead here.
     void finish();
 
 private:
@@ -40,12 +42,16 @@ public:
     /// The exchange on its way, if any.
     const std::shared_ptr<TencentRequest> &request() const { return m_request; }
 
+    /// Drops the exchange, and sends the share with what it has.
+    void onTimeout();
+    /// Sends the share, marked as seen to, once; after that nothing.
+    void resendShareMessage();
+
 protected:
     /// Null when the message holds no link, or has been sent.
     QQApiURLObject *link() const;
     void request(QVariantMap params, const QString &method, const QString &url,
                  TencentRequestDelegate delegate);
-    void resendShareMessage();
 
 private:
     std::shared_ptr<QQApiMessage> m_message;
@@ -59,7 +65,6 @@ class QQApiTaskDownloadURLObjectPreviewData : public QQApiPreviewTask {
 public:
     using QQApiPreviewTask::QQApiPreviewTask;
 
-private:
     void main() override;
 };
 
@@ -68,7 +73,6 @@ class QQApiTaskUploadURLObjectPreviewData : public QQApiPreviewTask {
 public:
     using QQApiPreviewTask::QQApiPreviewTask;
 
-private:
     void main() override;
 };
 
@@ -85,9 +89,9 @@ public:
         m_delegate = std::move(delegate);
     }
 
-private:
     void main() override;
 
+private:
     QStringList m_uins;
     std::weak_ptr<QQShareClientDelegate> m_delegate;
 };

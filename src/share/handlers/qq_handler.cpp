@@ -211,7 +211,7 @@ void REZuzoviQQHandler::onResp(const qq::QQBaseResp &response) {
         return;
     const qint64 code = responseCode(response.result);
     if (code == kSuccess)
-        showToast(localized("shareEdit_post_finish", "分享成功"));
+        REZuzoviToast::makeText(localized("shareEdit_post_finish", "分享成功")).show();
     share->finish(code, std::nullopt, response);
 }
 

@@ -211,7 +211,7 @@ void REZuzoviSinaSSOHandler::finishShare(
         outcome = {kSuccess, "发送成功"};
     else if (response->statusCode == WBStatusCode::UserCancel)
         outcome = {kCancelled, "取消发送"};
-    showToast(outcome.second);
+    REZuzoviToast::makeText(outcome.second).show();
     share->finish(outcome.first, outcome.second, Response(response));
 
     // The request carries an empty token, which must not come back as the user's account.
@@ -226,12 +226,12 @@ void REZuzoviSinaSSOHandler::continueLogin(
         return;
     if (response->statusCode == WBStatusCode::Success && hasToken(*response)) {
         getUserInfoWithWeiboAccount(accountOf(*response), response, login);
-        showToast("授权成功");
+        REZuzoviToast::makeText("授权成功").show();
     } else if (response->statusCode == WBStatusCode::UserCancel) {
-        showToast("取消授权");
+        REZuzoviToast::makeText("取消授权").show();
         login->cancel();
     } else {
-        showToast("授权失败");
+        REZuzoviToast::makeText("授权失败").show();
         login->fail();
     }
 }

@@ -155,7 +155,7 @@ void REZuzoviWechatHandler::send(const QString &snsName, const Service &service,
     takeShare();
     if (request.message && !wechat::fits(request.message->title, 512))
         shareLog().outLog("Message title is too long");
-    showToast("发送失败");
+    REZuzoviToast::makeText("发送失败").show();
 }
 
 void REZuzoviWechatHandler::loginWithController(views::ViewController *controller,
@@ -184,7 +184,7 @@ void REZuzoviWechatHandler::finishShare(wechat::SendMessageToWXResp response) {
     qint64 code = failureCode(response.errCode);
     if (code == wechat::kSuccess) {
         code = kSuccess;
-        showToast(localized("shareEdit_post_finish", "发送成功"));
+        REZuzoviToast::makeText(localized("shareEdit_post_finish", "发送成功")).show();
     } else if (code == wechat::kErrorUserCancel) {
         code = kCancelled;
         response.errStr = "user cancel the operation";

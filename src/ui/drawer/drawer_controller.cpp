@@ -55,7 +55,7 @@ void DrawerController::openDrawerSide(DrawerSide side, bool animated, Done done)
 void DrawerController::openDrawerSide(DrawerSide side, bool animated, double velocity,
                                       const QEasingCurve &curve, Done done) {
     m_bounce.finish();
-    if (m_animating || !sideDrawerViewController(side))
+    if (m_animating || !sideDrawerViewControllerForSide(side))
         return report(done, false);
     setAnimatingDrawer(animated);
     if (m_openSide != side)
@@ -63,7 +63,7 @@ void DrawerController::openDrawerSide(DrawerSide side, bool animated, double vel
     const double x = direction(side) * maximumDrawerWidth(side);
     const double duration = animated ? slideDuration(x - centerX(), velocity) : 0;
     slide(side, x, {.duration = duration, .curve = curve}, [=, this](bool finished) {
-        appearance::end(sideDrawerViewController(side));
+        appearance::end(sideDrawerViewControllerForSide(side));
         setOpenSide(side);
         resetDrawerVisualStateForDrawerSide(side);
         if (animated)
@@ -85,9 +85,9 @@ void DrawerController::closeDrawer(bool animated, double velocity, const QEasing
     const DrawerSide side = sideRevealedAt(centerX());
     const double duration = animated ? slideDuration(centerX(), velocity) : 0;
     updateDrawerVisualStateForDrawerSide(side, percentVisible(side, centerX()));
-    appearance::begin(sideDrawerViewController(side), false, animated);
+    appearance::begin(sideDrawerViewControllerForSide(side), false, animated);
     slide(side, 0, {.duration = duration, .curve = curve}, [=, this](bool finished) {
-        appearance::end(sideDrawerViewController(side));
+        appearance::end(sideDrawerViewControllerForSide(side));
         setOpenSide(None);
         resetDrawerVisualStateForDrawerSide(side);
         if (animated)
@@ -125,7 +125,7 @@ void DrawerController::slide(DrawerSide side, double x, const views::Timing &tim
 
 double DrawerController::percentVisible(DrawerSide side, double x) const {
     // While the centre is swapped, the drawer is wider than its maximum without being stretched.
-    ViewController *drawer = sideDrawerViewController(side);
+    ViewController *drawer = sideDrawerViewControllerForSide(side);
     double width = maximumDrawerWidth(side);
     if (drawer && drawer->view()->width() > width + 1)
         width = drawer->view()->width();
@@ -150,17 +150,17 @@ void DrawerController::setAnimatingDrawer(bool animating) {
 }
 
 void DrawerController::prepareToPresentDrawer(DrawerSide side, bool animated) {
-    if (ViewController *other = sideDrawerViewController(opposite(side))) {
+    if (ViewController *other = sideDrawerViewControllerForSide(opposite(side))) {
         other->view()->lower();
         other->view()->hide();
         appearance::change(other, false);
     }
-    if (ViewController *drawer = sideDrawerViewController(side))
+    if (ViewController *drawer = sideDrawerViewControllerForSide(side))
         drawer->view()->show();
     resetDrawerVisualStateForDrawerSide(side);
     placeDrawer(side);
     updateDrawerVisualStateForDrawerSide(side, 0);
-    appearance::begin(sideDrawerViewController(side), true, animated);
+    appearance::begin(sideDrawerViewControllerForSide(side), true, animated);
 }
 
 void DrawerController::updateDrawerVisualStateForDrawerSide(DrawerSide side,
@@ -173,7 +173,7 @@ void DrawerController::updateDrawerVisualStateForDrawerSide(DrawerSide side,
 
 void DrawerController::applyOvershootScaleTransformForDrawerSide(DrawerSide side,
                                                                  double percentVisible) {
-    if (ViewController *drawer = sideDrawerViewController(side))
+    if (ViewController *drawer = sideDrawerViewControllerForSide(side))
         views::setTransform(drawer->view(),
                             overshootTransform(*this, side, std::max(percentVisible, 1.0)));
 }
@@ -183,7 +183,7 @@ double DrawerController::animationDurationForAnimationDistance(double distance) 
 }
 
 void DrawerController::resetDrawerVisualStateForDrawerSide(DrawerSide side) {
-    if (ViewController *drawer = sideDrawerViewController(side)) {
+    if (ViewController *drawer = sideDrawerViewControllerForSide(side)) {
         views::setTransform(drawer->view(), {});
         views::setAlpha(drawer->view(), 1);
     }
@@ -191,16 +191,16 @@ void DrawerController::resetDrawerVisualStateForDrawerSide(DrawerSide side) {
 
 // Children
 
-ViewController *DrawerController::sideDrawerViewController(DrawerSide side) const {
+ViewController *DrawerController::sideDrawerViewControllerForSide(DrawerSide side) const {
     return side == Left ? m_left.controller : side == Right ? m_right.controller : nullptr;
 }
 
 ViewController *DrawerController::childViewControllerForSide(DrawerSide side) const {
-    return side == None ? m_center : sideDrawerViewController(side);
+    return side == None ? m_center : sideDrawerViewControllerForSide(side);
 }
 
 ViewController *DrawerController::childViewControllerForStatusBar() const {
-    return m_openSide == None ? m_center : sideDrawerViewController(m_openSide);
+    return m_openSide == None ? m_center : sideDrawerViewControllerForSide(m_openSide);
 }
 
 void DrawerController::retire(ViewController *child) {
@@ -270,7 +270,7 @@ void DrawerController::setCenterViewControllerWithFullCloseAnimation(Child cente
     const double offScreen = direction(m_openSide) * m_childContainer->width();
     const auto step = [this, offScreen, from = centerX(), side = m_openSide](double progress) {
         moveCenter(views::interpolate(from, offScreen, progress));
-        if (ViewController *drawer = sideDrawerViewController(side)) {
+        if (ViewController *drawer = sideDrawerViewControllerForSide(side)) {
             views::setFrame(drawer->view(),
                             views::interpolate(visibleDrawerFrame(drawer),
                                                QRectF(m_childContainer->rect()), progress));
@@ -291,14 +291,14 @@ void DrawerController::slideNewCenterIn(Child center, Done done) {
     }
     updateDrawerVisualStateForDrawerSide(side, 1);
     appearance::begin(arriving, true, true);
-    appearance::begin(sideDrawerViewController(side), false, true);
+    appearance::begin(sideDrawerViewControllerForSide(side), false, true);
 
     const double duration = slideDuration(m_childContainer->width(), animationVelocity);
     slide(side, 0, {.duration = duration, .delay = kCenterSwapPause}, [=, this](bool finished) {
         appearance::end(arriving);
         if (arriving)
             arriving->didMoveToParent(this);
-        appearance::end(sideDrawerViewController(side));
+        appearance::end(sideDrawerViewControllerForSide(side));
         resetDrawerVisualStateForDrawerSide(side);
         placeDrawer(side);
         setOpenSide(None);
@@ -336,7 +336,7 @@ void DrawerController::setDrawerViewController(Child drawer, DrawerSide side) {
 // Geometry
 
 double DrawerController::maximumDrawerWidth(DrawerSide side) const {
-    if (!sideDrawerViewController(side))
+    if (!sideDrawerViewControllerForSide(side))
         return 0;
     return side == Left ? m_left.width : m_right.width;
 }
@@ -354,7 +354,7 @@ void DrawerController::setMaximumDrawerWidth(double width, DrawerSide side, bool
     const auto step = [=, this, from = std::abs(centerX())](double progress) {
         const int shown = qRound(views::interpolate(from, width, progress));
         moveCenter(direction(side) * shown);
-        if (ViewController *drawer = sideDrawerViewController(side)) {
+        if (ViewController *drawer = sideDrawerViewControllerForSide(side)) {
             drawer->view()->setGeometry(side == Left ? 0 : view()->width() - shown, 0, shown,
                                         view()->height());
         }
@@ -376,7 +376,7 @@ double DrawerController::visibleDrawerWidth(DrawerSide side) const {
 }
 
 void DrawerController::placeDrawer(DrawerSide side) {
-    if (ViewController *drawer = sideDrawerViewController(side))
+    if (ViewController *drawer = sideDrawerViewControllerForSide(side))
         views::setFrame(drawer->view(), visibleDrawerFrame(drawer));
 }
 
@@ -423,7 +423,8 @@ void DrawerController::setStatusBarViewBackgroundColor(const QColor &color) {
 QVariantMap DrawerController::encodeRestorableState() const {
     QVariantMap state = {{kOpenSideKey, int(m_openSide)}};
     for (const auto &[side, key] : kChildKeys) {
-        if (const ViewController *child = side == None ? m_center : sideDrawerViewController(side))
+        if (const ViewController *child =
+                side == None ? m_center : sideDrawerViewControllerForSide(side))
             state.insert(key, child->objectName());
     }
     return state;
@@ -455,22 +456,22 @@ void DrawerController::willRotate(platform::Orientation to, double duration) {
 
 void DrawerController::viewWillAppear(bool animated) {
     appearance::begin(m_center, true, animated);
-    appearance::begin(sideDrawerViewController(m_openSide), true, animated);
+    appearance::begin(sideDrawerViewControllerForSide(m_openSide), true, animated);
 }
 
 void DrawerController::viewDidAppear(bool) {
     appearance::end(m_center);
-    appearance::end(sideDrawerViewController(m_openSide));
+    appearance::end(sideDrawerViewControllerForSide(m_openSide));
 }
 
 void DrawerController::viewWillDisappear(bool animated) {
     appearance::begin(m_center, false, animated);
-    appearance::begin(sideDrawerViewController(m_openSide), false, animated);
+    appearance::begin(sideDrawerViewControllerForSide(m_openSide), false, animated);
 }
 
 void DrawerController::viewDidDisappear(bool) {
     appearance::end(m_center);
-    appearance::end(sideDrawerViewController(m_openSide));
+    appearance::end(sideDrawerViewControllerForSide(m_openSide));
 }
 
 DrawerController *drawerController(const ViewController *controller) {
@@ -487,7 +488,7 @@ QRectF visibleDrawerFrame(const ViewController *controller) {
         return {};
     const QSizeF bounds = container->view()->size();
     for (const DrawerSide side : {Left, Right}) {
-        const ViewController *drawer = container->sideDrawerViewController(side);
+        const ViewController *drawer = container->sideDrawerViewControllerForSide(side);
         if (!drawer || (drawer != controller && drawer != controller->navigationController()))
             continue;
         const double width = container->maximumDrawerWidth(side);

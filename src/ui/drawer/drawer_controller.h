@@ -61,7 +61,7 @@ public:
     ViewController *leftDrawerViewController() const { return m_left.controller; }
     ViewController *rightDrawerViewController() const { return m_right.controller; }
     /// Null for `DrawerSide::None`.
-    ViewController *sideDrawerViewController(DrawerSide side) const;
+    ViewController *sideDrawerViewControllerForSide(DrawerSide side) const;
     /// The centre for `DrawerSide::None`, else that side's drawer.
     ViewController *childViewControllerForSide(DrawerSide side) const;
     /// The child that decides the look of the status bar: the open drawer, or else the centre.

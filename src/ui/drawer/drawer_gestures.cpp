@@ -120,7 +120,7 @@ static Touch touchOf(const DrawerController &container, bool isPan, const QPoint
 OpenGestureModes DrawerController::possibleOpenGestureModesForGestureRecognizer(
     GestureRecognizer &recognizer) const {
     const Touch touch = touchOf(*this, &recognizer == m_pan, recognizer.location(m_childContainer));
-    return possibleOpenModes(touch, sideDrawerViewController(touch.bezel));
+    return possibleOpenModes(touch, sideDrawerViewControllerForSide(touch.bezel));
 }
 
 CloseGestureModes DrawerController::possibleCloseGestureModesForGestureRecognizer(
@@ -183,9 +183,9 @@ void DrawerController::panGestureCallback() {
 void DrawerController::followFinger(double x) {
     const DrawerSide side = sideRevealedAt(x);
     if (side != m_openSide) {
-        appearance::change(sideDrawerViewController(m_openSide), false);
+        appearance::change(sideDrawerViewControllerForSide(m_openSide), false);
         prepareToPresentDrawer(side, false);
-        appearance::end(sideDrawerViewController(side));
+        appearance::end(sideDrawerViewControllerForSide(side));
         setOpenSide(side);
     }
     moveCenter(x);
@@ -199,7 +199,7 @@ double DrawerController::roundedOriginXForDrawerConstriants(double x) const {
     if (excess <= 0)
         return x;
     // Rounded as the open drawer is, or the centre would stop a point short of its edge.
-    if (!shouldStretchDrawer || !sideDrawerViewController(side))
+    if (!shouldStretchDrawer || !sideDrawerViewControllerForSide(side))
         return direction(side) * std::round(width);
     return direction(side) * (width + overshoot(excess, m_centerContainer->width() - width));
 }
@@ -222,7 +222,7 @@ void DrawerController::finishAnimationForPanGestureWithXVelocity(double velocity
 
 void DrawerController::bouncePreviewForDrawerSide(DrawerSide side, double distance, Done done) {
     m_bounce.finish();
-    if (!sideDrawerViewController(side) || m_openSide != DrawerSide::None || m_animating) {
+    if (!sideDrawerViewControllerForSide(side) || m_openSide != DrawerSide::None || m_animating) {
         if (done)
             done(false);
         return;
@@ -235,7 +235,7 @@ void DrawerController::bouncePreviewForDrawerSide(DrawerSide side, double distan
             moveCenter(direction(side) * distance * bounceHeight(progress));
         },
         [=, this](bool) {
-            if (ViewController *drawer = sideDrawerViewController(side)) {
+            if (ViewController *drawer = sideDrawerViewControllerForSide(side)) {
                 appearance::end(drawer);
                 drawer->view()->hide();
                 appearance::change(drawer, false);

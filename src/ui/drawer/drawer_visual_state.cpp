@@ -20,7 +20,7 @@ QTransform shift(double x) {
 }
 
 void setTransform(DrawerController &container, DrawerSide side, const QTransform &transform) {
-    if (views::ViewController *drawer = container.sideDrawerViewController(side))
+    if (views::ViewController *drawer = container.sideDrawerViewControllerForSide(side))
         views::setTransform(drawer->view(), transform);
 }
 
@@ -37,7 +37,7 @@ DrawerVisualStateBlock DrawerVisualState::slideAndScaleVisualStateBlock() {
         setTransform(container, side,
                      QTransform::fromScale(scale, scale) *
                          shift(direction(side) * kDrift * (1 - percent)));
-        if (views::ViewController *drawer = container.sideDrawerViewController(side))
+        if (views::ViewController *drawer = container.sideDrawerViewControllerForSide(side))
             views::setAlpha(drawer->view(), percent);
     };
 }

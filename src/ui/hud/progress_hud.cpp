@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace ui {
@@ -29,6 +30,21 @@ double entryScale(ProgressHUDAnimation animation) {
 }
 
 } // namespace
+
+// Whichever comes first, the task's thread or a call of `launchExecution`, takes the job, so that
+// it runs once; the thread needs nothing of the HUD, which may be gone before it is done.
+struct ProgressHUD::Execution {
+    std::mutex mutex;
+    std::function<void()> job;
+
+    void run() {
+        std::unique_lock lock(mutex);
+        const std::function<void()> taken = std::exchange(job, {});
+        lock.unlock();
+        if (taken)
+            taken();
+    }
+};
 
 ProgressHUD::ProgressHUD(QWidget *view)
     : View({}, view), ProgressHUDHandle(this, [this] { refresh(); }),
@@ -58,11 +74,17 @@ void ProgressHUD::show(bool animated) {
     m_useAnimation = animated;
     const double graceTime = properties().graceTime;
     if (graceTime <= 0)
-        return appear();
-    m_graceTimer.start(graceTime, [this] {
-        if (properties().taskInProgress)
-            appear();
-    });
+        return showUsingAnimation(m_useAnimation);
+    m_graceTimer.start(graceTime, [this] { handleGraceTimer(); });
+}
+
+void ProgressHUD::handleGraceTimer() {
+    if (properties().taskInProgress)
+        showUsingAnimation(m_useAnimation);
+}
+
+void ProgressHUD::handleMinShowTimer() {
+    hideUsingAnimation(m_useAnimation);
 }
 
 void ProgressHUD::hide(bool animated) {
@@ -71,13 +93,13 @@ void ProgressHUD::hide(bool animated) {
         m_showStarted ? *m_showStarted + properties().minShowTime - platform::monotonicSeconds()
                       : 0;
     if (remaining > 0)
-        m_minShowTimer.start(remaining, [this] { disappear(); });
+        m_minShowTimer.start(remaining, [this] { handleMinShowTimer(); });
     else
-        disappear();
+        hideUsingAnimation(m_useAnimation);
 }
 
 void ProgressHUD::hide(bool animated, double delay) {
-    m_delayedHide.start(delay, [this, animated] { hide(animated); });
+    m_delayedHide.start(delay, [this, animated] { hideDelayed(animated); });
 }
 
 void ProgressHUD::hideAndRemove(bool animated) {
@@ -85,7 +107,8 @@ void ProgressHUD::hideAndRemove(bool animated) {
     hide(animated);
 }
 
-void ProgressHUD::appear() {
+void ProgressHUD::showUsingAnimation(bool animated) {
+    m_useAnimation = animated;
     // A fade-out that is cut short still ends as one, which may remove the HUD.
     const QPointer self = this;
     m_animation.stop();
@@ -99,7 +122,8 @@ void ProgressHUD::appear() {
     animateTo(1, 1, {});
 }
 
-void ProgressHUD::disappear() {
+void ProgressHUD::hideUsingAnimation(bool animated) {
+    m_useAnimation = animated;
     m_minShowTimer.stop();
     if (m_isFadingOut)
         return m_animation.stop();
@@ -122,7 +146,9 @@ void ProgressHUD::animateTo(double toAlpha, double toScale, std::function<void(b
 }
 
 void ProgressHUD::done() {
-    m_isFadingOut = false;
+    // A fade that is still running is cut short, and its end comes back here once.
+    if (std::exchange(m_isFadingOut, false) && m_animation.isRunning())
+        return m_animation.stop();
     m_delayedHide.stop();
     setAlpha(this, 0);
     setVisible(false);
@@ -141,14 +167,23 @@ void ProgressHUD::done() {
 
 std::function<void()> ProgressHUD::beginTask(Task task) {
     change([](auto &properties) { properties.taskInProgress = true; });
-    const auto cleanUp = platform::guarded(this, [this] {
-        change([](auto &properties) { properties.taskInProgress = false; });
-        hide(m_useAnimation);
-    });
-    return [task = std::move(task), handle = ProgressHUDHandle(*this), cleanUp] {
+    const auto finished = platform::guarded(this, [this] { cleanUp(); });
+    m_execution = std::make_shared<Execution>();
+    m_execution->job = [task = std::move(task), handle = ProgressHUDHandle(*this), finished] {
         task(handle);
-        platform::callLater(cleanUp);
+        platform::callLater(finished);
     };
+    return [execution = m_execution] { execution->run(); };
+}
+
+void ProgressHUD::launchExecution() {
+    if (m_execution)
+        m_execution->run();
+}
+
+void ProgressHUD::cleanUp() {
+    change([](auto &properties) { properties.taskInProgress = false; });
+    hide(m_useAnimation);
 }
 
 void ProgressHUD::showWhileExecuting(Task task, bool animated) {
@@ -182,18 +217,27 @@ void ProgressHUD::setCustomView(QWidget *view) {
 }
 
 void ProgressHUD::refresh() {
+    setupLabels();
+    updateIndicators();
+}
+
+void ProgressHUD::relayout() {
+    arrange(properties());
+    update();
+}
+
+void ProgressHUD::setupLabels() {
     const ProgressHUDProperties now = properties();
     m_label->setText(now.labelText);
     m_label->setTextStyle({now.labelFont, now.labelColor, Qt::AlignHCenter, 1});
     m_detailsLabel->setText(now.detailsLabelText);
     m_detailsLabel->setTextStyle(
         {now.detailsLabelFont, now.detailsLabelColor, Qt::AlignHCenter, 0});
-    updateIndicator(now);
-    arrange(now);
-    update();
+    relayout();
 }
 
-void ProgressHUD::updateIndicator(const ProgressHUDProperties &properties) {
+void ProgressHUD::updateIndicators() {
+    const ProgressHUDProperties properties = this->properties();
     QWidget *const byMode[] = {m_spinner, m_round, m_bar, m_round, m_customView, nullptr};
     const auto mode = size_t(properties.mode);
     if (mode < std::size(byMode) && byMode[mode] != m_indicator) {
@@ -211,6 +255,7 @@ void ProgressHUD::updateIndicator(const ProgressHUDProperties &properties) {
         view->setProgress(properties.progress);
     else if (m_indicator && m_indicator->metaObject()->indexOfProperty("progress") >= 0)
         m_indicator->setProperty("progress", properties.progress);
+    relayout();
 }
 
 void ProgressHUD::arrange(const ProgressHUDProperties &properties) {

@@ -93,6 +93,30 @@ public:
     QWidget *indicator() const { return m_indicator; }
     QRectF panelFrame() const { return m_panel; }
 
+    // The steps of showing and hiding, each of which may also be called alone.
+
+    /// Shows the HUD now, past any grace time, and drops a delayed hide.
+    void showUsingAnimation(bool animated);
+    /// Hides the HUD now, past any minimum time, with a fade only if it was showing.
+    void hideUsingAnimation(bool animated);
+    /// What the grace time ends in: the HUD shows if a task is still in progress.
+    void handleGraceTimer();
+    /// What the minimum time ends in: the HUD hides as the last hide asked.
+    void handleMinShowTimer();
+    /// What a delayed hide ends in.
+    void hideDelayed(bool animated) { hide(animated); }
+    /// Ends a hide: the HUD is out of sight, leaves its host if it was told to, and reports.
+    void done();
+    /// Runs the task that the last show was given here, on the main thread, and cleans up after
+    /// it; nothing if that task has been taken already, here or by its own thread.
+    void launchExecution();
+    /// Ends a task: none is in progress, and the HUD hides as it was shown.
+    void cleanUp();
+    /// Gives the labels their texts, fonts and colours from the properties.
+    void setupLabels();
+    /// Puts up the indicator that the mode names, coloured and filled as the properties say.
+    void updateIndicators();
+
 Q_SIGNALS:
     void hudWasHidden(ui::ProgressHUD *hud);
 
@@ -101,15 +125,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Execution;
+
     void hideAndRemove(bool animated);
-    void appear();
-    void disappear();
     void animateTo(double alpha, double scale, std::function<void(bool)> done);
-    void done();
     std::function<void()> beginTask(Task task);
 
     void refresh();
-    void updateIndicator(const ProgressHUDProperties &properties);
+    void relayout();
     void arrange(const ProgressHUDProperties &properties);
 
     views::Label *m_label;
@@ -129,6 +152,8 @@ private:
     platform::Timer m_minShowTimer;
     platform::Timer m_delayedHide;
     views::Animation m_animation;
+    /// The task of the last show, shared with the thread that runs it.
+    std::shared_ptr<Execution> m_execution;
 };
 
 } // namespace ui

@@ -75,7 +75,7 @@ void WebImageDownloaderOperation::start() {
         return;
     if (m_cancelled) {
         lock.unlock();
-        return finish();
+        return done();
     }
     m_state = State::Executing;
     m_worker = Workers::shared().lease();
@@ -96,7 +96,7 @@ void WebImageDownloaderOperation::cancel() {
         taken->cancelled();
     disconnect();
     if (wasExecuting)
-        finish();
+        done();
     else if (didEnd)
         didEnd();
 }
@@ -230,20 +230,29 @@ void WebImageDownloaderOperation::complete(const DownloadResult &result) {
     std::unique_lock lock(m_mutex);
     const auto taken = std::exchange(m_callbacks, std::nullopt);
     lock.unlock();
-    if (!taken)
-        return;
-    if (taken->completed)
+    // One that was reset is told nothing, but still ends and frees its place.
+    if (taken && taken->completed)
         taken->completed(result);
-    finish();
+    done();
 }
 
-void WebImageDownloaderOperation::finish() {
+void WebImageDownloaderOperation::done() {
     if (m_state.exchange(State::Finished) == State::Finished)
         return;
+    reset();
     if (m_worker)
         Workers::shared().giveBack(m_worker);
     if (didEnd)
         didEnd();
+}
+
+void WebImageDownloaderOperation::reset() {
+    std::unique_lock lock(m_mutex);
+    m_callbacks.reset();
+    lock.unlock();
+    // Without its connection a running download cannot go on, so it ends here.
+    if (disconnect() && isExecuting())
+        done();
 }
 
 bool WebImageDownloaderOperation::disconnect() {

@@ -75,6 +75,11 @@ public:
     virtual void start();
     /// An operation that is cancelled before its start finishes when it is started.
     void cancel() override;
+    /// Finishes the operation and then `reset`s it. Once only.
+    void done();
+    /// Drops the callbacks, none of which is called after, and closes the connection. A running
+    /// operation is then done; one that has not started ends when its download does.
+    void reset();
 
     bool isExecuting() const { return m_state == State::Executing; }
     bool isFinished() const { return m_state == State::Finished; }
@@ -125,7 +130,6 @@ private:
     Image prepared(const Image &image) const;
     void reportProgress(qint64 received, qint64 expected);
     void complete(const DownloadResult &result);
-    void finish();
     /// False if the connection was closed already.
     bool disconnect();
     void announce(const QString &notification);

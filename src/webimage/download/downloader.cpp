@@ -2,6 +2,10 @@
 
 #include "platform/notifications.h"
 
+#include <QScopeGuard>
+
+#include <shared_mutex>
+
 namespace webimage {
 
 using platform::RawUrl;
@@ -12,32 +16,50 @@ class WebImageDownloader::Audiences : public std::enable_shared_from_this<Audien
 public:
     using Listener = URLCallback;
 
-    /// For the first listener of a URL, the callbacks that its download is to be given.
-    std::optional<WebImageDownloaderOperation::Callbacks> join(const QString &url,
-                                                               Listener listener) {
-        const std::unique_lock lock(m_mutex);
+    struct Admission {
+        bool admitted = false;
+        /// For the first listener of a URL: the callbacks that its download is to be given.
+        std::optional<WebImageDownloaderOperation::Callbacks> callbacks;
+    };
+
+    /// Takes the listener, unless it would be the first of its URL and `mayStart` is false.
+    Admission join(const QString &url, Listener &listener, bool mayStart) {
+        const auto lock = exclusively();
         std::shared_ptr<Audience> &audience = m_byUrl[url];
+        if (!audience && !mayStart) {
+            m_byUrl.remove(url);
+            return {};
+        }
         const bool isFirst = !audience;
         if (isFirst)
             audience = std::make_shared<Audience>(Audience{url});
         audience->listeners.append(std::move(listener));
         if (!isFirst)
-            return std::nullopt;
+            return {.admitted = true};
         const auto self = shared_from_this();
-        return {{.progress = std::bind_front(&Audiences::tellProgress, self, audience),
-                 .completed = std::bind_front(&Audiences::tellResult, self, audience),
-                 .cancelled = [self, audience] { self->dismiss(*audience); }}};
+        return {
+            .admitted = true,
+            .callbacks = {{.progress = std::bind_front(&Audiences::tellProgress, self, audience),
+                           .completed = std::bind_front(&Audiences::tellResult, self, audience),
+                           .cancelled = [self, audience] { self->dismiss(*audience); }}}};
     }
 
     QHash<QString, QList<Listener>> listeners() const {
-        const std::shared_lock lock(m_mutex);
+        const auto lock = sharedly();
         QHash<QString, QList<Listener>> byUrl;
         for (const auto &[url, audience] : m_byUrl.asKeyValueRange())
             byUrl.insert(url, audience->listeners);
         return byUrl;
     }
 
-    std::shared_mutex &mutex() { return m_mutex; }
+    void hold(const std::function<void()> &work) {
+        if (isHeldHere())
+            return work();
+        const std::unique_lock lock(m_mutex);
+        const Audiences *outer = std::exchange(t_held, this);
+        const auto restore = qScopeGuard([outer] { t_held = outer; });
+        work();
+    }
 
 private:
     /// A download speaks to its own audience, never to that of a later one for the same URL.
@@ -62,16 +84,27 @@ private:
     }
 
     QList<Listener> listenersOf(const Audience &audience) {
-        const std::shared_lock lock(m_mutex);
+        const auto lock = sharedly();
         return audience.listeners;
     }
 
     QList<Listener> dismiss(Audience &audience) {
-        const std::unique_lock lock(m_mutex);
+        const auto lock = exclusively();
         if (m_byUrl.value(audience.url).get() == &audience)
             m_byUrl.remove(audience.url);
         return std::exchange(audience.listeners, {});
     }
+
+    // A thread inside `hold` has the listeners to itself already, and takes no lock again.
+    bool isHeldHere() const { return t_held == this; }
+    std::unique_lock<std::shared_mutex> exclusively() const {
+        return isHeldHere() ? std::unique_lock<std::shared_mutex>() : std::unique_lock(m_mutex);
+    }
+    std::shared_lock<std::shared_mutex> sharedly() const {
+        return isHeldHere() ? std::shared_lock<std::shared_mutex>() : std::shared_lock(m_mutex);
+    }
+
+    static thread_local const Audiences *t_held;
 
     // Progress is read by many downloads at once; joining, finishing and cancelling change the
     // listeners, and wait for the readers.
@@ -79,12 +112,19 @@ private:
     QHash<QString, std::shared_ptr<Audience>> m_byUrl;
 };
 
+thread_local const WebImageDownloader::Audiences *WebImageDownloader::Audiences::t_held = nullptr;
+
+void WebImageDownloader::BarrierQueue::sync(const std::function<void()> &work) const {
+    m_audiences->hold(work);
+}
+
 WebImageDownloader &WebImageDownloader::sharedDownloader() {
     static auto *downloader = new WebImageDownloader;
     return *downloader;
 }
 
-WebImageDownloader::WebImageDownloader() : m_audiences(std::make_shared<Audiences>()) {}
+WebImageDownloader::WebImageDownloader()
+    : m_audiences(std::make_shared<Audiences>()), m_barrierQueue(m_audiences) {}
 
 WebImageDownloader::~WebImageDownloader() {
     m_queue->cancelAll();
@@ -120,18 +160,18 @@ void WebImageDownloader::addProgressCallback(
     // The download is made after the lock is let go, so that one that reports at once does not
     // wait for itself. Nothing is lost meanwhile: no report can come before the download is made,
     // and a caller who joins in between rides on it all the same.
-    const auto callbacks =
-        m_audiences->join(url.text(), {std::move(progress), std::move(completed)});
-    if (callbacks && createCallback)
-        createCallback(*callbacks);
+    URLCallback listener{std::move(progress), std::move(completed)};
+    const auto admission = m_audiences->join(url.text(), listener, bool(createCallback));
+    if (!admission.admitted) {
+        if (listener.completed)
+            listener.completed({.finished = false});
+    } else if (admission.callbacks) {
+        createCallback(*admission.callbacks);
+    }
 }
 
 QHash<QString, QList<WebImageDownloader::URLCallback>> WebImageDownloader::URLCallbacks() const {
     return m_audiences->listeners();
-}
-
-std::shared_mutex &WebImageDownloader::barrierQueue() const {
-    return m_audiences->mutex();
 }
 
 platform::HttpRequest WebImageDownloader::requestFor(const RawUrl &url,

@@ -3,12 +3,12 @@
 #include "platform/data/raw_url.h"
 #include "webimage/download/download_queue.h"
 
-#include <shared_mutex>
-
 namespace webimage {
 
 /// Downloads images, six at a time at first, and each URL once however many ask for it. Any thread.
 class WebImageDownloader {
+    class Audiences;
+
 public:
     /// What each new download starts from.
     struct Settings {
@@ -52,15 +52,33 @@ public:
 
     /// Adds the callbacks to those of the URL. For its first, `createCallback` is given the
     /// callbacks that tell them all, and is to start the download; for a later one the callbacks
-    /// ride on the download that runs. An empty URL is answered at once, as above.
+    /// ride on the download that runs. Without a `createCallback` nothing can start, so they join
+    /// only a download that runs, and are otherwise answered at once as for an empty URL, which
+    /// stays free for the next caller.
     void addProgressCallback(
         ProgressCallback progress, DownloadCompletion completed, const platform::RawUrl &url,
         const std::function<void(WebImageDownloaderOperation::Callbacks)> &createCallback);
     /// Who waits for each URL that is loading, in the order that they came.
     QHash<QString, QList<URLCallback>> URLCallbacks() const;
-    /// Guards the callbacks of the URLs: held shared to read them, alone to change them. A caller
-    /// that takes it holds back every download's report until it lets go.
-    std::shared_mutex &barrierQueue() const;
+
+    /// The one place where the callbacks of the URLs change; a caller's work there runs alone
+    /// with them.
+    class BarrierQueue {
+    public:
+        /// Runs `work` on this thread while the callbacks stand still: no download joins, reports
+        /// or ends meanwhile, except by what `work` itself does, for inside it the downloader
+        /// serves this thread as it does everywhere. So `work` must not wait for another thread
+        /// that reports a download.
+        void sync(const std::function<void()> &work) const;
+
+    private:
+        friend class WebImageDownloader;
+        explicit BarrierQueue(std::shared_ptr<Audiences> audiences)
+            : m_audiences(std::move(audiences)) {}
+
+        std::shared_ptr<Audiences> m_audiences;
+    };
+    const BarrierQueue &barrierQueue() const { return m_barrierQueue; }
 
     Settings settings() const;
     void setSettings(Settings settings);
@@ -76,7 +94,8 @@ public:
     void setSuspended(bool suspended) { m_queue->setSuspended(suspended); }
     /// Null restores the operations of this library's own class.
     void setOperationClass(decltype(Settings::operationClass) operationClass);
-    DownloadQueue &downloadQueue() const { return *m_queue; }
+    DownloadQueue &downloadQueue() { return *m_queue; }
+    const DownloadQueue &downloadQueue() const { return *m_queue; }
     DownloadQueue::Operation lastAddedOperation() const { return m_queue->lastAddedOperation(); }
     /// The headers of every request, before the filter.
     platform::HttpHeaders HTTPHeaders() const;
@@ -87,14 +106,13 @@ public:
                                          std::function<void()> stopActivity);
 
 private:
-    class Audiences;
-
     platform::HttpRequest requestFor(const platform::RawUrl &url, const Settings &settings) const;
 
     mutable std::mutex m_mutex;
     Settings m_settings;
     platform::HttpHeaders m_headers = {{"Accept", "image/webp,image/*;q=0.8"}};
     std::shared_ptr<Audiences> m_audiences;
+    BarrierQueue m_barrierQueue;
     std::shared_ptr<DownloadQueue> m_queue = std::make_shared<DownloadQueue>();
 };
 

@@ -151,11 +151,10 @@ void WeChatQRLogin::handleResponse(const QByteArray &body) {
 void WeChatQRLogin::handleGotQrcode() {
     if (!m_login)
         return;
-    const QImage picture = m_login->qrCodeData && !m_login->qrCodeData->isEmpty()
-                               ? platform::decodeImage(*m_login->qrCodeData)
-                               : QImage();
-    if (picture.isNull())
+    if (!m_login->qrCodeData || m_login->qrCodeData->isEmpty())
         return handleError(AuthErrCode::GetQrcodeFailed);
+    // The uuid alone is what the poll needs, so bytes that make no picture end nothing.
+    const QImage picture = platform::decodeImage(*m_login->qrCodeData);
     m_login->status = Login::Status::Shown;
     const QPointer<Login> login = m_login.get();
     if (auto *delegate = m_delegate.get())

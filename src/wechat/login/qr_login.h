@@ -22,6 +22,7 @@ enum class AuthErrCode {
 /// Each call may stop, restart or destroy the login.
 class WechatAuthAPIDelegate : public platform::WeaklyHeld {
 public:
+    /// Null when the service's bytes are no picture.
     virtual void onAuthGotQrcode(const QImage &) {}
     virtual void onQrcodeScanned() {}
     /// Once for each login that is not stopped. A failure may bring a code too.
@@ -59,7 +60,8 @@ public:
     void startPolling();
     /// Reads an answer: the code at first, then the state of the poll.
     void handleResponse(const QByteArray &body);
-    /// Shows the code that the first answer brought, then polls; without one the login fails.
+    /// Shows the code that the first answer brought, then polls; without its bytes the login
+    /// fails.
     void handleGotQrcode();
     /// Ends the login and tells the delegate `result`, which is `Ok` for one the user confirmed.
     void handleError(AuthErrCode result);

@@ -16,8 +16,13 @@ deviceid::SharedUDID &WXMetricsSharedUDID() {
 
 namespace WXMetricsKeyChain {
 
+platform::SecretName getKeychainQuery(const QString &name) {
+    return {.service = name, .account = name};
+}
+
 platform::Result<QVariant> load(const QString &name) {
-    return platform::readSecret(name, name, platform::WhenLocked::Fail)
+    const platform::SecretName item = getKeychainQuery(name);
+    return platform::readSecret(item.service, item.account, platform::WhenLocked::Fail)
         .map([&](const Bytes &secret) {
             if (!secret)
                 return QVariant();
@@ -30,11 +35,15 @@ platform::Result<QVariant> load(const QString &name) {
 
 bool save(const QString &name, const QVariant &value) {
     const Bytes secret = platform::archive(value);
-    return secret && platform::writeSecret(name, name, *secret, platform::WhenLocked::Fail);
+    const platform::SecretName item = getKeychainQuery(name);
+    return secret &&
+           platform::writeSecret(item.service, item.account, *secret, platform::WhenLocked::Fail);
 }
 
 bool remove(const QString &name) {
-    return platform::removeSecret(name, name, platform::WhenLocked::Fail).has_value();
+    const platform::SecretName item = getKeychainQuery(name);
+    return platform::removeSecret(item.service, item.account, platform::WhenLocked::Fail)
+        .has_value();
 }
 
 } // namespace WXMetricsKeyChain

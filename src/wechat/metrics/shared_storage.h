@@ -2,6 +2,7 @@
 
 #include "deviceid/shared_udid.h"
 #include "platform/error.h"
+#include "platform/storage/keychain.h"
 #include "wechat/text.h"
 
 /// The values that outlast the application, or that its maker's other applications read.
@@ -13,6 +14,8 @@ deviceid::SharedUDID &WXMetricsSharedUDID();
 /// Keychain items that each hold one archived value. Any thread.
 namespace WXMetricsKeyChain {
 
+/// The item of that name: its service and its account are both the name.
+platform::SecretName getKeychainQuery(const QString &name);
 /// An invalid value for an item that is missing or damaged; an error if the keychain is shut.
 platform::Result<QVariant> load(const QString &name);
 bool save(const QString &name, const QVariant &value);

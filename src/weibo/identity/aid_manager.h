@@ -35,6 +35,9 @@ public:
     /// Does nothing while one is under way or the aid is known. With `retry`, a failure is followed
     /// at once by up to three more attempts.
     void fetchAid(bool retry);
+    /// Tries again after a failure, up to three times in a row; the fourth call tries nothing and
+    /// starts the count afresh.
+    void retryFetchAidSinceErrorHappened();
 
     /// The device's encrypted fingerprint; nothing without the service's certificate.
     static Text generateMFPString();
@@ -45,7 +48,6 @@ private:
     void didFinishLoadingWithResult(WBHttpRequest &request, const QString &result) override;
     void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;
     void endWithoutAid(const platform::Error &error);
-    void retryFetchAidSinceErrorHappened();
 
     Status m_status;
     std::optional<WeiboHostApp> m_app;

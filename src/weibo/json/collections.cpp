@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 
 namespace weibo {
 namespace {
@@ -105,6 +106,12 @@ WBJsonArray WBJsonArray::takeObjects(std::span<WBJsonValue> objects, Mutability 
     return WBJsonArray(std::move(contents));
 }
 
+WBJsonArray WBJsonArray::adoptObjects(std::span<WBJsonValue> objects, Mutability mutability) {
+    auto contents = Contents::make(objects.size(), mutability);
+    contents->objects.adopt(objects);
+    return WBJsonArray(std::move(contents));
+}
+
 size_t WBJsonArray::count() const {
     return contents().objects.size();
 }
@@ -188,20 +195,25 @@ struct WBJsonDictionary::Contents {
     WBJsonItems<WBJsonMember> members;
     Mutability mutability;
     quint64 mutations = 0;
-    /// Positions in `members`, by open addressing; empty while there are few.
-    std::vector<size_t> table;
+    /// Positions in `members`, by open addressing; empty while there are few. In 32 bits, as
+    /// many as a container holds, so that the table of a user's forty members stays small.
+    std::vector<quint32> table;
+    static constexpr quint32 kFree = std::numeric_limits<quint32>::max();
 
     /// The slot that holds `key`, or the free one where it belongs.
     size_t slotOf(std::string_view key, size_t hash) const {
         for (size_t slot = hash;; ++slot) {
             slot &= table.size() - 1;
-            if (table[slot] == kNone || members[table[slot]].key == key)
+            if (table[slot] == kFree || members[table[slot]].key == key)
                 return slot;
         }
     }
 
     size_t find(std::string_view key) const {
-        return table.empty() ? scan(key, members.size()) : table[slotOf(key, keyHash(key))];
+        if (table.empty())
+            return scan(key, members.size());
+        const quint32 position = table[slotOf(key, keyHash(key))];
+        return position == kFree ? kNone : position;
     }
 
     size_t scan(std::string_view key, size_t count) const {
@@ -216,7 +228,7 @@ struct WBJsonDictionary::Contents {
     /// are those of the members' keys.
     void reindex(const size_t *hashes = nullptr) {
         const bool hashed = members.size() > kMaxKeysWithoutTable;
-        table.assign(hashed ? std::bit_ceil(2 * members.size()) : 0, kNone);
+        table.assign(hashed ? std::bit_ceil(2 * members.size()) : 0, kFree);
         // Of the members kept so far, while there are few: keys are compared only where these
         // agree, and only when a bit of `seen` says that one of them may.
         std::array<size_t, kMaxKeysWithoutTable> keptHashes;
@@ -224,11 +236,11 @@ struct WBJsonDictionary::Contents {
         size_t kept = 0;
         for (size_t position = 0; position < members.size(); ++position) {
             WBJsonMember &member = members[position];
-            size_t *slot = nullptr;
+            quint32 *slot = nullptr;
             size_t earlier = kNone;
             if (hashed) {
                 slot = &table[slotOf(member.key, hashes ? hashes[position] : keyHash(member.key))];
-                earlier = *slot;
+                earlier = *slot == kFree ? kNone : *slot;
             } else if (hashes) {
                 const size_t hash = hashes[position];
                 keptHashes[kept] = hash;
@@ -248,7 +260,7 @@ struct WBJsonDictionary::Contents {
                 continue;
             }
             if (slot)
-                *slot = kept;
+                *slot = quint32(kept);
             if (&member != &members[kept])
                 members[kept] = std::move(member);
             ++kept;
@@ -261,7 +273,8 @@ struct WBJsonDictionary::Contents {
         if (2 * members.size() > table.size())
             reindex();
         else
-            table[slotOf(members.back().key, keyHash(members.back().key))] = members.size() - 1;
+            table[slotOf(members.back().key, keyHash(members.back().key))] =
+                quint32(members.size() - 1);
     }
 };
 
@@ -290,12 +303,12 @@ WBJsonDictionary::WBJsonDictionary(std::vector<WBJsonMember> members, Mutability
     m_contents->reindex();
 }
 
-WBJsonDictionary WBJsonDictionary::takeMembers(std::span<WBJsonMember> members,
-                                               std::span<const size_t> keyHashes,
-                                               Mutability mutability) {
+WBJsonDictionary WBJsonDictionary::adoptMembers(std::span<WBJsonMember> members,
+                                                std::span<const size_t> keyHashes,
+                                                Mutability mutability) {
     Q_ASSERT(keyHashes.size() == members.size());
     auto contents = Contents::make(members.size(), mutability);
-    contents->members.append(members);
+    contents->members.adopt(members);
     contents->reindex(keyHashes.data());
     return WBJsonDictionary(std::move(contents));
 }

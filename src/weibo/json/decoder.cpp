@@ -21,8 +21,8 @@ bool startsValue(Token token) {
 /// its final size. Each thread keeps one from parse to parse, so that a parse allocates for its
 /// tree alone; one parse never runs inside another.
 struct Stacks {
-    std::vector<WBJsonValue> values;
-    std::vector<WBJsonMember> members;
+    WBJsonItemStack<WBJsonValue> values;
+    WBJsonItemStack<WBJsonMember> members;
     /// Beside `members`, one for each.
     std::vector<size_t> keyHashes;
 
@@ -35,17 +35,12 @@ struct Stacks {
     }
 
     void clear() {
-        clear(values);
-        clear(members);
-        clear(keyHashes);
-    }
-
-    template <typename Item>
-    static void clear(std::vector<Item> &stack) {
-        if (stack.capacity() > kKeptEntries)
-            std::vector<Item>().swap(stack);
+        values.clear(kKeptEntries);
+        members.clear(kKeptEntries);
+        if (keyHashes.capacity() > kKeptEntries)
+            std::vector<size_t>().swap(keyHashes);
         else
-            stack.clear();
+            keyHashes.clear();
     }
 };
 
@@ -175,9 +170,8 @@ private:
             } else if (token == Token::ArrayEnd) {
                 if (expecting == Expecting::Item)
                     return m_tokens.fail("Unexpected ']'.");
-                WBJsonArray array =
-                    WBJsonArray::takeObjects(popFrom(m_values, start), m_mutability);
-                m_values.resize(start);
+                WBJsonArray array = WBJsonArray::adoptObjects(m_values.from(start), m_mutability);
+                m_values.forget(start);
                 return push(std::move(array));
             } else {
                 return failExpected(expecting, "a value", "a ']'");
@@ -207,9 +201,9 @@ private:
             } else if (token == Token::ObjectEnd) {
                 if (expecting == Expecting::Item)
                     return m_tokens.fail("Unexpected '}'.");
-                WBJsonDictionary dictionary = WBJsonDictionary::takeMembers(
-                    popFrom(m_members, start), std::span(m_keyHashes).subspan(start), m_mutability);
-                m_members.resize(start);
+                WBJsonDictionary dictionary = WBJsonDictionary::adoptMembers(
+                    m_members.from(start), std::span(m_keyHashes).subspan(start), m_mutability);
+                m_members.forget(start);
                 m_keyHashes.resize(start);
                 return push(std::move(dictionary));
             } else {
@@ -262,19 +256,13 @@ private:
                              QString::fromUtf8(found.data(), found.size()) + "'");
     }
 
-    /// The items from `start` on, to be moved from and then dropped.
-    template <typename Item>
-    static std::span<Item> popFrom(std::vector<Item> &stack, size_t start) {
-        return std::span(stack).subspan(start);
-    }
-
     JsonTokenizer m_tokens;
     const WBJsonParseOptions m_options;
     const Mutability m_mutability;
     WBJsonTokenCache &m_cache;
     Stacks &m_stacks = Stacks::ofThread();
-    std::vector<WBJsonValue> &m_values = m_stacks.values;
-    std::vector<WBJsonMember> &m_members = m_stacks.members;
+    WBJsonItemStack<WBJsonValue> &m_values = m_stacks.values;
+    WBJsonItemStack<WBJsonMember> &m_members = m_stacks.members;
     std::vector<size_t> &m_keyHashes = m_stacks.keyHashes;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -44,6 +45,13 @@ public:
         std::uninitialized_move(items.begin(), items.end(), end());
         m_size += quint32(items.size());
     }
+    /// The items are taken over as they lie, byte for byte, behind those that are there: where
+    /// they were is then forgotten, not destroyed. Only for items that move by their bytes.
+    void adopt(std::span<Item> items) {
+        reserve(m_size + items.size());
+        relocate(items.data(), items.size(), end());
+        m_size += quint32(items.size());
+    }
     void push_back(Item item) { insert(m_size, std::move(item)); }
     void insert(size_t index, Item item) {
         reserve(m_size + 1);
@@ -66,6 +74,12 @@ public:
     void truncate(size_t count) {
         std::destroy(m_items + count, end());
         m_size = quint32(count);
+    }
+
+    /// Moves `count` items from `from` to the room at `to`, by their bytes: what they hold is a
+    /// handle or a scalar, with nothing that points into the item itself.
+    static void relocate(Item *from, size_t count, Item *to) {
+        std::memcpy(static_cast<void *>(to), static_cast<const void *>(from), count * sizeof(Item));
     }
 
 private:
@@ -93,6 +107,60 @@ private:
     quint32 m_size = 0;
     quint32 m_capacity;
     bool m_onHeap = false;
+};
+
+/// Where a maker gathers the items of containers that are still open, innermost last: a container
+/// that closes adopts its items from here, and they are then forgotten rather than destroyed, so
+/// that each item is made once and destroyed once, with its container.
+template <typename Item>
+class WBJsonItemStack {
+public:
+    WBJsonItemStack() = default;
+    WBJsonItemStack(const WBJsonItemStack &) = delete;
+    WBJsonItemStack &operator=(const WBJsonItemStack &) = delete;
+    ~WBJsonItemStack() {
+        std::destroy_n(m_items, m_size);
+        ::operator delete(m_items);
+    }
+
+    size_t size() const { return m_size; }
+    Item &back() { return m_items[m_size - 1]; }
+    template <typename... Arguments>
+    Item &emplace_back(Arguments &&...arguments) {
+        if (m_size == m_capacity)
+            grow();
+        Item *item = new (m_items + m_size) Item(std::forward<Arguments>(arguments)...);
+        ++m_size;
+        return *item;
+    }
+    void pop_back() { std::destroy_at(&m_items[--m_size]); }
+    /// The items from `start` on, for a container to adopt.
+    std::span<Item> from(size_t start) { return {m_items + start, m_size - start}; }
+    /// Drops the items from `start` on without destroying them, once they were adopted.
+    void forget(size_t start) { m_size = start; }
+    /// Destroys what is left, and gives back room beyond `kept` items.
+    void clear(size_t kept) {
+        std::destroy_n(m_items, m_size);
+        m_size = 0;
+        if (m_capacity > kept) {
+            ::operator delete(std::exchange(m_items, nullptr));
+            m_capacity = 0;
+        }
+    }
+
+private:
+    void grow() {
+        const size_t capacity = std::max<size_t>(2 * m_capacity, 64);
+        auto *items = static_cast<Item *>(::operator new(capacity * sizeof(Item)));
+        WBJsonItems<Item>::relocate(m_items, m_size, items);
+        ::operator delete(m_items);
+        m_items = items;
+        m_capacity = capacity;
+    }
+
+    Item *m_items = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 } // namespace weibo

@@ -25,14 +25,19 @@ public:
         /// the slot's copy of its bytes, and the trees that hold the string share that copy.
         WBJsonValue object;
         quint64 hash = 0;
-        /// `WBJsonDictionary::keyHash` of a string, 0 until a dictionary first asks for it.
-        size_t keyHash = 0;
-        /// A number's eight bytes, in memory order.
-        quint64 number = 0;
-        /// Of the bytes that the value was made from.
-        size_t size = 0;
+        // A slot holds a string or a number, so these share their place: the slots are looked at
+        // for every key and value, and the fewer cache lines they take, the fewer are missed.
+        union {
+            /// `WBJsonDictionary::keyHash` of a string, 0 until a dictionary first asks for it.
+            size_t keyHash = 0;
+            /// A number's eight bytes, in memory order.
+            quint64 number;
+        };
+        /// Of the bytes that the value was made from, to 32 bits.
+        quint32 size = 0;
         WBJsonValueType type{};
     };
+    static_assert(sizeof(Item) == 40);
 
     WBJsonTokenCache();
 
@@ -53,8 +58,11 @@ public:
     /// `stringHash(text)`. The slot is valid until the next lookup.
     template <typename Make>
     Item &lookup(quint64 hash, std::string_view text, WBJsonValueType type, Make make) {
+        // The slot keeps the low 32 bits of the size; the string itself keeps all of them.
         const auto same = [text](const Item &item) {
-            return sameBytes(item.object.as<WBJsonString>()->data(), text.data(), text.size());
+            const WBJsonString &string = *item.object.as<WBJsonString>();
+            return string.size() == text.size() &&
+                   sameBytes(string.data(), text.data(), text.size());
         };
         const auto [item, found] = find(hash, text.size(), type, same);
         if (!found)
@@ -129,7 +137,7 @@ private:
                 target = &item;
                 break;
             }
-            if (item.hash == hash && item.size == size && item.type == type && same(item))
+            if (item.hash == hash && item.size == quint32(size) && item.type == type && same(item))
                 return {&item, true};
             if (!target)
                 target = &item;
@@ -143,7 +151,7 @@ private:
         item.object = std::move(object);
         item.hash = hash;
         item.keyHash = 0;
-        item.size = size;
+        item.size = quint32(size);
         item.type = type;
         m_ages[&item - m_slots.get()] = 0;
     }

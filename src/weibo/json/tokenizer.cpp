@@ -2,6 +2,7 @@
 
 #include "weibo/json/syntax.h"
 
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -12,6 +13,23 @@ namespace {
 using Token = JsonTokenizer::Token;
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+/// What white space a byte may begin, whatever the options; the options then say whether it does.
+enum class WhiteSpace : uchar { None, Space, Tab, LineBreak, Comment };
+
+constexpr std::array<WhiteSpace, 256> kWhiteSpaceBegun = [] {
+    std::array<WhiteSpace, 256> table{};
+    table[' '] = WhiteSpace::Space;
+    table['\t'] = WhiteSpace::Tab;
+    for (const uchar byte : {'\n', '\r', '\xC2', '\xE2'})
+        table[byte] = WhiteSpace::LineBreak;
+    table['/'] = WhiteSpace::Comment;
+    return table;
+}();
+
+WhiteSpace whiteSpaceBegun(char byte) {
+    return kWhiteSpaceBegun[uchar(byte)];
+}
 
 bool isDigit(char byte) {
     return byte >= '0' && byte <= '9';
@@ -57,26 +75,37 @@ inline bool JsonTokenizer::skip(std::string_view bytes) {
     return true;
 }
 
-bool JsonTokenizer::skipLineBreak() {
-    const bool found = skip("\n") || skip("\r\n") || skip("\r") ||
-                       (m_options.testFlag(WBJsonParseOption::UnicodeLineBreaks) &&
-                        (skip("\xC2\x85") || skip("\xE2\x80\xA8") || skip("\xE2\x80\xA9")));
-    m_line += found;
-    return found;
+size_t JsonTokenizer::lineBreakLength() const {
+    const std::string_view rest = this->rest();
+    if (rest.starts_with('\n'))
+        return 1;
+    if (rest.starts_with('\r'))
+        return rest.starts_with("\r\n") ? 2 : 1;
+    if (!m_options.testFlag(WBJsonParseOption::UnicodeLineBreaks))
+        return 0;
+    if (rest.starts_with("\xC2\x85"))
+        return 2;
+    return rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9") ? 3 : 0;
 }
 
 bool JsonTokenizer::skipComment() {
     if (!m_options.testFlag(WBJsonParseOption::AllowComments))
         return false;
     if (skip("//")) {
-        while (!atEnd() && !skipLineBreak())
-            ++m_at;
+        for (; !atEnd(); ++m_at) {
+            if (const size_t length = lineBreakLength()) {
+                passLineBreak(length);
+                break;
+            }
+        }
         return true;
     }
     if (!skip("/*"))
         return false;
     while (!atEnd() && !skip("*/")) {
-        if (!skipLineBreak())
+        if (const size_t length = lineBreakLength())
+            passLineBreak(length);
+        else
             ++m_at;
     }
     return true;
@@ -87,31 +116,25 @@ void JsonTokenizer::skipWhiteSpace() {
     // behind it are taken at once. Only a byte that may begin a comment or a Unicode line break
     // needs a closer look, and that only with the option for it.
     while (!atEnd()) {
-        switch (uchar(*m_at)) {
-        case '\n':
-            ++m_line;
+        switch (whiteSpaceBegun(*m_at)) {
+        case WhiteSpace::Space:
             m_at = pastSpaces(m_at + 1);
             break;
-        case ' ':
-            m_at = pastSpaces(m_at + 1);
-            break;
-        case '\t':
+        case WhiteSpace::Tab:
             ++m_at;
             break;
-        case '\r':
-            ++m_line;
-            m_at += m_end - m_at > 1 && m_at[1] == '\n' ? 2 : 1;
-            break;
-        case '/':
+        case WhiteSpace::LineBreak:
+            if (const size_t length = lineBreakLength()) {
+                passLineBreak(length);
+                m_at = pastSpaces(m_at);
+                break;
+            }
+            return;
+        case WhiteSpace::Comment:
             if (!skipComment())
                 return;
             break;
-        case 0xC2:
-        case 0xE2:
-            if (!skipLineBreak())
-                return;
-            break;
-        default:
+        case WhiteSpace::None:
             return;
         }
     }
@@ -157,19 +180,12 @@ Token JsonTokenizer::next() {
         case '8':
         case '9':
             return readNumber();
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\r':
-        case '/':
-        case 0xC2:
-        case 0xE2:
+        default:
+            if (whiteSpaceBegun(*m_at) == WhiteSpace::None)
+                return unexpectedToken();
             skipWhiteSpace();
             if (m_at == m_tokenStart)
                 return unexpectedToken();
-            break;
-        default:
-            return unexpectedToken();
         }
     }
     // Nothing but white space was left, and that is the token that was not wanted.
@@ -193,20 +209,23 @@ Token JsonTokenizer::unexpectedToken() {
 }
 
 inline void JsonTokenizer::skipVerbatimText() {
-    const char *const start = m_at;
-    const char *at = start;
+    const char *at = m_at;
+    quint64 hash = m_stringHash;
     for (;;) {
+        const char *const piece = at;
         at += plainLength<NonAscii::Stops>({at, m_end});
         // Text in CJK is mostly multi-byte characters, with a space or a mark between some of
         // them: a run of them is checked here, without going back to the ASCII scanner for each.
         size_t length = 0;
         while (at != m_end && uchar(*at) >= 0x80 && (length = wellFormedLength({at, m_end})))
             at += length;
+        // These bytes are the decoded value too, and are hashed as they are checked: each byte of
+        // the hash waits for the one before it, and the checks of the next piece go on meanwhile.
+        hash = WBJsonTokenCache::fold(hash, {piece, size_t(at - piece)});
         if (at == m_end || !standsForItself(*at))
             break;
     }
-    // These bytes are the decoded value too, so the whole run is hashed in one pass.
-    m_stringHash = WBJsonTokenCache::fold(m_stringHash, {start, size_t(at - start)});
+    m_stringHash = hash;
     m_at = at;
 }
 

@@ -90,13 +90,19 @@ private:
         if (atEnd())
             return;
         if (*m_at == '\n') {
-            ++m_line;
-            m_at = pastSpaces(m_at + 1);
+            passLineBreak(1);
+            m_at = pastSpaces(m_at);
         } else if (*m_at == ' ') {
             m_at = pastSpaces(m_at + 1);
         }
     }
-    bool skipLineBreak();
+    /// The length of the line break at the next byte, by the options; 0 if none is there.
+    size_t lineBreakLength() const;
+    /// Past a line break of `length` bytes, which is counted here and nowhere else.
+    void passLineBreak(size_t length) {
+        ++m_line;
+        m_at += length;
+    }
     bool skipComment();
     bool skipDigits();
 

@@ -66,6 +66,8 @@ public:
                          Mutability mutability = Mutability::Mutable);
     /// Takes the objects, leaving each as moved from: for a maker that gathers them elsewhere.
     static WBJsonArray takeObjects(std::span<WBJsonValue> objects, Mutability mutability);
+    /// Takes the objects over as they lie, which the maker then forgets without destroying them.
+    static WBJsonArray adoptObjects(std::span<WBJsonValue> objects, Mutability mutability);
 
     size_t count() const;
     bool isMutable() const;
@@ -105,10 +107,11 @@ public:
     /// Of members with the same key, the last one's value holds.
     explicit WBJsonDictionary(std::vector<WBJsonMember> members,
                               Mutability mutability = Mutability::Mutable);
-    /// Takes the members, leaving each as moved from, for a maker that gathers them elsewhere and
-    /// kept each key's `keyHash`, one for each member in order.
-    static WBJsonDictionary takeMembers(std::span<WBJsonMember> members,
-                                        std::span<const size_t> keyHashes, Mutability mutability);
+    /// Takes the members over as they lie, for a maker that gathers them elsewhere, forgets them
+    /// afterwards without destroying them, and kept each key's `keyHash`, one for each member in
+    /// order.
+    static WBJsonDictionary adoptMembers(std::span<WBJsonMember> members,
+                                         std::span<const size_t> keyHashes, Mutability mutability);
 
     /// What the dictionary files a key under. With the process's seed, so that a sender cannot
     /// choose keys that all collide.

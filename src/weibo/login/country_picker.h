@@ -16,6 +16,8 @@ public:
                                 const QList<WBCountryCode> &countries = bundledCountries());
 
     const CountrySections &countryArray() const { return m_sections; }
+    /// What the picker that the button opens offers; the chosen country stays.
+    void setCountryArray(CountrySections sections) { m_sections = std::move(sections); }
     const WBCountryCode &currentCoutryCode() const { return m_current; }
     void setCurrentCoutryCode(const WBCountryCode &country);
     /// Whether the chosen country is that of the SIM card.
@@ -37,7 +39,7 @@ protected:
 
 private:
     const qint64 m_simCode;
-    const CountrySections m_sections;
+    CountrySections m_sections;
     WBCountryCode m_current;
     views::Label *m_codeLabel;
     views::Label *m_countryLabel;

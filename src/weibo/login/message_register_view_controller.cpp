@@ -12,6 +12,7 @@
 #include "weibo/label/attributed_label.h"
 #include "weibo/pages/basic_page.h"
 #include "weibo/pages/presentation.h"
+#include "weibo/util/text.h"
 #include "weibo/weibo_client.h"
 
 namespace weibo {
@@ -272,6 +273,10 @@ bool WBMessageRegisterViewController::isPureInt(const QString &text) {
     return Utilities::isPureInt(text);
 }
 
+bool WBMessageRegisterViewController::isEmptyOrWhitespace(const QString &text) {
+    return std::ranges::all_of(text, isBlank);
+}
+
 bool WBMessageRegisterViewController::checkIsPhoneNumber() {
     const QString phone = m_phoneField->text().trimmed();
     if (phone.size() != 11 && m_countryView->currentCoutryCode().code == "0086")
@@ -308,7 +313,7 @@ void WBMessageRegisterViewController::showCountdown() {
 
 void WBMessageRegisterViewController::SendVerify() {
     const QString code = m_codeField->text();
-    const bool hasPhone = !isEmptyOrWhitespace(m_phoneField->text());
+    const bool hasPhone = !isEmptyOrWhitespace(m_phoneField->text().trimmed());
     if (!hasPhone || isEmptyOrWhitespace(code)) {
         if (!m_phoneField->isEditing() && !m_codeField->isEditing())
             m_phoneField->setFocus();

@@ -43,7 +43,8 @@ public:
     /// Says what is wrong with the number, if anything.
     bool checkIsPhoneNumber();
     static bool isPureInt(const QString &text);
-    static bool isEmptyOrWhitespace(const QString &text) { return text.trimmed().isEmpty(); }
+    /// Whether it holds nothing but blanks; a line end counts as something.
+    static bool isEmptyOrWhitespace(const QString &text);
 
     void didFinishLoadingWithResult(WBHttpRequest &request, const QString &result) override;
     void didFailWithError(WBHttpRequest &request, const platform::Error &error) override;

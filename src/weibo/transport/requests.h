@@ -14,8 +14,9 @@ public:
     bool canBeSent() const override { return true; }
     Complaint validate() const override;
 
-protected:
     ResponseClass associateResponseClass() const override;
+
+protected:
     void codeFields(const FieldCoder &code) override;
 };
 
@@ -38,8 +39,9 @@ public:
     bool canBeSent() const override { return true; }
     Complaint validate() const override;
 
-protected:
     ResponseClass associateResponseClass() const override;
+
+protected:
     void codeFields(const FieldCoder &code) override;
 };
 
@@ -49,7 +51,6 @@ public:
     QString className() const override { return "WBProvideMessageForWeiboRequest"; }
     bool canBeReceived() const override { return true; }
 
-protected:
     ResponseClass associateResponseClass() const override;
 };
 
@@ -63,8 +64,9 @@ public:
     bool canBeSent() const override { return true; }
     Complaint validate() const override;
 
-protected:
     ResponseClass associateResponseClass() const override;
+
+protected:
     void codeFields(const FieldCoder &code) override;
 };
 

@@ -156,18 +156,21 @@ public:
     static std::shared_ptr<WBBaseRequest> objectFromPasteboardWithID(const QString &id);
     static void removeFromPasteboardWithID(const QString &id);
 
-protected:
+    /// A class of responses: how to make one, and whether a response is of it.
     struct ResponseClass {
         std::shared_ptr<WBBaseResponse> (*make)();
         bool (*includes)(const WBBaseResponse *);
     };
+    /// The class of the responses that answer this request.
+    virtual ResponseClass associateResponseClass() const { return responseClass<WBBaseResponse>(); }
+
+protected:
     template <typename T>
     static ResponseClass responseClass() {
         return {[]() -> std::shared_ptr<WBBaseResponse> { return std::make_shared<T>(); },
                 [](const WBBaseResponse *response) { return !!dynamic_cast<const T *>(response); }};
     }
 
-    virtual ResponseClass associateResponseClass() const { return responseClass<WBBaseResponse>(); }
     void codeFields(const FieldCoder &code) override;
 };
 

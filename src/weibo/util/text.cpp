@@ -81,11 +81,15 @@ QString trimmedString(const QString &text) {
     return text.trimmed();
 }
 
+bool isBlank(QChar unit) {
+    return unit == '\t' || unit.category() == QChar::Separator_Space;
+}
+
 qint64 wordCount(const QString &text) {
     qint64 blanks = 0;
     qint64 narrow = 0;
     for (const QChar unit : text) {
-        if (unit == '\t' || unit.category() == QChar::Separator_Space)
+        if (isBlank(unit))
             ++blanks;
         else if (unit.unicode() < 128)
             ++narrow;

@@ -43,6 +43,8 @@ QString shortSignature(const QString &text);
 QString stringByReplacingRange(QString text, qsizetype location, qsizetype length,
                                const QString &replacement);
 QString trimmedString(const QString &text);
+/// A tab or a space of any width; a line end is none.
+bool isBlank(QChar unit);
 
 /// The length as Weibo counts it: two ASCII characters or blanks make one word, and any other
 /// UTF-16 unit is one. Blanks alone are none.

@@ -2,6 +2,7 @@
 #include "platform/views/web_view.h"
 #include "support/companion.h"
 #include "support/environment.h"
+#include "support/forged_pages.h"
 #include "support/loopback_service.h"
 #include "support/screen.h"
 
@@ -30,6 +31,11 @@ protected:
 
     void serve(const QString &path, const QByteArray &html, int status = 200) {
         service.answer(path, {.status = status, .body = html, .contentType = "text/html"});
+    }
+
+    /// Whether the page at `url`, not the one before it, waits for the click.
+    bool showsReady(const QString &url) const {
+        return view->url().text() == url && view->title() == "ready";
     }
 
     QStringList load(const QString &url) {
@@ -99,8 +105,10 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
     view->shouldStartLoad = [&](const platform::RawUrl &url, WebView::NavigationType,
                                 const NavigationSource &source) {
         if (url.scheme() == "app")
-            sources[url.host()] =
-                QString("%1%2 %3").arg(source.program).arg(source.mainFrame).arg(source.origin);
+            sources[url.host()] = QString("%1%2 %3 %4")
+                                      .arg(source.program)
+                                      .arg(source.mainFrame)
+                                      .arg(source.origin, source.hops.join(','));
         return true;
     };
     const QString origin = service.url().toLower();
@@ -126,14 +134,15 @@ TEST_F(Web, SaysWhichFrameAndWhichOriginANavigationComesFrom) {
     ASSERT_TRUE(waitUntil([&] { return sources.contains("left"); }));
     service.release();
 
-    EXPECT_EQ(sources, (QMap<QString, QString>{{"frame", "00 "},
-                                               {"own", "01 " + origin},
-                                               {"stranger", "01 " + stranger.url()},
-                                               {"moved", "01 " + origin},
-                                               {"bounced", "01 "},
-                                               {"html", "01 " + stranger.url()},
-                                               {"left", "01 " + stranger.url()},
-                                               {"program", "11 "}}));
+    EXPECT_EQ(sources, (QMap<QString, QString>{
+                           {"frame", "00  "},
+                           {"own", "01 " + origin + ' '},
+                           {"stranger", "01 " + stranger.url() + ' '},
+                           {"moved", "11  " + origin},
+                           {"bounced", "01 " + origin + ' ' + origin + ',' + stranger.url()},
+                           {"html", "01 " + stranger.url() + ' '},
+                           {"left", "01 " + stranger.url() + ' '},
+                           {"program", "11  "}}));
 }
 
 /// A script's text for `text`, which may stand inside a script element.
@@ -145,8 +154,9 @@ QString literal(const QString &text) {
 }
 
 /// Whatever the page holds fills its window.
-const QString kFilling = "<style>html,body{margin:0;height:100%}iframe,a{position:fixed;left:0;"
-                         "top:0;width:100%;height:100%;border:0;display:block}</style><body>";
+const QString kLinkFilling =
+    "<style>a{position:fixed;left:0;top:0;width:100%;height:100%;display:block}</style>";
+const QString kFilling = kFillingStyle + kLinkFilling + "<body>";
 
 /// A page that runs `act(event)` on a click or, without one, as it loads. Half a second later,
 /// whether the engine let it act or not, it tells the top page, which then closes on its own.
@@ -214,11 +224,12 @@ protected:
                 SCOPED_TRACE(std::string(ways[index].name) + (click ? ", clicked" : ""));
                 asked.clear();
                 taken.clear();
-                view->load({.url = service.url(
-                                QString("/page?way=%1&click=%2").arg(index).arg(int(click)))});
+                const QString page =
+                    service.url(QString("/page?way=%1&click=%2").arg(index).arg(int(click)));
+                view->load({.url = page});
                 if (click) {
                     // Asking the page would keep the engine too busy to take the click in time.
-                    ASSERT_TRUE(waitUntil([this] { return view->title() == "ready"; }));
+                    ASSERT_TRUE(waitUntil([&] { return showsReady(page); }));
                     clickWhenDrawn(*view);
                 }
                 EXPECT_TRUE(waitUntil([this] { return asked.contains("app://own"); }))
@@ -271,6 +282,42 @@ TEST_F(Commands, ComeOnlyFromThePagesOwnDocumentWithOrWithoutAClick) {
     EXPECT_EQ(onDisplay([this] { tryEachWay(); }), 0);
 }
 
+// A document without an origin of its own speaks for nobody, and so does a load that has passed
+// through a stranger, though the page's own redirect sends it on to the command; the page's own
+// script still commands afterwards.
+TEST_F(Commands, ComeFromNobodyWithoutAnOriginOrThroughAStranger) {
+    EXPECT_EQ(onDisplay([this] {
+                  for (qsizetype row = 0; row < kForgeries.size(); ++row) {
+                      const Forgery &forgery = kForgeries[row];
+                      for (const bool click : {false, true}) {
+                          if (click && !forgery.clicks)
+                              continue;
+                          SCOPED_TRACE(std::string(forgery.name) + (click ? ", clicked" : ""));
+                          const ForgedPage forged(service, stranger, "/page", "app://forged",
+                                                  forgery, click);
+                          serve("/after", "<script>location = 'app://own'</script>");
+                          asked.clear();
+                          taken.clear();
+                          const QString page = service.url(
+                              QString("/page?row=%1&click=%2").arg(row).arg(int(click)));
+                          view->load({.url = page});
+                          if (click) {
+                              ASSERT_TRUE(waitUntil([&] { return showsReady(page); }));
+                              clickWhenDrawn(*view);
+                          }
+                          EXPECT_TRUE(waitUntil([&] {
+                              return asked.contains("app://own") ||
+                                     (forged.hasGoneOn(view) && asked.contains("app://forged"));
+                          })) << "asked: "
+                              << asked.join(' ').toStdString();
+                          EXPECT_FALSE(taken.contains("app://forged"));
+                          EXPECT_EQ(taken.contains("app://own"), asked.contains("app://own"));
+                      }
+                  }
+              }),
+              0);
+}
+
 // A window that the page's own document asks for on a click opens in place of the page, as a
 // navigation that the document itself started; without a click nothing opens.
 TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
@@ -293,7 +340,9 @@ TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
         {"window.open without a click", &service, "open('/opened')", {}, false, {}},
         {"form", &service, "",
          "<form target=_blank action=/opened><input type=hidden name=q value='\u4e2d \u6587'>"
-         "<button style='position:fixed;inset:0'>send</button></form>",
+         "<button "
+         "style='position:fixed;inset:0;background:none;border:0;color:transparent'>send</button></"
+         "form>",
          true, opened + "?q=%E4%B8%AD+%E6%96%87"},
         {"its own redirect", &service, "open('/moved')", {}, true, "app://moved", {"app://moved"}},
         {"a stranger's page that opens the page's redirect",
@@ -320,9 +369,11 @@ TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
                       SCOPED_TRACE(acting.name);
                       asked.clear();
                       taken.clear();
-                      view->load({.url = acting.host->url(QString("/opener?case=%1").arg(index))});
+                      const QString opener =
+                          acting.host->url(QString("/opener?case=%1").arg(index));
+                      view->load({.url = opener});
                       if (acting.click) {
-                          ASSERT_TRUE(waitUntil([this] { return view->title() == "ready"; }));
+                          ASSERT_TRUE(waitUntil([&] { return showsReady(opener); }));
                           clickWhenDrawn(*view);
                       }
                       const QString outcome = acting.outcome;

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "support/forged_pages.h"
 #include "weibo/controls/geometry.h"
 #include "weibo/controls/widget_buttons.h"
 #include "weibo/pages/authorize_page.h"
@@ -81,22 +82,8 @@ TEST_F(Pages, ACommandFromAnotherSiteChangesNothing) {
 
 void Pages::commandFromAnotherSite() {
     support::LoopbackService stranger;
-    // The frame tells its page once it has asked for its command, and the page moves on.
-    stranger.handle("/forge", [](const auto &request) -> support::LoopbackService::Reply {
-        return {.body =
-                    support::forgingFramePage(request.query["to"], request.query["click"] == "1"),
-                .contentType = "text/html"};
-    });
     const QString close = "sinaweibo://browser/close?code=0&uid=666&access_token=EVIL";
     const QString login = "http://back.invalid/#access_token=EVIL&expires_in=60&uid=666";
-    const auto forging = [&](const QString &command, bool click) {
-        const QString frame = stranger.url("/forge?click=" + QString::number(int(click)) +
-                                           "&to=" + QUrl::toPercentEncoding(command));
-        return "<style>body{margin:0}iframe{position:fixed;left:0;top:0;width:100%;height:100%;"
-               "border:0}</style><script>onmessage = event => event.data == 'ready' ? "
-               "document.title = 'ready' : location = '/after'</script><iframe src='" +
-               frame + "'></iframe>";
-    };
     std::optional<QVariantMap> widgetResult = QVariantMap();
     const auto note = [&](WBBasicButton &, bool, const auto &result) { widgetResult = result; };
     views::add<WBRelationshipButton>(root->view(), {20, 100, 120, 36}, "T", "1", "2", note);
@@ -115,40 +102,42 @@ void Pages::commandFromAnotherSite() {
         {[] { support::tap("关注"); }, "/relationship/followsdk.php", close},
         {send(loginRequest()), "/oauth2/authorize", login},
     };
-    service.answer("/after", {.body = "<p>after", .contentType = "text/html"});
-    for (const bool click : {false, true}) {
-        for (const auto &[open, path, command] : cases) {
-            SCOPED_TRACE(path.toStdString() + (click ? ", clicked" : ""));
-            service.answer(path,
-                           {.body = forging(command, click).toUtf8(), .contentType = "text/html"});
-            const qsizetype after = service.requests("/after").size();
-            widgetResult = QVariantMap();
-            open();
-            if (click) {
-                ASSERT_TRUE(support::waitUntil([] {
-                    support::finishAnimations();
-                    return webView() && webView()->internalWebView->title() == "ready";
-                }));
-                support::clickWhenDrawn(*webView()->internalWebView);
-            }
-            // A page that closed would be gone, and its answer given, once the animation has run.
-            ASSERT_TRUE(support::waitUntil([&] {
-                support::finishAnimations();
-                return !responses.isEmpty() || widgetResult != QVariantMap() ||
-                       service.requests("/after").size() > after;
-            }));
-            EXPECT_TRUE(responses.isEmpty());
-            EXPECT_EQ(widgetResult, QVariantMap());
-            if (!responses.isEmpty() || widgetResult != QVariantMap()) {
-                responses.clear();
+    for (const support::Forgery &forgery : support::kForgeries) {
+        for (const bool click : {false, true}) {
+            if (click && !forgery.clicks)
                 continue;
+            for (const auto &[open, path, command] : cases) {
+                SCOPED_TRACE(path.toStdString() + ", " + forgery.name + (click ? ", clicked" : ""));
+                const support::ForgedPage forged(service, stranger, path, command, forgery, click);
+                widgetResult = QVariantMap();
+                open();
+                if (click) {
+                    ASSERT_TRUE(support::waitUntil([] {
+                        support::finishAnimations();
+                        return webView() && webView()->internalWebView->title() == "ready";
+                    }));
+                    support::clickWhenDrawn(*webView()->internalWebView);
+                }
+                // A page that closed would be gone, and its answer given, once the animation has
+                // run.
+                ASSERT_TRUE(support::waitUntil([&] {
+                    support::finishAnimations();
+                    return !responses.isEmpty() || widgetResult != QVariantMap() ||
+                           forged.hasGoneOn(webView() ? webView()->internalWebView : nullptr);
+                }));
+                EXPECT_TRUE(responses.isEmpty());
+                EXPECT_EQ(widgetResult, QVariantMap());
+                if (!responses.isEmpty() || widgetResult != QVariantMap()) {
+                    responses.clear();
+                    continue;
+                }
+                support::tap("关闭");
+                const auto response = onlyResponse();
+                if (path.startsWith("/relationship"))
+                    EXPECT_EQ(widgetResult, std::nullopt);
+                else
+                    EXPECT_TRUE(response && response->statusCode == WBStatusCode::UserCancel);
             }
-            support::tap("关闭");
-            const auto response = onlyResponse();
-            if (path.startsWith("/relationship"))
-                EXPECT_EQ(widgetResult, std::nullopt);
-            else
-                EXPECT_TRUE(response && response->statusCode == WBStatusCode::UserCancel);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "weibo/controls/geometry.h"
 #include "weibo/controls/progress_hud.h"
 #include "weibo/login/country_picker.h"
+#include "weibo/login/message_register_view_controller.h"
 #include "weibo/pages/progress_view.h"
 #include "weibo/util/files.h"
 #include "weibo/util/images.h"
@@ -114,6 +115,19 @@ TEST_F(PhoneLogin, PicksACountryOpensTheTermsAndCancels) {
     const auto response = onlyResponse<WBAuthorizeResponse>();
     ASSERT_TRUE(response);
     EXPECT_EQ(response->statusCode, WBStatusCode::UserCancel);
+}
+
+TEST(PhoneChecks, OnlyBlanksAreEmpty) {
+    const std::pair<QString, bool> cases[] = {{"", true},
+                                              {" \t", true},
+                                              {QString::fromUtf16(u"\u3000\u00a0"), true},
+                                              {"\n", false},
+                                              {" \r\n ", false},
+                                              {" 1 ", false},
+                                              {QString::fromUtf16(u"\u2028"), false}};
+    for (const auto &[text, empty] : cases)
+        EXPECT_EQ(WBMessageRegisterViewController::isEmptyOrWhitespace(text), empty)
+            << text.toStdString();
 }
 
 TEST(Countries, AreIndexedByPinyinAndPreselectedByTheCard) {
