@@ -1,7 +1,7 @@
 // The input is a picture, whole, as the disk cache and the end of a download hand it over.
 
 #include "fuzz/harness.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "webimage/image/decoding.h"
 
 void fuzz::run(const QByteArray &input) {

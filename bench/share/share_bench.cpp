@@ -1,5 +1,5 @@
 #include "bench/ratio.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/settings.h"
 #include "share/handlers/qq_handler.h"
 #include "share/handlers/sina_handler.h"

@@ -1,6 +1,6 @@
 #include "bench/ratio.h"
-#include "platform/picture.h"
-#include "platform/png.h"
+#include "platform/pictures/picture.h"
+#include "platform/pictures/png.h"
 #include "platform/storage/files.h"
 #include "support/environment.h"
 #include "support/loopback_service.h"

@@ -3,7 +3,7 @@
 #include "analytics/core/event.h"
 #include "analytics/core/session.h"
 #include "analytics/util.h"
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/log.h"
 #include "platform/notifications.h"
 

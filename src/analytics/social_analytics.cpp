@@ -5,10 +5,10 @@
 #include "codec/json_writer.h"
 #include "platform/clock.h"
 #include "platform/data/text.h"
+#include "platform/data/url_coding.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/net/http.h"
-#include "platform/net/url_coding.h"
 #include "platform/settings.h"
 
 #include <deque>

@@ -1,12 +1,12 @@
 #include "app/app_delegate.h"
-#include "platform/command_line.h"
-#include "platform/lifecycle.h"
+#include "platform/application/command_line.h"
+#include "platform/application/lifecycle.h"
+#include "platform/application/single_instance.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/net/url_opening.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/quiet_warnings.h"
-#include "platform/single_instance.h"
 #include "platform/views/window.h"
 
 #include <QApplication>

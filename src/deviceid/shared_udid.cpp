@@ -1,6 +1,6 @@
 #include "deviceid/shared_udid.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/clock.h"
 #include "platform/data/digest.h"
 #include "platform/data/text.h"

@@ -3,7 +3,7 @@
 #include "feedback/delegates.h"
 #include "feedback/model/record.h"
 #include "feedback/voice/feedback_recorder.h"
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 
 #include <QColor>
 #include <QPointer>

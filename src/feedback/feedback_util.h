@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/client/protocol_data.h"
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 
 #include <QImage>
 #include <QImageIOHandler>

@@ -1,8 +1,8 @@
 #include "push/push.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/data/text.h"
 #include "platform/device.h"
-#include "platform/lifecycle.h"
 #include "platform/notifications.h"
 #include "platform/resources.h"
 #include "push/alert_view.h"

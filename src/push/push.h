@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote_notifications.h"
+#include "platform/application/remote_notifications.h"
 #include "push/message.h"
 #include "push/responses.h"
 #include "push/store/location.h"

@@ -1,7 +1,7 @@
 #include "share/oauth_page.h"
 
 #include "platform/clock.h"
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 #include "platform/settings.h"
 #include "platform/views/navigation_bar.h"
 #include "platform/views/navigation_controller.h"

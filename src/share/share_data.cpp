@@ -1,7 +1,7 @@
 #include "share/share_data.h"
 
 #include "platform/log.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 namespace share {
 namespace {

@@ -1,9 +1,9 @@
 #include "share/sns_handler.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/data/text.h"
 #include "platform/log.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "share/http/http_request.h"
 #include "share/ui_helper.h"
 

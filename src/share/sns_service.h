@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 #include "share/controller_service.h"
 
 /// Where an application starts a share, and brings the answers.

@@ -1,6 +1,6 @@
 #include "wechat/media.h"
 
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 namespace wechat {
 namespace {

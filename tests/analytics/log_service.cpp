@@ -1,11 +1,11 @@
 #include "log_service.h"
 
 #include "analytics/upload/job.h"
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/clock.h"
 #include "platform/data/compression.h"
 #include "platform/data/digest.h"
-#include "platform/lifecycle.h"
 #include "platform/storage/files.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "analytics/core/internal.h"
 #include "analytics/core/record_cache.h"
 #include "analytics/core/session.h"
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/keyed_archive.h"
 #include "platform/storage/property_list.h"

@@ -3,7 +3,7 @@
 #include "app/launched_app.h"
 #include "app/network/current_network.h"
 #include "app/screens/help_view_controller.h"
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/random.h"
 #include "platform/storage/files.h"
 #include "platform/views/alert.h"

@@ -3,7 +3,7 @@
 #include "app/screens/good_reputation_view_controller.h"
 #include "app/screens/help_page.h"
 #include "app/screens/user_guide_view_controller.h"
-#include "platform/media_devices.h"
+#include "platform/modules/media.h"
 #include "platform/random.h"
 #include "platform/views/scroll_view.h"
 #include "platform/views/web_view.h"

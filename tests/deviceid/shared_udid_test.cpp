@@ -1,6 +1,6 @@
 #include "deviceid/shared_udid.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/storage/keyed_archive.h"
 #include "platform/storage/pasteboard.h"
 #include "platform/storage/user_defaults.h"

@@ -2,7 +2,7 @@
 #include "feedback/model/media_files.h"
 #include "feedback/screen/feedback_view_controller.h"
 #include "feedback/screen/message_cells.h"
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/views/alert.h"
 #include "platform/views/navigation_controller.h"
 #include "support/screen.h"

@@ -1,8 +1,8 @@
 #include "feedback/feedback_service.h"
 #include "feedback/model/form_body.h"
 #include "feedback/model/media_files.h"
+#include "platform/application/lifecycle.h"
 #include "platform/data/json.h"
-#include "platform/lifecycle.h"
 #include "platform/notifications.h"
 
 #include <thread>

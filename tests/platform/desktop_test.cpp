@@ -1,6 +1,6 @@
 // The seams to the real desktop, each tried once against the real service.
 
-#include "platform/media_devices.h"
+#include "platform/modules/media.h"
 #include "platform/net/network_state.h"
 #include "platform/net/reachability.h"
 #include "platform/net/url_opening.h"

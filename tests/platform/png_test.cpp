@@ -1,5 +1,5 @@
-#include "platform/picture.h"
-#include "platform/png.h"
+#include "platform/pictures/picture.h"
+#include "platform/pictures/png.h"
 #include "support/environment.h"
 #include "support/png_files.h"
 
@@ -232,6 +232,35 @@ TEST(Png, DecodesEveryKindAsQtsReaderDoes) {
             ASSERT_EQ(ours.pixelColor(x, y).alpha(), x == 0 && y == 0 ? 0 : 255) << x << "," << y;
     }
     EXPECT_EQ(stderrCapture.text(), "");
+}
+
+TEST(Png, APartialPictureHasItsSizeFromTheHeaderOn) {
+    // Every chunk that may stand between the header and the rows: palette, transparency, gamma,
+    // a colour profile, a text and a resolution.
+    const QByteArray bytes = written({"all before the rows", PNG_COLOR_TYPE_PALETTE, 8, false, true,
+                                      0.5, false, false, true, true, 200});
+    const qsizetype rows = bytes.indexOf("IDAT") + 4;
+    ASSERT_GT(rows, 100);
+    constexpr qsizetype kHeaderEnd = 8 + 8 + 13 + 4;
+    for (qsizetype length = 0; length <= rows; ++length) {
+        const QImage partial = decodePartialPng(bytes.first(length));
+        EXPECT_FALSE(isDamagedPng(bytes.first(length), true)) << length;
+        if (length < kHeaderEnd) {
+            EXPECT_TRUE(partial.isNull()) << length;
+            continue;
+        }
+        ASSERT_EQ(partial.size(), QSize(13, 7)) << length;
+        ASSERT_EQ(partial.format(), QImage::Format_ARGB32) << length;
+        for (int y = 0; y < partial.height(); ++y) {
+            for (int x = 0; x < partial.width(); ++x)
+                ASSERT_EQ(partial.pixel(x, y), 0u) << length << ": " << x << "," << y;
+        }
+    }
+    // A chunk besides the picture data that claims more than a picture keeps before its rows is
+    // no picture still coming.
+    QByteArray claiming = bytes.first(kHeaderEnd) + QByteArray::fromHex("3ffffff074455874");
+    claiming += QByteArray("Comment\0abcdefgh", 16);
+    EXPECT_TRUE(decodePartialPng(claiming).isNull());
 }
 
 TEST(Png, IsInflatedOnceWhenDecoded) {

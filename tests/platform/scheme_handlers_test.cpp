@@ -1,7 +1,7 @@
 // Whether the desktop has an application for a scheme, read from the files of a temporary home:
 // "config" and "data" are the user's folders, "system" stands for the installed ones.
 
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 #include "platform/net/url_opening.h"
 #include "platform/storage/files.h"
 #include "support/environment.h"

@@ -1,4 +1,4 @@
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 #include "platform/storage/files.h"
 #include "platform/storage/keychain.h"
 #include "platform/storage/keyed_archive.h"

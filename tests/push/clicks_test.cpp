@@ -1,4 +1,4 @@
-#include "platform/remote_notifications.h"
+#include "platform/application/remote_notifications.h"
 #include "platform/storage/files.h"
 #include "platform/storage/property_list.h"
 #include "push/alert_view.h"

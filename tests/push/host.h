@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/application/lifecycle.h"
 #include "platform/clock.h"
 #include "platform/data/json.h"
-#include "platform/lifecycle.h"
 #include "push/push.h"
 #include "push/service/network_logic.h"
 #include "support/environment.h"

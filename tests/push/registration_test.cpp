@@ -1,4 +1,4 @@
-#include "platform/remote_notifications.h"
+#include "platform/application/remote_notifications.h"
 #include "push/host.h"
 #include "push/tools.h"
 #include "push/utils.h"

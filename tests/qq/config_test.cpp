@@ -1,6 +1,6 @@
 #include "qq_world.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/property_list.h"
 #include "qq/net/config_manager.h"

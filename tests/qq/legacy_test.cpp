@@ -1,6 +1,6 @@
 #include "qq_world.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "qq/legacy/api_interface.h"
 #include "qq/legacy/data_mgr.h"
 #include "qq/legacy/req_mgr.h"

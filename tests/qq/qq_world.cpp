@@ -1,6 +1,6 @@
 #include "qq_world.h"
 
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 namespace qq {
 

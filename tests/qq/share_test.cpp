@@ -1,6 +1,6 @@
 #include "qq_world.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "qq/share/datastore.h"
 #include "qq/share/pasteboards.h"
 #include "qq/share/qq_api.h"

@@ -1,7 +1,7 @@
 #include "qq_world.h"
 
-#include "platform/bundle.h"
-#include "platform/lifecycle.h"
+#include "platform/application/bundle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 

@@ -1,6 +1,6 @@
 #include "page_world.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "qq/core/tc_api_tool.h"

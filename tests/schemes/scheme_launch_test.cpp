@@ -2,7 +2,7 @@
 // folders, "system" stands for the installed ones, and "bin" is the only folder of the search
 // path. Each entry starts "record" with its own path, so that the launch shows which copy started.
 
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 #include "platform/net/scheme_handlers.h"
 #include "platform/net/url_opening.h"
 #include "platform/storage/files.h"

@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/storage/files.h"
 #include "platform/storage/pasteboard.h"
 #include "share/share_world.h"

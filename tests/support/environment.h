@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/data/raw_url.h"
 #include "platform/error.h"
-#include "platform/net/raw_url.h"
 
 #include <QPoint>
 #include <QStringList>

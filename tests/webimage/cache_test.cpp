@@ -1,4 +1,4 @@
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/notifications.h"
 #include "platform/storage/files.h"
 #include "webimage/image/decoding.h"

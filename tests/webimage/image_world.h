@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "support/environment.h"
 #include "support/loopback_service.h"
 #include "webimage/manager.h"

@@ -1,9 +1,9 @@
 #include "stand_ins.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/clock.h"
-#include "platform/lifecycle.h"
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 #include "wechat/metrics/config.h"
 #include "wechat/registration.h"
 #include "wechat/transport/api_util.h"

@@ -1,6 +1,6 @@
 #include "stand_ins.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/notifications.h"
 #include "wechat/metrics/helper.h"
 #include "wechat/metrics/reachability.h"

@@ -1,6 +1,6 @@
 #include "stand_ins.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/clock.h"
 #include "platform/storage/files.h"
 #include "platform/storage/user_defaults.h"

@@ -1,7 +1,7 @@
 #include "stand_ins.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/clock.h"
-#include "platform/lifecycle.h"
 #include "platform/notifications.h"
 #include "platform/random.h"
 #include "wechat/metrics/config.h"

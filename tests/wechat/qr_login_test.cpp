@@ -1,6 +1,6 @@
 #include "stand_ins.h"
 
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "wechat/login/qr_login.h"
 
 namespace wechat {

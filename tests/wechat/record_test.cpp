@@ -1,6 +1,6 @@
 #include "stand_ins.h"
 
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "wechat/app_records.h"
 #include "wechat/transport/api_util.h"
 #include "wechat/transport/exchange_record.h"

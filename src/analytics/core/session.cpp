@@ -5,7 +5,7 @@
 #include "analytics/core/crash_capture.h"
 #include "analytics/core/internal.h"
 #include "analytics/util.h"
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/main_thread.h"
 #include "platform/notifications.h"
 

@@ -1,9 +1,9 @@
 #include "analytics/upload/utility.h"
 
 #include "analytics/util.h"
-#include "platform/ciphers.h"
 #include "platform/clock.h"
 #include "platform/data/compression.h"
+#include "platform/modules/crypto.h"
 #include "platform/storage/files.h"
 
 #include <QDir>

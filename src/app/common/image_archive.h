@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 /// The chosen background and the user's photo, each a keyed archive in the documents folder,
 /// whatever its name's suffix says.

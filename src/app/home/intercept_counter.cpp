@@ -1,7 +1,7 @@
 #include "app/home/intercept_counter.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/data/text.h"
-#include "platform/lifecycle.h"
 #include "platform/log.h"
 #include "platform/notifications.h"
 #include "platform/random.h"

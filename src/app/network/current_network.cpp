@@ -2,8 +2,8 @@
 
 #include "platform/data/digest.h"
 #include "platform/data/text.h"
+#include "platform/data/url_coding.h"
 #include "platform/net/network_state.h"
-#include "platform/net/url_coding.h"
 #include "platform/notifications.h"
 #include "platform/settings.h"
 

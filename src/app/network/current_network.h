@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/network/wifi_save.h"
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 #include "platform/net/reachability.h"
 
 namespace app {

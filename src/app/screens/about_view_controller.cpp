@@ -1,6 +1,6 @@
 #include "app/screens/about_view_controller.h"
 
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 #include "platform/net/url_opening.h"
 #include "platform/settings.h"
 #include "platform/views/alert.h"

@@ -4,7 +4,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/serial_queue.h"
 #include "platform/storage/files.h"
 

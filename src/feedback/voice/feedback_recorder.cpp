@@ -2,7 +2,7 @@
 
 #include "feedback/model/media_files.h"
 #include "platform/log.h"
-#include "platform/media_devices.h"
+#include "platform/modules/media.h"
 #include "platform/storage/files.h"
 #include "platform/views/alert.h"
 

@@ -1,6 +1,6 @@
 #include "platform/client/protocol_data.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/client/utilities.h"
 #include "platform/clock.h"
 #include "platform/device.h"

@@ -1,10 +1,9 @@
 #include "platform/net/url_opening.h"
 
-#include "platform/bundle.h"
-#include "platform/desktop/launcher.h"
+#include "platform/application/bundle.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
-#include "platform/module.h"
+#include "platform/modules/desktop.h"
 #include "platform/net/scheme_handlers.h"
 
 #include <QFile>
@@ -27,8 +26,7 @@ public:
             log("quorbela: no application opens " + url.scheme() + ": addresses");
             return false;
         }
-        static const auto launchEntry = reinterpret_cast<desktop::LaunchEntry>(
-            loadModule(desktop::kModuleName, desktop::kLaunchName));
+        const desktop::LaunchEntry launchEntry = desktopLaunchEntry();
         if (!launchEntry)
             return false;
         switch (launchEntry(QFile::encodeName(application->path).constData(),

@@ -2,7 +2,7 @@
 
 #include "platform/data/text.h"
 #include "platform/log.h"
-#include "platform/module.h"
+#include "platform/modules/secrets.h"
 #include "platform/secrets/secret_service.h"
 #include "platform/storage/files.h"
 #include "platform/storage/property_list.h"
@@ -142,10 +142,8 @@ Store &store() {
     static Store *store = []() -> Store * {
         if (!mayHaveSecretService())
             return new FileStore;
-        const auto open = reinterpret_cast<secrets::ServiceFactory>(
-            loadModule(secrets::kModuleName, secrets::kFactoryName));
-        if (secrets::Service *service = open ? open() : nullptr)
-            return new SecretServiceStore(std::unique_ptr<secrets::Service>(service));
+        if (std::unique_ptr<secrets::Service> service = openSecretService())
+            return new SecretServiceStore(std::move(service));
         return new FileStore;
     }();
     return *store;

@@ -1,7 +1,7 @@
 #include "platform/storage/keyed_archive.h"
 
+#include "platform/data/raw_url.h"
 #include "platform/data/text.h"
-#include "platform/net/raw_url.h"
 #include "platform/storage/property_list.h"
 
 #include <QDateTime>

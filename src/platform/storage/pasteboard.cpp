@@ -1,7 +1,7 @@
 #include "platform/storage/pasteboard.h"
 
 #include "platform/data/text.h"
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 #include "platform/storage/files.h"
 #include "platform/storage/property_list.h"
 

@@ -1,7 +1,7 @@
 #include "platform/views/picture_picker.h"
 
 #include "platform/main_thread.h"
-#include "platform/media_devices.h"
+#include "platform/modules/media.h"
 #include "platform/serial_queue.h"
 #include "platform/storage/files.h"
 #include "platform/views/alert.h"

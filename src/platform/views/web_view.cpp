@@ -1,10 +1,9 @@
 #include "platform/views/web_view.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/main_thread.h"
-#include "platform/module.h"
+#include "platform/modules/web.h"
 #include "platform/net/cookie_store.h"
-#include "platform/quiet_warnings.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "platform/views/gesture.h"
@@ -21,18 +20,8 @@ using platform::UrlError;
 
 web::Engine *g_engine = nullptr;
 
-web::EngineFactory loadFactory() {
-    // Drawing through OpenGL would need a context to be shared from the program's start, which
-    // costs every launch the graphics driver's memory. Qt asks for that context as the module is
-    // loaded, even when it is not going to use it.
-    qputenv("QT_QUICK_BACKEND", "software");
-    const platform::QuietWarnings quiet;
-    return reinterpret_cast<web::EngineFactory>(
-        platform::loadModule(web::kModuleName, web::kFactoryName));
-}
-
 web::Engine *loadEngine() {
-    const web::EngineFactory create = loadFactory();
+    const web::EngineFactory create = platform::webEngineFactory();
     if (!create)
         return nullptr;
 

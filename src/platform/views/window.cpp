@@ -1,7 +1,7 @@
 #include "platform/views/window.h"
 
-#include "platform/bundle.h"
-#include "platform/lifecycle.h"
+#include "platform/application/bundle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/notifications.h"
 #include "platform/views/touch_router.h"
 

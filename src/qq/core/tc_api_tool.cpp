@@ -1,6 +1,6 @@
 #include "qq/core/tc_api_tool.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/data/digest.h"
 #include "platform/data/text.h"
 #include "platform/device.h"

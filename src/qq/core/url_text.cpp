@@ -1,7 +1,7 @@
 #include "qq/core/url_text.h"
 
 #include "platform/data/text.h"
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 
 namespace qq {
 

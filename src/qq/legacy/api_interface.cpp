@@ -1,6 +1,6 @@
 #include "qq/legacy/api_interface.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "qq/core/api_log.h"
 #include "qq/core/archiving.h"
 #include "qq/core/delegate.h"

@@ -1,6 +1,6 @@
 #include "qq/legacy/message_objects.h"
 
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "qq/core/archiving.h"
 
 namespace qq {

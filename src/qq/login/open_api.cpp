@@ -1,7 +1,7 @@
 #include "qq/login/open_api.h"
 
-#include "platform/bundle.h"
-#include "platform/lifecycle.h"
+#include "platform/application/bundle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/random.h"
 #include "qq/core/api_log.h"
 #include "qq/core/archiving.h"

@@ -1,7 +1,7 @@
 #include "qq/login/qq_oauth.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/data/json.h"
-#include "platform/lifecycle.h"
 #include "platform/notifications.h"
 #include "platform/settings.h"
 #include "qq/core/api_log.h"

@@ -1,9 +1,9 @@
 #include "qq/net/data_report.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/data/text.h"
+#include "platform/data/url_coding.h"
 #include "platform/device.h"
-#include "platform/net/url_coding.h"
 #include "platform/settings.h"
 #include "qq/core/delegate.h"
 #include "qq/core/tc_api_tool.h"

@@ -3,7 +3,7 @@
 #include "platform/data/json.h"
 #include "platform/data/text.h"
 #include "platform/net/multipart.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "qq/core/api_log.h"
 #include "qq/core/delegate.h"
 

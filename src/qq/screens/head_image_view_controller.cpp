@@ -1,7 +1,7 @@
 #include "qq/screens/head_image_view_controller.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/data/text.h"
-#include "platform/lifecycle.h"
 #include "platform/notifications.h"
 #include "qq/core/delegate.h"
 #include "qq/core/tc_api_tool.h"

@@ -1,8 +1,8 @@
 #include "qq/share/qq_api.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/data/text.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "qq/core/api_log.h"
 #include "qq/core/tc_api_tool.h"
 #include "qq/share/datastore.h"

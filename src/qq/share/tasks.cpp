@@ -2,7 +2,7 @@
 
 #include "platform/data/text.h"
 #include "platform/main_thread.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/settings.h"
 #include "qq/core/api_log.h"
 #include "qq/core/delegate.h"

@@ -2,9 +2,9 @@
 
 #include "platform/data/json.h"
 #include "platform/data/text.h"
+#include "platform/data/url_coding.h"
 #include "platform/net/multipart.h"
-#include "platform/net/url_coding.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/settings.h"
 #include "qq/core/api_log.h"
 #include "qq/core/delegate.h"

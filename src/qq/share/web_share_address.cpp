@@ -1,6 +1,6 @@
 #include "qq/share/web_share_address.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/data/text.h"
 #include "platform/settings.h"
 #include "qq/core/api_log.h"

@@ -1,8 +1,8 @@
 #include "share/handlers/qq_message.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/log.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "share/sns_handler.h"
 #include "share/ui_helper.h"
 

@@ -1,6 +1,6 @@
 #include "share/http/http_request.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/data/json.h"
 #include "platform/device.h"
 #include "platform/log.h"

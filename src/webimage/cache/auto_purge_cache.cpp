@@ -1,6 +1,6 @@
 #include "webimage/cache/auto_purge_cache.h"
 
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/notifications.h"
 
 namespace webimage {

@@ -1,7 +1,7 @@
 #include "webimage/cache/image_cache.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/data/digest.h"
-#include "platform/lifecycle.h"
 #include "platform/main_thread.h"
 #include "platform/notifications.h"
 #include "platform/storage/files.h"

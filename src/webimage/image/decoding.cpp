@@ -1,8 +1,8 @@
 #include "webimage/image/decoding.h"
 
 #include "platform/device.h"
-#include "platform/picture.h"
-#include "platform/png.h"
+#include "platform/pictures/picture.h"
+#include "platform/pictures/png.h"
 #include "platform/resources.h"
 #include "webimage/image/formats.h"
 

@@ -1,6 +1,6 @@
 #include "webimage/image/formats.h"
 
-#include "platform/png.h"
+#include "platform/pictures/png.h"
 
 #include <QtEndian>
 

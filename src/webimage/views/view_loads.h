@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 #include "platform/views/animation.h"
 #include "webimage/operation.h"
 

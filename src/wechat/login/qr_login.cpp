@@ -2,9 +2,9 @@
 
 #include "platform/data/json.h"
 #include "platform/data/text.h"
+#include "platform/data/url_coding.h"
 #include "platform/log.h"
-#include "platform/net/url_coding.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/settings.h"
 #include "wechat/login/safe_json.h"
 

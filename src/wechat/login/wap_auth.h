@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/raw_url.h"
+#include "platform/data/raw_url.h"
 #include "platform/views/alert.h"
 #include "wechat/messages.h"
 

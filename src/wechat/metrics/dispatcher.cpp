@@ -1,7 +1,7 @@
 #include "wechat/metrics/dispatcher.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/clock.h"
-#include "platform/lifecycle.h"
 #include "platform/main_thread.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/config_holder.h"

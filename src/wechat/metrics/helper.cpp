@@ -1,6 +1,6 @@
 #include "wechat/metrics/helper.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/client/protocol_data.h"
 #include "platform/clock.h"
 #include "platform/data/text.h"

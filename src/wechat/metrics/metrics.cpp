@@ -1,9 +1,9 @@
 #include "wechat/metrics/metrics.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/clock.h"
 #include "platform/data/json.h"
 #include "platform/data/text.h"
-#include "platform/lifecycle.h"
 #include "platform/notifications.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/config_holder.h"

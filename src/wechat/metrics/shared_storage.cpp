@@ -1,6 +1,6 @@
 #include "wechat/metrics/shared_storage.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/data/text.h"
 #include "platform/storage/keychain.h"
 #include "platform/storage/keyed_archive.h"

@@ -1,8 +1,8 @@
 #include "wechat/metrics/speed_test.h"
 
 #include "platform/clock.h"
+#include "platform/data/raw_url.h"
 #include "platform/main_thread.h"
-#include "platform/net/raw_url.h"
 #include "wechat/metrics/config.h"
 #include "wechat/metrics/helper.h"
 #include "wechat/metrics/wire.h"

@@ -2,7 +2,7 @@
 
 #include "platform/data/json.h"
 #include "platform/data/text.h"
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 #include "wechat/transport/api_util.h"
 #include "wechat/transport/url_arguments.h"
 

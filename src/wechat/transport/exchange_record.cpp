@@ -1,7 +1,7 @@
 #include "wechat/transport/exchange_record.h"
 
 #include "platform/data/text.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "wechat/transport/api_util.h"
 
 namespace wechat {

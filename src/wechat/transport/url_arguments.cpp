@@ -1,6 +1,6 @@
 #include "wechat/transport/url_arguments.h"
 
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "platform/log.h"
 #include "platform/net/cookie_store.h"
 #include "platform/net/multipart.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "platform/settings.h"
 #include "weibo/json/codec.h"
 #include "weibo/weibo_client.h"

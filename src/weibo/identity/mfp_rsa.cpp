@@ -1,7 +1,7 @@
 #include "weibo/identity/mfp_rsa.h"
 
-#include "platform/ciphers.h"
 #include "platform/log.h"
+#include "platform/modules/crypto.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 

@@ -1,6 +1,6 @@
 #include "weibo/statistics/object_store.h"
 
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/notifications.h"
 #include "platform/storage/files.h"
 #include "weibo/util/files.h"

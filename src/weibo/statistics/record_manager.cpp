@@ -1,7 +1,7 @@
 #include "weibo/statistics/record_manager.h"
 
-#include "platform/bundle.h"
-#include "platform/lifecycle.h"
+#include "platform/application/bundle.h"
+#include "platform/application/lifecycle.h"
 #include "platform/log.h"
 #include "platform/notifications.h"
 #include "platform/settings.h"

@@ -1,9 +1,9 @@
 #include "weibo/transport/host_app.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/data/text.h"
 #include "platform/net/url_opening.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 #include "weibo/identity/aid_manager.h"
 #include "weibo/weibo_client.h"
 

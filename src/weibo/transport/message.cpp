@@ -1,6 +1,6 @@
 #include "weibo/transport/message.h"
 
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 namespace weibo {
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/client/utilities.h"
 #include "platform/data/digest.h"
 #include "platform/data/text.h"
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "platform/clock.h"
-#include "platform/media_devices.h"
-#include "platform/picture.h"
+#include "platform/modules/media.h"
+#include "platform/pictures/picture.h"
 #include "platform/storage/files.h"
 #include "platform/views/alert.h"
 #include "platform/views/navigation_bar.h"

@@ -1,8 +1,8 @@
 #include "fixture.h"
 
+#include "platform/application/lifecycle.h"
 #include "platform/data/compression.h"
 #include "platform/data/json.h"
-#include "platform/lifecycle.h"
 #include "platform/storage/files.h"
 #include "platform/storage/sqlite.h"
 #include "weibo/statistics/record_manager.h"

@@ -1,7 +1,7 @@
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 #include "platform/device.h"
-#include "platform/png.h"
+#include "platform/pictures/png.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -104,7 +104,10 @@ RecentJpegs &recentJpegs() {
     return *recent;
 }
 
+/// Qt's writers pass their libraries' words on as its readers do, such as a colour profile that
+/// a grey PNG cannot hold or a side too long for a JPEG; the caller sees the failure, if it is one.
 QByteArray encode(const QImage &image, const char *format, int quality) {
+    const QuietPictureReading quiet;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     return image.save(&buffer, format, quality) ? buffer.data() : QByteArray();

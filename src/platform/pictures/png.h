@@ -28,8 +28,8 @@ QImage decodePng(const QByteArray &bytes);
 /// picture too large to keep could cost seconds to inflate; every reader of outside bytes asks
 /// this first. A whole PNG whose chunks fit is read through once more, quietly, for what else the
 /// reader would complain of, such as picture data that does not inflate. While `stillComing`,
-/// picture data may run past the end, and so may the bytes after the last whole chunk; only the
-/// chunks are looked at.
+/// the chunk that the bytes end in may run past the end, whatever its kind; only the chunks are
+/// looked at.
 bool isDamagedPng(const QByteArray &bytes, bool stillComing = false);
 
 /// As much of a PNG as the start of its file holds, at the size of the whole, in Format_ARGB32; the
@@ -41,8 +41,9 @@ QImage decodePartialPng(const QByteArray &bytes);
 /// if the file ends first, is damaged or keeps too much before its pixels.
 std::optional<QSize> pngSizeOfFile(QIODevice &file);
 
-/// The bytes that Qt's PNG writer gives for the formats that pictures are drawn in; nothing for
-/// what else that writer handles (other formats, texts, a colour space, an offset).
+/// The bytes that Qt's PNG writer gives for the formats that pictures are drawn in, with their
+/// colour space, and empty where that writer fails; nothing for what else it handles (other
+/// formats, texts, an offset). Quiet.
 std::optional<QByteArray> writePng(const QImage &image);
 
 } // namespace platform

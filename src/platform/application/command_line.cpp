@@ -1,6 +1,6 @@
-#include "platform/command_line.h"
+#include "platform/application/command_line.h"
 
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 

@@ -1,4 +1,4 @@
-#include "platform/single_instance.h"
+#include "platform/application/single_instance.h"
 
 #include "platform/log.h"
 #include "platform/storage/files.h"

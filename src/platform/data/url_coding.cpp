@@ -1,4 +1,4 @@
-#include "platform/net/url_coding.h"
+#include "platform/data/url_coding.h"
 
 #include "platform/data/text.h"
 

@@ -1,6 +1,6 @@
-#include "platform/media_devices.h"
+#include "platform/modules/media.h"
 
-#include "platform/module.h"
+#include "platform/modules/module.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/png.h"
+#include "platform/pictures/png.h"
 
 #include <QColorSpace>
 #include <QIODevice>
@@ -120,6 +120,16 @@ struct PngPass {
     bool ended = false;
 };
 
+/// A picture of the size in Format_ARGB32 with no row come yet; null if it is too large.
+QImage transparentCanvas(QSize size) {
+    if (!fitsAllocationLimit(size, QImage::Format_ARGB32))
+        return {};
+    QImage canvas(size, QImage::Format_ARGB32);
+    // QImage::fill would make the missing rows opaque.
+    std::fill_n(canvas.bits(), canvas.sizeInBytes(), 0);
+    return canvas;
+}
+
 PngPass &passOf(png_structp png) {
     return *static_cast<PngPass *>(png_get_progressive_ptr(png));
 }
@@ -155,12 +165,8 @@ void onPngInfo(png_structp png, png_infop info) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (pass.want == PngPass::Want::Pixels &&
-        png_get_rowbytes(png, info) == png_size_t(pass.size.width()) * 4 &&
-        fitsAllocationLimit(pass.size, QImage::Format_ARGB32)) {
-        pass.image = QImage(pass.size, QImage::Format_ARGB32);
-        // QImage::fill would make the missing rows opaque.
-        std::fill_n(pass.image.bits(), pass.image.sizeInBytes(), 0);
-    }
+        png_get_rowbytes(png, info) == png_size_t(pass.size.width()) * 4)
+        pass.image = transparentCanvas(pass.size);
     // With nowhere to put them, the rows would be inflated for nothing.
     if (pass.want == PngPass::Want::Pixels && pass.image.isNull())
         png_process_data_pause(png, 0);
@@ -333,6 +339,16 @@ PngPass readPng(QByteArrayView bytes, PngPass::Want want) {
             pass.image = QImage();
     } else {
         processPng(png, info, bytes);
+        // The reader speaks of the picture only once its rows begin, but its size is known from
+        // the header on, and a picture cut short in the chunks between is shown at that size.
+        // The header refuses a side of 0, so a width is there only once it has been read.
+        const QSize header(int(png_get_image_width(png, info)),
+                           int(png_get_image_height(png, info)));
+        if (want == PngPass::Want::Pixels && !pass.damaged && pass.size.isEmpty() &&
+            !header.isEmpty()) {
+            pass.size = header;
+            pass.image = transparentCanvas(header);
+        }
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return pass;
@@ -377,8 +393,11 @@ bool pngChunksAreDamaged(const QByteArray &bytes, bool stillComing) {
         const quint32 length = qFromBigEndian<quint32>(chunk);
         const QByteArrayView type(chunk + 4, 4);
         const qsizetype end = position + kLengthAndType + length + kChecksum;
+        // The chunk that the bytes end in may still be coming; but no real picture keeps more
+        // than a head's worth in any but its picture data, and the reader sets aside what a chunk
+        // claims.
         if (end > bytes.size())
-            return !(stillComing && type == "IDAT");
+            return !stillComing || (type != "IDAT" && end > kMaxPngHead);
         // The reader skips an ancillary chunk that fails its checksum, and gives up on any other.
         const bool isCritical = !(type[0] & 0x20);
         const uLong checksum =
@@ -459,18 +478,30 @@ std::optional<QByteArray> writePng(const QImage &image) {
     const QImage::Format format = image.format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
          format != QImage::Format_ARGB32_Premultiplied) ||
-        !image.textKeys().isEmpty() || image.colorSpace().isValid() || !image.offset().isNull())
+        !image.textKeys().isEmpty() || !image.offset().isNull())
         return std::nullopt;
     const bool alpha = format != QImage::Format_RGB32;
-    // Made before the library may jump back here, which would skip a destructor.
+    // Made before the library may jump back here, which would skip a destructor. Qt's writer names
+    // a profile by its description in Latin-1, and a nameless one "Custom".
     const QImage rows = image.convertToFormat(alpha ? QImage::Format_ARGB32 : format);
+    const QColorSpace space = image.colorSpace();
+    const QByteArray profile = space.isValid() ? space.iccProfile() : QByteArray();
+    const QByteArray profileName =
+        space.description().isEmpty() ? QByteArray("Custom") : space.description().toLatin1();
     QByteArray bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
-                                              [](png_structp, png_const_charp) {});
+    // Its errors, such as a profile's name of nothing but spaces, leave by a long jump, unprinted.
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr,
+        [](png_structp png, png_const_charp) { png_longjmp(png, 1); },
+        [](png_structp, png_const_charp) {});
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
+    if (!info) {
         png_destroy_write_struct(&png, &info);
         return std::nullopt;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return QByteArray();
     }
     png_set_write_fn(png, &bytes, appendPngBytes, [](png_structp) {});
     png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
@@ -483,6 +514,11 @@ std::optional<QByteArray> writePng(const QImage &image) {
         png_set_bgr(png);
     else if (alpha)
         png_set_swap_alpha(png);
+    if (space.isValid()) {
+        png_set_iCCP(png, info, profileName.constData(), PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(profile.constData()),
+                     png_uint_32(profile.size()));
+    }
     if (rows.dotsPerMeterX() > 0 || rows.dotsPerMeterY() > 0) {
         png_set_pHYs(png, info, png_uint_32(rows.dotsPerMeterX()),
                      png_uint_32(rows.dotsPerMeterY()), PNG_RESOLUTION_METER);

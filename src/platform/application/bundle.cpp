@@ -1,4 +1,4 @@
-#include "platform/bundle.h"
+#include "platform/application/bundle.h"
 
 #include "platform/settings.h"
 

@@ -1,4 +1,4 @@
-#include "platform/lifecycle.h"
+#include "platform/application/lifecycle.h"
 
 #include "platform/main_thread.h"
 #include "platform/notifications.h"

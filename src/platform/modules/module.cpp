@@ -1,4 +1,4 @@
-#include "platform/module.h"
+#include "platform/modules/module.h"
 
 #include "platform/log.h"
 

@@ -1,6 +1,6 @@
-#include "platform/ciphers.h"
+#include "platform/modules/crypto.h"
 
-#include "platform/module.h"
+#include "platform/modules/module.h"
 
 namespace platform {
 

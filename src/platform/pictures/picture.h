@@ -81,8 +81,10 @@ private:
     QuietWarnings m_quiet;
 };
 
+/// Empty when the writer fails. Quiet, as decoding is.
 QByteArray encodePng(const QImage &image);
-/// `quality` is from 0 to 1. Transparent pixels become white.
+/// `quality` is from 0 to 1. Transparent pixels become white. Empty when the writer fails, as for
+/// a side longer than JPEG holds; quiet.
 QByteArray encodeJpeg(const QImage &image, double quality);
 
 } // namespace platform

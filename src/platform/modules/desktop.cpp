@@ -1,0 +1,13 @@
+#include "platform/modules/desktop.h"
+
+#include "platform/modules/module.h"
+
+namespace platform {
+
+desktop::LaunchEntry desktopLaunchEntry() {
+    static const auto launchEntry = reinterpret_cast<desktop::LaunchEntry>(
+        loadModule(desktop::kModuleName, desktop::kLaunchName));
+    return launchEntry;
+}
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#include "platform/modules/secrets.h"
+
+#include "platform/modules/module.h"
+
+namespace platform {
+
+std::unique_ptr<secrets::Service> openSecretService() {
+    static const auto open = reinterpret_cast<secrets::ServiceFactory>(
+        loadModule(secrets::kModuleName, secrets::kFactoryName));
+    return std::unique_ptr<secrets::Service>(open ? open() : nullptr);
+}
+
+} // namespace platform
