@@ -35,6 +35,9 @@ struct Forgery {
         ProgramsLoadThroughAStranger,
         /// A link of the page's own that the page cancels, opened by a stranger's frame.
         CancelledOwnLinkOpenedByAFrame,
+        /// Sandboxed frames that a stranger's frame keeps making as the page's own window opens
+        /// in place, each going to the page's own redirect as it loads.
+        SandboxedFramesAsTheOwnWindowOpens,
     };
     const char *name;
     Way way;
