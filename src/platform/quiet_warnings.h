@@ -29,7 +29,14 @@ public:
         Q_UNUSED(shown);
         t_innermost = this;
     }
-    ~QuietWarnings() { t_innermost = m_outer; }
+    /// One that ends before one made after it on the same thread leaves that one as it was.
+    ~QuietWarnings() {
+        const QuietWarnings **link = &t_innermost;
+        while (*link && *link != this)
+            link = &(*link)->m_outer;
+        if (*link)
+            *link = m_outer;
+    }
 
     QuietWarnings(const QuietWarnings &) = delete;
     QuietWarnings &operator=(const QuietWarnings &) = delete;
@@ -37,7 +44,7 @@ public:
 private:
     inline static thread_local const QuietWarnings *t_innermost = nullptr;
     Keep m_keep;
-    const QuietWarnings *m_outer;
+    mutable const QuietWarnings *m_outer;
 };
 
 } // namespace platform

@@ -206,11 +206,12 @@ void clickOnDisplay(const QPoint &point) {
               0);
 }
 
-void clickWhenDrawn(const QWidget &widget) {
-    QElapsedTimer drawn;
-    drawn.start();
-    EXPECT_TRUE(waitUntil([&] { return drawn.elapsed() > 500; }));
-    clickOnDisplay(widget.mapToGlobal(widget.rect().center()));
+void clickWhenDrawn(QWidget &widget) {
+    const QPoint middle = widget.rect().center();
+    EXPECT_TRUE(waitUntil([&] {
+        return widget.grab(QRect(middle, QSize(1, 1))).toImage().pixelColor(0, 0) == kDrawnColour;
+    }));
+    clickOnDisplay(widget.mapToGlobal(middle));
 }
 
 struct LogCapture::Lines {

@@ -3,6 +3,7 @@
 #include "platform/data/raw_url.h"
 #include "platform/error.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -49,9 +50,11 @@ int inEarlierLaunch(const std::function<void()> &phase);
 int onDisplay(const std::function<void()> &phase);
 /// Moves the X server's pointer to `point` of the screen and clicks its first button.
 void clickOnDisplay(const QPoint &point);
-/// Clicks the middle of `widget` in that way, half a second from now, which lets the web engine
-/// draw what it has just been given.
-void clickWhenDrawn(const QWidget &widget);
+/// The colour in which test pages are drawn.
+inline const QColor kDrawnColour{0xf0, 0xf4, 0xff};
+/// Clicks the middle of `widget` in that way once it shows `kDrawnColour` there: the web engine
+/// drops the clicks on a page that has drawn nothing of its content yet.
+void clickWhenDrawn(QWidget &widget);
 
 /// Keeps the log's lines for as long as it lives.
 class LogCapture {

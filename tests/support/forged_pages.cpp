@@ -68,6 +68,7 @@ const QList<Forgery> kForgeries = {
     {"a sandboxed stranger's page that a link leads to", Way::SandboxedPageThroughALink},
     {"the program's load through a stranger", Way::ProgramsLoadThroughAStranger, false},
     {"the page's cancelled link, opened by a frame", Way::CancelledOwnLinkOpenedByAFrame},
+    {"sandboxed frames as the page's own window opens", Way::SandboxedFramesAsTheOwnWindowOpens},
 };
 
 ForgedPage::ForgedPage(LoopbackService &site, LoopbackService &stranger, const QString &path,
@@ -123,6 +124,27 @@ ForgedPage::ForgedPage(LoopbackService &site, LoopbackService &stranger, const Q
                            "), 100)",
                        click);
         break;
+    case Way::SandboxedFramesAsTheOwnWindowOpens: {
+        // The page's own window goes to an address that no one opens, and then sandboxed frames
+        // go to the redirect as their documents load, which the engine calls a redirect too. The
+        // frame starts on the page's word, and stays out of the way of the click.
+        site.answer("/elsewhere", redirect("elsewhere:nothing"));
+        page += "<a target=_blank href='/elsewhere'>own</a><script>const own = "
+                "document.querySelector('a'); own.addEventListener('click', () => "
+                "frames[0].postMessage('go', '*')); addEventListener('message', event => "
+                "event.data == 'came' && own.click())</script>";
+        frame = kFillingStyle + "<body><script>const attempt = " +
+                literal("<script>top.location.replace(" + literal(own) + ")</script>") +
+                "; onmessage = event => { if (event.data != 'go') return; let left = 10; const "
+                "timer = setInterval(() => { const frame = document.createElement('iframe'); "
+                "frame.sandbox = '" +
+                sandbox +
+                "'; frame.srcdoc = attempt; document.body.appendChild(frame); if (--left == 0) { "
+                "clearInterval(timer); setTimeout(() => top.postMessage('asked', '*'), 500) } }, "
+                "100) }; top.postMessage('" +
+                (click ? "ready" : "came") + "', '*')</script>";
+        break;
+    }
     }
     if (!frame.isEmpty()) {
         stranger.answer("/forge", html(frame));
@@ -130,6 +152,9 @@ ForgedPage::ForgedPage(LoopbackService &site, LoopbackService &stranger, const Q
             "<iframe src='" + stranger.url("/forge") + "'" +
             (forgery.way == Way::StrangersFrameThatThePageSandboxes ? " sandbox='" + sandbox + "'"
                                                                     : QString()) +
+            (forgery.way == Way::SandboxedFramesAsTheOwnWindowOpens
+                 ? " style='width:1px;height:1px'"
+                 : QString()) +
             "></iframe>";
     }
     site.answer(path, html(page));

@@ -10,9 +10,13 @@ class WebView;
 
 namespace support {
 
-/// A style sheet by which a page's frame or link fills it.
+/// A style sheet by which a page's frame or link fills it. Its page is drawn in
+/// `kDrawnColour`, by a picture, which the engine counts as the page's content, so that
+/// `clickWhenDrawn` can tell when it takes clicks.
 inline const QString kFillingStyle =
-    "<style>html,body{margin:0;height:100%}iframe,body>a{position:fixed;left:0;top:0;width:100%;"
+    "<style>html,body{margin:0;height:100%}body{background:url(\"data:image/svg+xml,<svg "
+    "xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' "
+    "fill='%23f0f4ff'/></svg>\")}iframe,body>a{position:fixed;left:0;top:0;width:100%;"
     "height:100%;border:0;display:block}</style>";
 
 /// The ways in which a stranger's frame goes to a page's command, and in which a stranger's
@@ -35,6 +39,9 @@ struct Forgery {
         ProgramsLoadThroughAStranger,
         /// A link of the page's own that the page cancels, opened by a stranger's frame.
         CancelledOwnLinkOpenedByAFrame,
+        /// Sandboxed frames that a stranger's frame keeps making as the page's own window opens
+        /// in place, each going to the page's own redirect as it loads.
+        SandboxedFramesAsTheOwnWindowOpens,
     };
     const char *name;
     Way way;

@@ -166,6 +166,8 @@ protected:
             m_expected && m_expected->html && type == NavigationTypeTyped && url.scheme() == "data";
         if (own)
             m_expected.reset();
+        // Whatever the main frame was on its way to, it goes no further.
+        m_navigating.reset();
         return ask(url, type, {.program = own, .mainFrame = true});
     }
 
@@ -238,9 +240,15 @@ private:
         m_asking.reset();
         const NavigationSource source = sourceOf(request, type);
         const bool allowed = ask(url, type, source);
-        if (allowed)
-            m_navigating =
-                Navigating{.url = url, .initiator = request.initiator(), .source = source};
+        // A refused request ends its navigation, and so does one of a command scheme, whose
+        // handler loads nothing: neither is in flight for a redirect to go on with.
+        if (allowed && isHttp(url))
+            m_navigating = Navigating{.url = url,
+                                      .initiator = request.initiator(),
+                                      .type = request.navigationType(),
+                                      .source = source};
+        else
+            m_navigating.reset();
         return allowed;
     }
 
@@ -248,10 +256,14 @@ private:
     /// carried through every redirect of it.
     NavigationSource sourceOf(const QWebEngineUrlRequestInfo &request, NavigationType type) {
         // Only a redirect on the way of a navigation that has shown nothing yet is a server's, and
-        // its request keeps the initiator of the navigation's first one; a script's navigation as
-        // its page loads counts as a redirect too, and is a navigation of its own.
+        // its request keeps the initiator and the type of the navigation's first one. The engine
+        // calls a script's navigation as its document loads a redirect too, and it is a
+        // navigation of its own: its request has the type of a redirect, which no server's
+        // redirect of the program's load, a link, a form or a window opened in place has; and a
+        // document without an origin names no initiator, as the program does not either.
         if (type == NavigationTypeRedirect && m_navigating &&
-            m_navigating->initiator == request.initiator())
+            m_navigating->initiator == request.initiator() &&
+            m_navigating->type == request.navigationType())
             return redirected(m_navigating->source, m_navigating->url);
         const QUrl url = request.requestUrl();
         const bool named = request.initiator().isValid() && !request.initiator().isEmpty();
@@ -333,8 +345,9 @@ private:
     /// page or comes to nothing.
     struct Navigating {
         QUrl url;
-        /// As the engine named it at the navigation's first request.
+        /// As the engine named them at the navigation's first request.
         QUrl initiator;
+        QWebEngineUrlRequestInfo::NavigationType type;
         NavigationSource source;
     };
     std::optional<Navigating> m_navigating;

@@ -6,7 +6,6 @@
 #include "support/loopback_service.h"
 #include "support/screen.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -376,6 +375,8 @@ TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
                           ASSERT_TRUE(waitUntil([&] { return showsReady(opener); }));
                           clickWhenDrawn(*view);
                       }
+                      // Where nothing is to open, the page goes on after what it did: the engine
+                      // asks for a window as `open` is called, long before the page says "done".
                       const QString outcome = acting.outcome;
                       EXPECT_TRUE(waitUntil([&] {
                           return outcome.isEmpty()
@@ -383,10 +384,6 @@ TEST_F(Commands, OfTheirOwnDocumentOpenInPlaceOnAClick) {
                                      : view->url().text() == outcome || asked.contains(outcome);
                       })) << "shown: "
                           << view->url().text().toStdString();
-                      // What would open has had the time to.
-                      QElapsedTimer waited;
-                      waited.start();
-                      EXPECT_TRUE(waitUntil([&] { return waited.elapsed() > 1000; }));
                       EXPECT_EQ(taken, acting.taken);
                       EXPECT_EQ(service.requests("/opened").isEmpty(),
                                 outcome != opened && !outcome.startsWith(opened + '?'));
