@@ -134,7 +134,7 @@ std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QStri
         addError(JsonError::NoInput, "Input was 'nil'");
         return std::nullopt;
     }
-    return fragmentWithUtf8(text->toUtf8());
+    return fragmentOfBytes(text->toUtf8());
 }
 
 std::optional<QVariant> JsonParser::objectWithUtf8(const QByteArray &text) {
@@ -148,6 +148,14 @@ std::optional<QVariant> JsonParser::objectWithUtf8(const QByteArray &text) {
 }
 
 std::optional<QVariant> JsonParser::fragmentWithUtf8(const QByteArray &text) {
+    // Bytes from a file or a reply may begin with a byte order mark, which QString::fromUtf8
+    // drops; a text given as characters keeps one, as a character that begins no value.
+    constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+    return fragmentOfBytes(text.startsWith(kByteOrderMark) ? text.sliced(kByteOrderMark.size())
+                                                           : text);
+}
+
+std::optional<QVariant> JsonParser::fragmentOfBytes(const QByteArray &text) {
     startScanningUtf8(text);
     QVariant value;
     const bool scanned = scanValue(value);
