@@ -91,6 +91,12 @@ TEST(JsonParser, ReadsUtf8BytesAsItReadsTheTextThatQtMakesOfThem) {
         "\xEF\xBB\xBF[1]",
         "\xEF\xBB\xBF\xEF\xBB\xBF[1]",
         "[1]\xEF\xBB\xBF",
+        // Within the text the mark is a character like any other, also where a string begins,
+        // after an escape and after a backslash.
+        "[\"\xEF\xBB\xBF\", \"\xEF\xBB\xBF\xEF\xBB\xBF"
+        "a\", \"a\\n\xEF\xBB\xBF\", "
+        "{\"\xEF\xBB\xBF\": 1}]",
+        "{\"1\\\xEF\xBB\xBF\"}",
         QByteArray("[\"a\0b\"]", 7),
         QByteArray("[1]\0 garbage", 12),
         QByteArray("[1\0]", 4),
@@ -108,6 +114,12 @@ TEST(JsonParser, ReadsUtf8BytesAsItReadsTheTextThatQtMakesOfThem) {
     }
     // Characters are not bytes from a file: a mark of the byte order there begins no value.
     EXPECT_FALSE(JsonParser().objectWithString(QChar(0xFEFF) + QString("[1]")));
+    EXPECT_EQ(JsonParser().objectWithString(QString("[\"") + QChar(0xFEFF) + "a\"]"),
+              QVariant(QVariantList{QChar(0xFEFF) + QString("a")}));
+    JsonParser escaped;
+    EXPECT_FALSE(escaped.objectWithString(QString("[\"\\") + QChar(0xFEFF) + "\"]"));
+    EXPECT_TRUE(traceOf(escaped).startsWith("8 Illegal escape sequence '0xffef'"))
+        << traceOf(escaped).toStdString();
     // Bytes only borrowed end where their size says, whatever lies behind them.
     const char unended[] = {'[', '1', ']', 'x'};
     EXPECT_EQ(JsonParser().objectWithUtf8(QByteArray::fromRawData(unended, 3)),
