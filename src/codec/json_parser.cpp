@@ -49,12 +49,21 @@ std::string_view plainRun(const char *start, const char *end) {
     return {start, size_t(at - start)};
 }
 
+/// The characters of UTF-8 bytes from within a text. QString::fromUtf8 drops a byte order mark that
+/// begins the bytes it is given, but inside a text the mark is a character like any other.
+QString textOf(std::string_view bytes) {
+    QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        text.prepend(QChar(0xFEFF));
+    return text;
+}
+
 /// The first UTF-8 byte of the character at `position`, widened with its sign to 16 bits. Bytes
 /// that are not UTF-8 read as QString::fromUtf8 reads them, as U+FFFD, one for each byte.
 quint16 leadingByte(const char *position, const char *end) {
     if (uchar(*position) < 0x80)
         return uchar(*position);
-    const QString character = QString::fromUtf8(position, std::min<qsizetype>(4, end - position));
+    const QString character = textOf({position, size_t(std::min<ptrdiff_t>(4, end - position))});
     const qsizetype units = character.size() > 1 && character[0].isHighSurrogate() ? 2 : 1;
     return quint16(qint8(QStringView(character).first(units).toUtf8().at(0)));
 }
@@ -97,7 +106,7 @@ QString shared(JsonParser::RecentStrings &recent, std::string_view run) {
     // A slot not yet filled is null, which an empty string read from the text must not become.
     if (slot.text.isNull() || slot.size != run.size() ||
         std::memcmp(slot.bytes.data(), run.data(), run.size()) != 0) {
-        slot.text = QString::fromUtf8(run.data(), qsizetype(run.size()));
+        slot.text = textOf(run);
         std::memcpy(slot.bytes.data(), run.data(), run.size());
         slot.size = quint8(run.size());
     }
@@ -134,7 +143,7 @@ std::optional<QVariant> JsonParser::fragmentWithString(const std::optional<QStri
         addError(JsonError::NoInput, "Input was 'nil'");
         return std::nullopt;
     }
-    return fragmentWithUtf8(text->toUtf8());
+    return fragmentOfBytes(text->toUtf8());
 }
 
 std::optional<QVariant> JsonParser::objectWithUtf8(const QByteArray &text) {
@@ -148,6 +157,14 @@ std::optional<QVariant> JsonParser::objectWithUtf8(const QByteArray &text) {
 }
 
 std::optional<QVariant> JsonParser::fragmentWithUtf8(const QByteArray &text) {
+    // Bytes from a file or a reply may begin with a byte order mark, which QString::fromUtf8
+    // drops; a text given as characters keeps one, as a character that begins no value.
+    constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+    return fragmentOfBytes(text.startsWith(kByteOrderMark) ? text.sliced(kByteOrderMark.size())
+                                                           : text);
+}
+
+std::optional<QVariant> JsonParser::fragmentOfBytes(const QByteArray &text) {
     startScanningUtf8(text);
     QVariant value;
     const bool scanned = scanValue(value);
@@ -359,13 +376,11 @@ bool JsonParser::scanRestOfString(QString &text, RecentStrings *recent) {
         const std::string_view run = plainRun(m_position, m_end);
         m_position += run.size();
         if (m_unescaped.empty() && skip('"')) {
-            text = recent && run.size() <= recent->longest
-                       ? shared(*recent, run)
-                       : QString::fromUtf8(run.data(), qsizetype(run.size()));
+            text = recent && run.size() <= recent->longest ? shared(*recent, run) : textOf(run);
             return true;
         }
         // Each run ends before an ASCII byte, so its bytes read alone as they read in the text.
-        const QString decoded = QString::fromUtf8(run.data(), qsizetype(run.size()));
+        const QString decoded = textOf(run);
         m_unescaped.append(reinterpret_cast<const char16_t *>(decoded.utf16()),
                            size_t(decoded.size()));
         if (skip('"')) {

@@ -64,6 +64,8 @@ public:
     bool scanIsAtEnd();
 
 private:
+    /// `fragmentWithUtf8` of bytes taken as they are.
+    std::optional<QVariant> fragmentOfBytes(const QByteArray &text);
     void startScanningUtf8(QByteArray text);
     /// Scans a value into `slot()`, the place in the scratch room that it is to have.
     template <typename Slot>

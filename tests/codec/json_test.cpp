@@ -73,6 +73,90 @@ TEST(JsonParser, RepliesOfEveryShapeReadAsQtReadsThem) {
               QVariant(QVariantMap{{"aa", 2}, {"a!", 4}, {"k", "last"}}));
 }
 
+TEST(JsonParser, ReadsUtf8BytesAsItReadsTheTextThatQtMakesOfThem) {
+    // Each string is made from its own bytes, so bytes that are not UTF-8 must give what they give
+    // in the whole text, however they end: before a quote, before an escape, at the end.
+    const QByteArray texts[] = {
+        "[\"\xE6\x97\xA5\xE6\x9C\xAC\", {\"\xE8\xAA\x9E\": \"\xE6\x97\xA5\"}]",
+        "[\"\xE6\x97\"]",
+        "[\"a\xE6\x97\\n\xF0\x9F\x98\"]",
+        "[\"\xC0\x80\", \"\xE0\x80\xAF\", \"\xF0\x80\x80\xAF\"]",
+        "[\"\xED\xA0\x80\xED\xB0\x80\", \"\xEF\xBF\xBE\"]",
+        "[\"\x80\xBF\xF5\xFF\xF4\x90\x80\x80\"]",
+        "[\"abcdefgh\xFFijklmnop\xE6\x97\", \"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\"]",
+        "{\"\xFF\": 1, \"\xFE\": 2}",
+        "[\"\\\xE6\x97\xA5\"]",
+        "[\"\\\xFF\"]",
+        "[\xFF]",
+        "\xEF\xBB\xBF[1]",
+        "\xEF\xBB\xBF\xEF\xBB\xBF[1]",
+        "[1]\xEF\xBB\xBF",
+        // Within the text the mark is a character like any other, also where a string begins,
+        // after an escape and after a backslash.
+        "[\"\xEF\xBB\xBF\", \"\xEF\xBB\xBF\xEF\xBB\xBF"
+        "a\", \"a\\n\xEF\xBB\xBF\", "
+        "{\"\xEF\xBB\xBF\": 1}]",
+        "{\"1\\\xEF\xBB\xBF\"}",
+        QByteArray("[\"a\0b\"]", 7),
+        QByteArray("[1]\0 garbage", 12),
+        QByteArray("[1\0]", 4),
+        "[1] \xE6\x97\xA5",
+    };
+    for (const QByteArray &text : texts) {
+        JsonParser fromBytes;
+        JsonParser fromText;
+        const auto read = fromBytes.objectWithUtf8(text);
+        EXPECT_EQ(read, fromText.objectWithString(QString::fromUtf8(text))) << text.toStdString();
+        EXPECT_EQ(traceOf(fromBytes), traceOf(fromText)) << text.toStdString();
+        if (read) {
+            EXPECT_EQ(JsonParser().fragmentWithUtf8(text), read) << text.toStdString();
+        }
+    }
+    // Characters are not bytes from a file: a mark of the byte order there begins no value.
+    EXPECT_FALSE(JsonParser().objectWithString(QChar(0xFEFF) + QString("[1]")));
+    EXPECT_EQ(JsonParser().objectWithString(QString("[\"") + QChar(0xFEFF) + "a\"]"),
+              QVariant(QVariantList{QChar(0xFEFF) + QString("a")}));
+    JsonParser escaped;
+    EXPECT_FALSE(escaped.objectWithString(QString("[\"\\") + QChar(0xFEFF) + "\"]"));
+    EXPECT_TRUE(traceOf(escaped).startsWith("8 Illegal escape sequence '0xffef'"))
+        << traceOf(escaped).toStdString();
+    // Bytes only borrowed end where their size says, whatever lies behind them.
+    const char unended[] = {'[', '1', ']', 'x'};
+    EXPECT_EQ(JsonParser().objectWithUtf8(QByteArray::fromRawData(unended, 3)),
+              QVariant(QVariantList{1}));
+}
+
+TEST(JsonParser, StringsThatShareLengthAndEndsStayApart) {
+    // Remembered strings are found by their length and their ends alone: two that agree there are
+    // still told apart by every byte, as keys and as values.
+    JsonParser parser;
+    const QString one = "abcdefgh-1-ijklmnop";
+    const QString two = "abcdefgh-2-ijklmnop";
+    const QString text = QString(R"([{"%1": "%1"}, {"%2": "%2"}, "%1", "%2"])").arg(one, two);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(
+            parser.objectWithString(text),
+            QVariant(QVariantList{QVariantMap{{one, one}}, QVariantMap{{two, two}}, one, two}));
+    }
+}
+
+TEST(JsonParser, ObjectsWithTheSameKeysInAnotherOrderKeepEachValue) {
+    // The order of an object's keys is learnt once for the objects that follow with the same
+    // keys; one with those keys in another order, or with one of them twice, must not take it.
+    JsonParser parser;
+    const auto read =
+        parser.objectWithString(R"([{"a": 1, "b": 2, "c": 3}, {"a": 1, "b": 2, "c": 3},
+        {"c": 4, "b": 5, "a": 6}, {"a": 7, "b": 8, "c": 9, "a": 10}, {"a": 11, "b": 12},
+        {"a": 13, "b": 14, "c": 15}, {"b": 16, "b": 17, "c": 18}, {"b": 19, "a": 20, "c": 21}])");
+    const auto object = [](int a, int b, int c) {
+        return QVariantMap{{"a", a}, {"b", b}, {"c", c}};
+    };
+    EXPECT_EQ(read, QVariant(QVariantList{object(1, 2, 3), object(1, 2, 3), object(6, 5, 4),
+                                          object(10, 8, 9), QVariantMap{{"a", 11}, {"b", 12}},
+                                          object(13, 14, 15), QVariantMap{{"b", 17}, {"c", 18}},
+                                          object(20, 19, 21)}));
+}
+
 TEST(JsonParser, EmptyStringsAreEmptyRatherThanNull) {
     // A caller may tell the two apart, and a fresh parser has not read an empty string before.
     const QVariantList list = JsonParser().objectWithString(R"(["", {"": ""}])")->toList();

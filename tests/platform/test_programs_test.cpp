@@ -45,8 +45,9 @@ TEST(FreshStart, Second) {
     expectAProcessAndAHomeOfItsOwn();
 }
 
-// Prints the order in which GoogleTest itself runs this program's tests in a shuffled round: the
-// order that its own shuffle left the suites and their tests in.
+// Prints the order in which GoogleTest's own shuffle left each suite's tests in a shuffled round.
+// The suites come as they were registered, not as shuffled: GoogleTest's interface lists them so,
+// and keeps their shuffled order to itself. So it serves to compare the tests of one suite.
 TEST(ShuffledOrder, AsGoogleTestHasIt) {
     const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
     std::string order;
@@ -146,7 +147,8 @@ TEST(TestPrograms, ShuffleTheOrderOfTheTestsInEachRound) {
         orders << order.join(' ');
     }
     ASSERT_EQ(orders.size(), 4);
-    // Each round's is the order in which GoogleTest itself would run them with its seed.
+    // Each round's is the order in which GoogleTest itself would run them with its seed: these are
+    // of one suite, whose order among the others the helper cannot tell.
     for (int round = 0; round < 4; ++round) {
         const Finished own =
             runThisProgram({"--gtest_filter=ShuffledOrder.AsGoogleTestHasIt", "--gtest_shuffle",

@@ -79,7 +79,10 @@ public:
     /// Moves `count` items from `from` to the room at `to`, by their bytes: what they hold is a
     /// handle or a scalar, with nothing that points into the item itself.
     static void relocate(Item *from, size_t count, Item *to) {
-        std::memcpy(static_cast<void *>(to), static_cast<const void *>(from), count * sizeof(Item));
+        // Not even for no bytes may `memcpy` be given a null pointer, which an empty stack has.
+        if (count != 0)
+            std::memcpy(static_cast<void *>(to), static_cast<const void *>(from),
+                        count * sizeof(Item));
     }
 
 private:

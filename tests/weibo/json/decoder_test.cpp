@@ -385,6 +385,12 @@ TEST(JsonDecoder, CountsLines) {
     EXPECT_EQ(lineOf("[// a\n/* b\r\n c */ x", AllowComments), 3);
     EXPECT_EQ(lineOf("[\u0085\u2028\u2029x", UnicodeLineBreaks), 4);
     EXPECT_EQ(lineOf("[\u2028x"), 1);
+    // A carriage return and a line feed are one break wherever they are skipped, a lone one at the
+    // very end is one too, and a break inside a string is none.
+    EXPECT_EQ(lineOf("[// a\r\n x", AllowComments), 2);
+    EXPECT_EQ(lineOf("{\"a\":\r\n1,\r", AllowComments), 3);
+    EXPECT_EQ(lineOf("[1,\n"), 2);
+    EXPECT_EQ(lineOf("[\"\u2028\\n\u0085\" x", UnicodeLineBreaks), 1);
 }
 
 TEST(JsonDecoder, OptionsLoosenIt) {
