@@ -68,7 +68,7 @@ public:
 };
 
 constexpr char kModuleName[] = "web_module";
-constexpr char kFactoryName[] = "createWebEngine";
+constexpr char kEntryName[] = "createWebEngine";
 using EngineFactory = Engine *(*)(const EngineOptions &);
 
 } // namespace web
