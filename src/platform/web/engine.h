@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/http.h"
+#include "platform/url_error.h"
 #include "platform/web/navigation.h"
 
 #include <QNetworkCookie>
