@@ -307,9 +307,13 @@ TEST(Pictures, WritersAreAsQuietAsReaders) {
     QColorSpace space(QColorSpace::AdobeRgb);
     space.setDescription("   ");
     blankName.setColorSpace(space);
+    // Qt's writer has its libraries' errors said outside the image categories.
+    QImage titledBlankName = blankName;
+    titledBlankName.setText("Title", "Quorbela");
     const support::StderrCapture stderrCapture;
     const QByteArray png = encodePng(grey);
     EXPECT_EQ(encodePng(blankName), "");
+    EXPECT_EQ(encodePng(titledBlankName), "");
     EXPECT_EQ(encodeJpeg(QImage(70000, 1, QImage::Format_RGB32), 0.8), "");
     EXPECT_EQ(stderrCapture.text(), "");
     EXPECT_EQ(decodeImage(png).size(), QSize(30, 20));

@@ -88,6 +88,6 @@ public:
 } // namespace
 } // namespace crypto
 
-extern "C" crypto::Ciphers *createCiphers() {
+extern "C" Q_DECL_EXPORT crypto::Ciphers *createCiphers() {
     return new crypto::OpenSslCiphers;
 }

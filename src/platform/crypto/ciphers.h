@@ -41,7 +41,7 @@ public:
 };
 
 constexpr char kModuleName[] = "crypto_module";
-constexpr char kFactoryName[] = "createCiphers";
+constexpr char kEntryName[] = "createCiphers";
 using CiphersFactory = Ciphers *(*)();
 
 } // namespace crypto

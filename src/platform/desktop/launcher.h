@@ -10,7 +10,7 @@ namespace desktop {
 enum class Launch { Started, NotAnApplication, Failed };
 
 constexpr char kModuleName[] = "desktop_module";
-constexpr char kLaunchName[] = "launchEntry";
+constexpr char kEntryName[] = "launchEntry";
 /// Starts the application of the desktop entry at `path`, in the file system's encoding, on the
 /// URL's text as it is, in UTF-8. That entry and no other: the caller has chosen it, and asking the
 /// desktop again could start another. `searchPath` is the PATH in which the caller found the

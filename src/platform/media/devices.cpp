@@ -115,6 +115,6 @@ public:
 } // namespace
 } // namespace media
 
-extern "C" media::Devices *createMediaDevices() {
+extern "C" Q_DECL_EXPORT media::Devices *createMediaDevices() {
     return new media::QtDevices;
 }

@@ -38,7 +38,7 @@ public:
 };
 
 constexpr char kModuleName[] = "media_module";
-constexpr char kFactoryName[] = "createMediaDevices";
+constexpr char kEntryName[] = "createMediaDevices";
 using DevicesFactory = Devices *(*)();
 
 } // namespace media

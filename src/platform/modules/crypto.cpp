@@ -7,7 +7,7 @@ namespace platform {
 const crypto::Ciphers *ciphers() {
     static const crypto::Ciphers *const loaded = [] {
         const auto create = reinterpret_cast<crypto::CiphersFactory>(
-            loadModule(crypto::kModuleName, crypto::kFactoryName));
+            loadModule(crypto::kModuleName, crypto::kEntryName));
         return create ? create() : nullptr;
     }();
     return loaded;

@@ -6,7 +6,7 @@ namespace platform {
 
 desktop::LaunchEntry desktopLaunchEntry() {
     static const auto launchEntry = reinterpret_cast<desktop::LaunchEntry>(
-        loadModule(desktop::kModuleName, desktop::kLaunchName));
+        loadModule(desktop::kModuleName, desktop::kEntryName));
     return launchEntry;
 }
 

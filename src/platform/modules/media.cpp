@@ -14,7 +14,7 @@ media::Devices *mediaDevices() {
         return g_standIn;
     static media::Devices *devices = [] {
         const auto create = reinterpret_cast<media::DevicesFactory>(
-            loadModule(media::kModuleName, media::kFactoryName));
+            loadModule(media::kModuleName, media::kEntryName));
         return create ? create() : nullptr;
     }();
     return devices;

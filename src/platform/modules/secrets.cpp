@@ -6,7 +6,7 @@ namespace platform {
 
 std::unique_ptr<secrets::Service> openSecretService() {
     static const auto open = reinterpret_cast<secrets::ServiceFactory>(
-        loadModule(secrets::kModuleName, secrets::kFactoryName));
+        loadModule(secrets::kModuleName, secrets::kEntryName));
     return std::unique_ptr<secrets::Service>(open ? open() : nullptr);
 }
 

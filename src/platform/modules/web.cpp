@@ -12,8 +12,7 @@ web::EngineFactory webEngineFactory() {
         // is loaded, even when it is not going to use it.
         qputenv("QT_QUICK_BACKEND", "software");
         const QuietWarnings quiet;
-        return reinterpret_cast<web::EngineFactory>(
-            loadModule(web::kModuleName, web::kFactoryName));
+        return reinterpret_cast<web::EngineFactory>(loadModule(web::kModuleName, web::kEntryName));
     }();
     return factory;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/error.h"
+#include "platform/url_error.h"
 
 #include <QObject>
 
@@ -12,23 +13,6 @@ namespace platform {
 
 /// The domain of transport errors. Their texts never quote a URL's query.
 inline const QString kUrlErrorDomain = QStringLiteral("NSURLErrorDomain");
-
-enum class UrlError {
-    Unknown = -1,
-    Cancelled = -999,
-    BadUrl = -1000,
-    TimedOut = -1001,
-    UnsupportedUrl = -1002,
-    CannotFindHost = -1003,
-    CannotConnectToHost = -1004,
-    ConnectionLost = -1005,
-    TooManyRedirects = -1007,
-    NotConnectedToInternet = -1009,
-    BadServerResponse = -1011,
-    SecureConnectionFailed = -1200,
-    CertificateUntrusted = -1202,
-    ReplyTooLarge = -1103
-};
 
 Error urlError(UrlError code);
 bool isUrlError(const Error &error, UrlError code);

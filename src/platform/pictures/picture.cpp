@@ -4,6 +4,7 @@
 #include "platform/pictures/png.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -292,6 +293,17 @@ void quietenPictureReaders() {
 QByteArray encodePng(const QImage &image) {
     if (auto bytes = writePng(image))
         return *std::move(bytes);
+    // Qt's writer leaves libpng's own error function in place, which prints what it refuses, such
+    // as a profile's name of nothing but spaces. For a picture that writePng takes but for its
+    // texts or offset, the same profile is set through the same calls, so one pixel tells
+    // beforehand.
+    if (image.colorSpace().isValid() && (!image.textKeys().isEmpty() || !image.offset().isNull())) {
+        QImage pixel(1, 1, image.format());
+        pixel.fill(0);
+        pixel.setColorSpace(image.colorSpace());
+        if (const auto probe = writePng(pixel); probe && probe->isEmpty())
+            return {};
+    }
     return encode(image, "PNG", -1);
 }
 

@@ -48,7 +48,7 @@ public:
 };
 
 constexpr char kModuleName[] = "secrets_module";
-constexpr char kFactoryName[] = "openSecretService";
+constexpr char kEntryName[] = "openSecretService";
 /// Null when the service cannot be reached.
 using ServiceFactory = Service *(*)();
 

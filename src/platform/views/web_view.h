@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/raw_url.h"
+#include "platform/net/http.h"
 #include "platform/views/view.h"
 #include "platform/web/engine.h"
 

@@ -468,7 +468,7 @@ private:
 } // namespace
 } // namespace web
 
-extern "C" web::Engine *createWebEngine(const web::EngineOptions &options) {
+extern "C" Q_DECL_EXPORT web::Engine *createWebEngine(const web::EngineOptions &options) {
     // The engine refuses to start as root with its sandbox on. For everyone else it stays on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/http.h"
+#include "platform/url_error.h"
 #include "platform/web/navigation.h"
 
 #include <QNetworkCookie>
@@ -68,7 +68,7 @@ public:
 };
 
 constexpr char kModuleName[] = "web_module";
-constexpr char kFactoryName[] = "createWebEngine";
+constexpr char kEntryName[] = "createWebEngine";
 using EngineFactory = Engine *(*)(const EngineOptions &);
 
 } // namespace web
