@@ -1,10 +1,11 @@
 #include "weibo/json/double_text.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -13,9 +14,9 @@ namespace {
 
 using Wide = unsigned __int128;
 
-constexpr uint64_t kTenTo8 = 100'000'000;
-constexpr uint64_t kTenTo16 = 10'000'000'000'000'000;
-constexpr uint64_t kTenTo17 = 100'000'000'000'000'000;
+constexpr quint64 kTenTo8 = 100'000'000;
+constexpr quint64 kTenTo16 = 10'000'000'000'000'000;
+constexpr quint64 kTenTo17 = 100'000'000'000'000'000;
 
 /// 5^k: a significand of 53 bits times any of these fits in 128 bits.
 constexpr std::array<Wide, 33> kPowersOfFive = [] {
@@ -28,10 +29,10 @@ constexpr std::array<Wide, 33> kPowersOfFive = [] {
     return powers;
 }();
 
-constexpr std::array<uint64_t, 20> kPowersOfTen = [] {
-    std::array<uint64_t, 20> powers{};
-    uint64_t power = 1;
-    for (uint64_t &each : powers) {
+constexpr std::array<quint64, 20> kPowersOfTen = [] {
+    std::array<quint64, 20> powers{};
+    quint64 power = 1;
+    for (quint64 &each : powers) {
         each = power;
         power *= 10;
     }
@@ -54,14 +55,14 @@ constexpr std::array<char, 200> kPairs = [] {
     return pairs;
 }();
 
-void writePair(char *out, uint32_t value) {
+void writePair(char *out, quint32 value) {
     std::memcpy(out, &kPairs[2 * value], 2);
 }
 
 /// `value` below 10^8, as eight digits.
-void writeEight(char *out, uint32_t value) {
-    const uint32_t high = value / 10'000;
-    const uint32_t low = value % 10'000;
+void writeEight(char *out, quint32 value) {
+    const quint32 high = value / 10'000;
+    const quint32 low = value % 10'000;
     writePair(out, high / 100);
     writePair(out + 2, high % 100);
     writePair(out + 4, low / 100);
@@ -70,15 +71,15 @@ void writeEight(char *out, uint32_t value) {
 
 /// A positive value as `digits` × 10^(exponent − 16), with 10^16 ≤ digits < 10^17.
 struct Decimal {
-    uint64_t digits;
+    quint64 digits;
     int exponent;
 };
 
 /// Rounds `quotient` + `remainder` / (2 × `half`) to the nearest integer, ties to even, and keeps
 /// 17 digits when that carries into an 18th: the double nearest to 10^-14 lies just below it.
-Decimal roundHalfEven(uint64_t quotient, auto remainder, auto half, int exponent) {
+Decimal roundHalfEven(quint64 quotient, auto remainder, auto half, int exponent) {
     // Without a branch: which way a digit rounds is as good as random.
-    quotient += uint64_t(remainder > half) | (uint64_t(remainder == half) & quotient);
+    quotient += quint64(remainder > half) | (quint64(remainder == half) & quotient);
     if (quotient == kTenTo17)
         return {kTenTo16, exponent + 1};
     return {quotient, exponent};
@@ -86,9 +87,9 @@ Decimal roundHalfEven(uint64_t quotient, auto remainder, auto half, int exponent
 
 /// Exact, in integers, wherever the work fits in 128 bits: from about 10^-16 to 2^64, where nearly
 /// every double that a document holds lies. Elsewhere nothing.
-std::optional<Decimal> toDecimal(double magnitude, uint64_t significand, int binaryExponent) {
+std::optional<Decimal> toDecimal(double magnitude, quint64 significand, int binaryExponent) {
     if (binaryExponent < 0) {
-        // The value is significand / 2^shift, below 2^53. Its decimal exponent is the estimate
+        // The value is significand / 2^shift, below 2^52. Its decimal exponent is the estimate
         // from the binary one or the next above it, which a comparison settles; where the double
         // nearest to a power of ten is not that power, the loop mends it.
         const int shift = -binaryExponent;
@@ -110,21 +111,21 @@ std::optional<Decimal> toDecimal(double magnitude, uint64_t significand, int bin
                 continue;
             }
             if (rest == 0)
-                return Decimal{uint64_t(quotient), exponent};
+                return Decimal{quint64(quotient), exponent};
             const Wide remainder = scaled & ((Wide(1) << rest) - 1);
-            return roundHalfEven(uint64_t(quotient), remainder, Wide(1) << (rest - 1), exponent);
+            return roundHalfEven(quint64(quotient), remainder, Wide(1) << (rest - 1), exponent);
         }
     }
     if (binaryExponent > 11)
         return std::nullopt;
     // An integer of at least 2^52 and below 2^64.
-    const uint64_t value = significand << binaryExponent;
+    const quint64 value = significand << binaryExponent;
     int exponent = 15;
     while (exponent < 19 && value >= kPowersOfTen[exponent + 1])
         ++exponent;
     if (exponent <= 16)
         return Decimal{value * kPowersOfTen[16 - exponent], exponent};
-    const uint64_t divisor = kPowersOfTen[exponent - 16];
+    const quint64 divisor = kPowersOfTen[exponent - 16];
     return roundHalfEven(value / divisor, value % divisor, divisor / 2, exponent);
 }
 
@@ -132,10 +133,10 @@ std::optional<Decimal> toDecimal(double magnitude, uint64_t significand, int bin
 char *layOut(char *out, Decimal decimal) {
     // Padded, so that the layouts below can always copy 16 or 17 bytes from any place they start.
     char digits[40] = {};
-    const uint64_t high = decimal.digits / kTenTo8;
+    const quint64 high = decimal.digits / kTenTo8;
     digits[0] = char('0' + high / kTenTo8);
-    writeEight(digits + 1, uint32_t(high % kTenTo8));
-    writeEight(digits + 9, uint32_t(decimal.digits % kTenTo8));
+    writeEight(digits + 1, quint32(high % kTenTo8));
+    writeEight(digits + 9, quint32(decimal.digits % kTenTo8));
     int significant = 17;
     while (digits[significant - 1] == '0')
         --significant;
@@ -162,24 +163,19 @@ char *layOut(char *out, Decimal decimal) {
     out += significant > 1 ? significant + 1 : 1;
     *out++ = 'e';
     *out++ = exponent < 0 ? '-' : '+';
-    const uint32_t magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude >= 100) {
-        *out++ = char('0' + magnitude / 100);
-        writePair(out, magnitude % 100);
-    } else {
-        writePair(out, magnitude);
-    }
+    // Within the range of `toDecimal` the exponent has two digits.
+    writePair(out, exponent < 0 ? -exponent : exponent);
     return out + 2;
 }
 
 } // namespace
 
 char *writeDouble17(char *out, double number) {
-    const uint64_t bits = std::bit_cast<uint64_t>(number);
+    const quint64 bits = std::bit_cast<quint64>(number);
     const int biased = int(bits >> 52 & 0x7FF);
     // Zero and the subnormals go the general way, as does all beyond the integer range above.
     if (biased != 0) {
-        const uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+        const quint64 significand = (bits & ((quint64(1) << 52) - 1)) | (quint64(1) << 52);
         if (const auto decimal = toDecimal(std::fabs(number), significand, biased - 1075)) {
             if (bits >> 63)
                 *out++ = '-';
