@@ -1,5 +1,6 @@
 #include "weibo/json/serializer.h"
 
+#include "weibo/json/double_text.h"
 #include "weibo/json/syntax.h"
 
 #include <charconv>
@@ -40,6 +41,14 @@ public:
         std::memcpy(extend(bytes.size()), bytes.data(), bytes.size());
     }
     void appendSpaces(size_t count) { std::memset(extend(count), ' ', count); }
+    /// For a writer that knows only how much it may write: `room` bytes to write into, of which
+    /// `finish` keeps those before its end.
+    char *reserve(size_t room) {
+        extend(room);
+        m_size -= room;
+        return m_data + m_size;
+    }
+    void finish(const char *end) { m_size = end - m_data; }
 
     QByteArray take() {
         m_bytes.truncate(m_size);
@@ -88,9 +97,9 @@ private:
         return true;
     }
 
-    bool writeNumber(auto number, auto... format) {
+    bool writeNumber(auto number) {
         char digits[32];
-        return writeText({digits, std::to_chars(digits, std::end(digits), number, format...).ptr});
+        return writeText({digits, std::to_chars(digits, std::end(digits), number).ptr});
     }
 
     bool write(std::nullptr_t) { return writeText("null"); }
@@ -104,7 +113,8 @@ private:
                         "Infinity.");
         }
         // "%.17g", whatever the locale.
-        return writeNumber(number, std::chars_format::general, 17);
+        m_output.finish(writeDouble17(m_output.reserve(kDouble17Room), number));
+        return true;
     }
 
     bool write(const WBJsonString &text) {

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
 namespace weibo {
 namespace {
 
@@ -26,6 +32,68 @@ TEST(JsonSerializer, WritesVariantsCompactly) {
     EXPECT_EQ(JSONStringFromVariant(map),
               R"({"a":[true,null,["x/y"],{"k":1}],"n":[0.10000000000000001,1,-0,1e+21,)"
               R"(1.0000000000000001e-05,0.5,1,-9223372036854775808,18446744073709551615]})");
+}
+
+TEST(JsonSerializer, WritesDoublesAsPrintfDoesWithSeventeenDigits) {
+    // Each layout, rounding that ties, the edges of the integer range and what lies beyond it.
+    const std::pair<double, const char *> table[] = {
+        {161.23153, "161.23152999999999"},
+        {-2.5, "-2.5"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {0.00012345, "0.00012344999999999999"},
+        {0.0001, "0.0001"},
+        {1e-5, "1.0000000000000001e-05"},
+        {1e-14, "1e-14"},
+        {3e-17, "3.0000000000000001e-17"},
+        {1e-300, "1e-300"},
+        {5e-324, "4.9406564584124654e-324"},
+        {1234567890123456.25, "1234567890123456.2"},
+        {1234567890123456.75, "1234567890123456.8"},
+        {4503599627370497.0, "4503599627370497"},
+        {99999999999999984.0, "99999999999999984"},
+        {1e17, "1e+17"},
+        {123456789012345678.0, "1.2345678901234568e+17"},
+        {18446744073709549568.0, "1.844674407370955e+19"},
+        {18446744073709551616.0, "1.8446744073709552e+19"},
+        {1e22, "1e+22"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+    };
+    QVariantList values;
+    QByteArrayList texts;
+    for (const auto &[value, text] : table) {
+        values.append(value);
+        texts.append(text);
+    }
+
+    // And doubles of every exponent, and of the sizes that documents hold, against the C library.
+    const locale_t plain = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t previous = uselocale(plain);
+    std::mt19937_64 chance(17);
+    std::uniform_real_distribution<double> anyDecade(-20, 20);
+    std::uniform_real_distribution<double> documentDecade(-2, 8);
+    for (int index = 0; index < 150'000; ++index) {
+        double value = std::bit_cast<double>(chance());
+        if (index % 3 == 1)
+            value = std::pow(10, anyDecade(chance));
+        if (index % 3 == 2)
+            value = std::round(std::pow(10, documentDecade(chance)) * 1e6) / 1e6;
+        if (!std::isfinite(value))
+            continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        values.append(value);
+        texts.append(text);
+    }
+    uselocale(previous);
+    freelocale(plain);
+
+    const QByteArray written = *JSONData(arrayOf(values));
+    ASSERT_TRUE(written.startsWith('[') && written.endsWith(']'));
+    const QByteArrayList each = written.mid(1, written.size() - 2).split(',');
+    ASSERT_EQ(each.size(), texts.size());
+    for (qsizetype index = 0; index < texts.size(); ++index)
+        ASSERT_EQ(each[index], texts[index]) << "for " << values[index].toDouble();
 }
 
 TEST(JsonSerializer, PrettyFormSortsKeysAndIndents) {
