@@ -43,12 +43,18 @@ public:
 
     /// Each byte is folded into `hash`, whose start depends on the kind of value.
     static quint64 fold(quint64 hash, std::string_view bytes) {
-        const char *at = bytes.data();
-        const char *const end = at + bytes.size();
-        for (; end - at >= 8; at += 8)
-            hash = foldWord(hash, qFromLittleEndian<quint64>(at));
+        // Byte by byte from memory: each byte is then one load beside the chain, where taking it
+        // out of a word would cost two more instructions for each.
+        const auto *at = reinterpret_cast<const uchar *>(bytes.data());
+        const uchar *const end = at + bytes.size();
+        for (; end - at >= 4; at += 4) {
+            hash = foldByte(hash, at[0]);
+            hash = foldByte(hash, at[1]);
+            hash = foldByte(hash, at[2]);
+            hash = foldByte(hash, at[3]);
+        }
         for (; at != end; ++at)
-            hash = foldByte(hash, uchar(*at));
+            hash = foldByte(hash, *at);
         return hash;
     }
     static quint64 stringHash(std::string_view text) { return fold(kHashStart, text); }
