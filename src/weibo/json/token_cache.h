@@ -121,7 +121,13 @@ private:
     /// other, so this is written for the shortest chain from one hash to the next: a shift, an
     /// add and an exclusive or, with the rest worked out beside them.
     static quint64 foldByte(quint64 hash, uchar byte) {
-        const quint64 rest = hash + (quint64(byte) - 29);
+        quint64 adjusted = quint64(byte) - 29;
+#if defined(__GNUC__)
+        // Kept apart from the hash: else the compiler adds it with one address computation of
+        // three terms, which takes two cycles where two additions beside the shift take one.
+        asm("" : "+r"(adjusted));
+#endif
+        const quint64 rest = hash + adjusted;
         return ((hash << 5) + rest) ^ (hash >> 19);
     }
     /// Eight bytes, the first in the lowest place.
