@@ -71,6 +71,17 @@ const char *pastPlainAscii(const char *at, const char *end) {
 /// Past the well-formed sequences of valid characters from `at` on.
 const char *pastWellFormed(const char *at, const char *end) {
     const auto continues = [](char byte) { return (uchar(byte) & 0xC0) == 0x80; };
+    // Two characters of CJK at once, by the bits that the leads and continuations have.
+    constexpr quint64 kShape = 0xC0C0F0C0C0F0;
+    constexpr quint64 kThreeBytes = 0x8080E08080E0;
+    const auto plainLead = [](uchar lead) { return lead != 0xE0 && lead != 0xED && lead != 0xEF; };
+    while (end - at >= 8) {
+        const quint64 word = qFromLittleEndian<quint64>(at);
+        if ((word & kShape) != kThreeBytes || !plainLead(uchar(word)) ||
+            !plainLead(uchar(word >> 24)))
+            break;
+        at += 6;
+    }
     while (at != end && uchar(*at) >= 0x80) {
         // Most of CJK: three bytes whose lead needs no closer look than its two continuations.
         const uchar lead = *at;
