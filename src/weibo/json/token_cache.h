@@ -122,9 +122,10 @@ private:
     /// add and an exclusive or, with the rest worked out beside them.
     static quint64 foldByte(quint64 hash, uchar byte) {
         quint64 adjusted = quint64(byte) - 29;
-#if defined(__GNUC__)
+#ifdef __GNUC__
         // Kept apart from the hash: else the compiler adds it with one address computation of
-        // three terms, which takes two cycles where two additions beside the shift take one.
+        // three terms, which takes two cycles where two additions beside the shift take one. The
+        // empty statement changes no value, and other compilers do without it.
         asm("" : "+r"(adjusted));
 #endif
         const quint64 rest = hash + adjusted;
