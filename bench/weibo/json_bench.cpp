@@ -59,17 +59,9 @@ void compare(const bench::JsonShape &shape) {
     std::printf("%s: decoding %.3f ms, QJsonDocument %.3f ms (%.2f ns a byte)\n",
                 qUtf8Printable(shape.name), decoding * 1e3, baseline * 1e3,
                 baseline * 1e9 / double(shape.text.size()));
-    // A public service's timeline is mostly strings, and the decoder's cache hashes every byte of
-    // every string in a chain in which each byte waits for the one before it: that alone is about a
-    // quarter of the time, which is why this shape is held to less than the others.
-    if (shape.name == bench::kServiceTimeline) {
-        bench::reportAtLeast(shape.name + ": decoding speed to QJsonDocument's, with 60% of its "
-                                          "bytes in strings that the cache hashes byte by byte",
-                             baseline / decoding, 1.9);
-    } else {
-        bench::reportAtLeast(shape.name + ": decoding speed to QJsonDocument's",
-                             baseline / decoding, 2);
-    }
+    // What services really send is held to more than the shapes made here.
+    bench::reportAtLeast(shape.name + ": decoding speed to QJsonDocument's", baseline / decoding,
+                         shape.name == bench::kServiceTimeline ? 2.2 : 2);
 
     const QJsonDocument document = QJsonDocument::fromJson(shape.text);
     const auto [encoding, writing] = bench::bestTakingTurns(

@@ -43,12 +43,18 @@ public:
 
     /// Each byte is folded into `hash`, whose start depends on the kind of value.
     static quint64 fold(quint64 hash, std::string_view bytes) {
-        const char *at = bytes.data();
-        const char *const end = at + bytes.size();
-        for (; end - at >= 8; at += 8)
-            hash = foldWord(hash, qFromLittleEndian<quint64>(at));
+        // Byte by byte from memory: each byte is then one load beside the chain, where taking it
+        // out of a word would cost two more instructions for each.
+        const auto *at = reinterpret_cast<const uchar *>(bytes.data());
+        const uchar *const end = at + bytes.size();
+        for (; end - at >= 4; at += 4) {
+            hash = foldByte(hash, at[0]);
+            hash = foldByte(hash, at[1]);
+            hash = foldByte(hash, at[2]);
+            hash = foldByte(hash, at[3]);
+        }
         for (; at != end; ++at)
-            hash = foldByte(hash, uchar(*at));
+            hash = foldByte(hash, *at);
         return hash;
     }
     static quint64 stringHash(std::string_view text) { return fold(kHashStart, text); }
@@ -115,7 +121,14 @@ private:
     /// other, so this is written for the shortest chain from one hash to the next: a shift, an
     /// add and an exclusive or, with the rest worked out beside them.
     static quint64 foldByte(quint64 hash, uchar byte) {
-        const quint64 rest = hash + (quint64(byte) - 29);
+        quint64 adjusted = quint64(byte) - 29;
+#ifdef __GNUC__
+        // Kept apart from the hash: else the compiler adds it with one address computation of
+        // three terms, which takes two cycles where two additions beside the shift take one. The
+        // empty statement changes no value, and other compilers do without it.
+        asm("" : "+r"(adjusted));
+#endif
+        const quint64 rest = hash + adjusted;
         return ((hash << 5) + rest) ^ (hash >> 19);
     }
     /// Eight bytes, the first in the lowest place.

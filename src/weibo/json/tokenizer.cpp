@@ -7,6 +7,10 @@
 #include <clocale>
 #include <cstdlib>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace weibo {
 namespace {
 
@@ -41,6 +45,57 @@ void appendUtf8(std::string &text, char32_t code) {
     text += char(kLeads[continuations] | code >> 6 * continuations);
     for (int left = continuations - 1; left >= 0; --left)
         text += char(0x80 | (code >> 6 * left & 0x3F));
+}
+
+/// Past the bytes from `at` on that stand for themselves between a string's quotes, up to the first
+/// that is not ASCII. Every byte of a string is looked at here, and few instructions for each leave
+/// the processor room to run the hash of the bytes beside the scan.
+const char *pastPlainAscii(const char *at, const char *end) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        // Compared as signed bytes, those from 0x80 on are below a space too, and end the run.
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmplt_epi8(bytes, space));
+        if (const int mask = _mm_movemask_epi8(stops))
+            return at + std::countr_zero(uint(mask));
+    }
+#endif
+    return at + plainLength<NonAscii::Stops>({at, size_t(end - at)});
+}
+
+/// Past the well-formed sequences of valid characters from `at` on.
+const char *pastWellFormed(const char *at, const char *end) {
+    const auto continues = [](char byte) { return (uchar(byte) & 0xC0) == 0x80; };
+    // Two characters of CJK at once, by the bits that the leads and continuations have.
+    constexpr quint64 kShape = 0xC0C0F0C0C0F0;
+    constexpr quint64 kThreeBytes = 0x8080E08080E0;
+    const auto plainLead = [](uchar lead) { return lead != 0xE0 && lead != 0xED && lead != 0xEF; };
+    while (end - at >= 8) {
+        const quint64 word = qFromLittleEndian<quint64>(at);
+        if ((word & kShape) != kThreeBytes || !plainLead(uchar(word)) ||
+            !plainLead(uchar(word >> 24)))
+            break;
+        at += 6;
+    }
+    while (at != end && uchar(*at) >= 0x80) {
+        // Most of CJK: three bytes whose lead needs no closer look than its two continuations.
+        const uchar lead = *at;
+        if (end - at >= 3 && lead >= 0xE1 && lead <= 0xEE && lead != 0xED && continues(at[1]) &&
+            continues(at[2])) {
+            at += 3;
+            continue;
+        }
+        const size_t length = wellFormedLength({at, size_t(end - at)});
+        if (!length)
+            break;
+        at += length;
+    }
+    return at;
 }
 
 /// Of a number beyond `double`: `from_chars` does not tell at which end.
@@ -213,12 +268,10 @@ inline void JsonTokenizer::skipVerbatimText() {
     quint64 hash = m_stringHash;
     for (;;) {
         const char *const piece = at;
-        at += plainLength<NonAscii::Stops>({at, m_end});
+        at = pastPlainAscii(at, m_end);
         // Text in CJK is mostly multi-byte characters, with a space or a mark between some of
         // them: a run of them is checked here, without going back to the ASCII scanner for each.
-        size_t length = 0;
-        while (at != m_end && uchar(*at) >= 0x80 && (length = wellFormedLength({at, m_end})))
-            at += length;
+        at = pastWellFormed(at, m_end);
         // These bytes are the decoded value too, and are hashed as they are checked: each byte of
         // the hash waits for the one before it, and the checks of the next piece go on meanwhile.
         hash = WBJsonTokenCache::fold(hash, {piece, size_t(at - piece)});

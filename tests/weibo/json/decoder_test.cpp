@@ -376,6 +376,82 @@ TEST(JsonDecoder, RefusesBadTextInsideRunsAndAfterWhiteSpaceWhereItIs) {
     }
 }
 
+TEST(JsonDecoder, ReadsOrRefusesEachSpecialSequenceWhereverItLiesInAString) {
+    // Plain text and CJK are scanned many bytes at a time, so each sequence is placed at every
+    // byte of such a block, behind ASCII and behind CJK, with plain text after it to the end.
+    const QString illegal = kIllegalUtf8;
+    const struct {
+        QByteArray bytes;
+        QString value;
+        QString error;
+        /// Where in `bytes` the error is.
+        qsizetype at = 0;
+    } cases[] = {
+        {"\\n", "\n", {}},
+        {"\\\"", "\"", {}},
+        {"\\ud83d\\ude00", "\U0001F600", {}},
+        {"\x7F", "\x7F", {}},
+        {"\xC3\xA9", "\u00E9", {}},
+        {"\xE5\xBE\xAE\xE5\x8D\x9A", "\u5FAE\u535A", {}},
+        {"\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBD", "\u0800\uD7FF\uFFFD", {}},
+        {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBD", "\U0001F600\U0010FFFD", {}},
+        {"\x1F", {}, "Invalid character < 0x20 found in string: 0x1f."},
+        {QByteArray(1, '\0'), {}, "Invalid character < 0x20 found in string: 0x00."},
+        {"\xC0\x80", {}, illegal},
+        {"\xE0\x80\xAF", {}, illegal},
+        {"\xF0\x80\x80\xAF", {}, illegal},
+        {"\xED\xA0\x80", {}, illegal},
+        {"\xED\xBF\xBF", {}, illegal},
+        {"\xF4\x90\x80\x80", {}, illegal},
+        {"\xF5\x80\x80\x80", {}, illegal},
+        {"\xEF\xBF\xBE", {}, illegal},
+        {"\xEF\xB7\x90", {}, illegal},
+        {"\x80", {}, illegal},
+        {"\xE5\xBE!", {}, illegal},
+        {"\xE5\xBE\xAE\xE5\xBE!", {}, illegal, 3},
+    };
+    for (int offset = 0; offset < 32; ++offset) {
+        for (const QString &before : {QString(offset, 'a'), QString(offset, QChar(0x5FAE))}) {
+            const QByteArray head = "[\"" + before.toUtf8();
+            const QString after = "then plain text";
+            const auto where = [&](const QByteArray &text) {
+                return text.toStdString() + " at " + std::to_string(head.size());
+            };
+            for (const auto &[bytes, value, error, at] : cases) {
+                const QByteArray text = head + bytes + after.toUtf8() + "\"]";
+                // Exactly as long as the text, so that a read beyond it is seen.
+                const auto result =
+                    WBJSONDecoder().objectWithData(std::vector<char>(text.begin(), text.end()));
+                if (error.isEmpty()) {
+                    ASSERT_TRUE(result) << where(text);
+                    EXPECT_EQ(result->toVariant(), QVariantList{before + value + after})
+                        << where(text);
+                    continue;
+                }
+                ASSERT_FALSE(result) << where(text);
+                EXPECT_EQ(result.error().description(), error) << where(text);
+                EXPECT_EQ(result.error().userInfo[kJsonAtIndexKey], quint64(head.size() + at))
+                    << where(text);
+            }
+            // A string, or a character, that the input ends inside of.
+            for (const QByteArray &end :
+                 {QByteArray(), QByteArray("\xE5\xBE"), QByteArray("\xF0\x9F\x98")}) {
+                const QByteArray text = head + end;
+                const auto result =
+                    WBJSONDecoder().objectWithData(std::vector<char>(text.begin(), text.end()));
+                ASSERT_FALSE(result) << where(text);
+                EXPECT_EQ(result.error().description(),
+                          end.isEmpty()
+                              ? "Invalid string."
+                              : "End of buffer reached while parsing UTF8 in \"\" string.")
+                    << where(text);
+                EXPECT_EQ(result.error().userInfo[kJsonAtIndexKey], quint64(head.size()))
+                    << where(text);
+            }
+        }
+    }
+}
+
 TEST(JsonDecoder, CountsLines) {
     const auto lineOf = [](const QByteArray &text, WBJsonParseOptions options = {}) {
         return errorOf(text, options).userInfo[kJsonLineNumberKey].toInt();
