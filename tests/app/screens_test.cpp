@@ -117,8 +117,8 @@ TEST_F(Screens, KeepsNoRenderingOfTheLaunchPictureOnceItIsGone) {
 
 TEST_F(Screens, KeepsNoFullScreenRenderingOfTheSkinWhileTheMainScreenMoves) {
     launchToMainScreen();
-    advance(1.0 / 3);
     const QImage screen = screenshot();
+    advance(1.0 / 3);
     const platform::Picture skin = platform::Picture::named(skinName(1));
     EXPECT_FALSE(skin.hasRenderings());
     // Drawn all the same: the corner, where nothing lies over it, is the drawing's own.

@@ -77,8 +77,19 @@ void ImageView::paintEvent(QPaintEvent *event) {
     const QRectF target = contentRect(picture.size(), rect(), m_mode);
     QPainter painter(this);
     if (backdrop().cornerRadius <= 0) {
-        return m_keepsRendering ? picture.paint(painter, target)
-                                : picture.paintAfresh(painter, target);
+        if (m_keepsRendering)
+            return picture.paint(painter, target);
+        // Drawn afresh, the picture costs little while only small parts of it change, as under
+        // an animation. Painted whole at every frame, as while the view is dragged, it costs a
+        // full rendering each time, so one is kept until a paint comes that is not whole.
+        const QRect painted = event->region().boundingRect();
+        if (2 * qint64(painted.width()) * painted.height() > qint64(width()) * height()) {
+            m_holdsRendering = true;
+            return picture.paint(painter, target);
+        }
+        if (std::exchange(m_holdsRendering, false))
+            picture.forgetRenderings();
+        return picture.paintAfresh(painter, target);
     }
 
     // A clip path would leave the corners jagged, so the picture is drawn into their shape.

@@ -35,8 +35,9 @@ public:
     void stopAnimating();
     bool isAnimating() const { return m_animation.isRunning(); }
 
-    /// Off for a large picture that is shown rarely: each paint then draws it anew instead of
-    /// keeping a rendering of it at this view's size. On by default.
+    /// Off for a large picture that is shown rarely or under small animations: each paint of a
+    /// part of it then draws it anew instead of keeping a rendering of it at this view's size,
+    /// which is kept only from one paint of the whole view to the next. On by default.
     void setKeepsRendering(bool keeps) { m_keepsRendering = keeps; }
     const QList<platform::Picture> &frames() const { return m_frames; }
 
@@ -51,6 +52,7 @@ private:
     ContentMode m_mode;
     bool m_highlighted = false;
     bool m_keepsRendering = true;
+    bool m_holdsRendering = false;
     QList<platform::Picture> m_frames;
     qsizetype m_frame = 0;
     Animation m_animation;
