@@ -1,5 +1,7 @@
 #include "platform/views/image_view.h"
 
+#include "platform/clock.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -24,6 +26,20 @@ QRectF contentRect(const QSizeF &size, const QRectF &bounds, ContentMode mode) {
 ImageView::ImageView(const Picture &picture, ContentMode mode, QWidget *parent)
     : View({}, parent), m_picture(picture), m_mode(mode) {
     setInteractive(this, false);
+}
+
+ImageView::~ImageView() {
+    dropRendering();
+}
+
+void ImageView::dropRendering() {
+    m_release.stop();
+    std::exchange(m_heldRendering, {}).forgetRenderings();
+}
+
+void ImageView::hideEvent(QHideEvent *event) {
+    dropRendering();
+    View::hideEvent(event);
 }
 
 void ImageView::setPicture(const Picture &picture) {
@@ -80,16 +96,23 @@ void ImageView::paintEvent(QPaintEvent *event) {
         if (m_keepsRendering)
             return picture.paint(painter, target);
         // Drawn afresh, the picture costs little while only small parts of it change, as under
-        // an animation. Painted whole at every frame, as while the view is dragged, it costs a
-        // full rendering each time, so one is kept until a paint comes that is not whole.
+        // an animation. Painted whole at every frame, as while the view is dragged or faded, it
+        // would cost a full rendering each time, so one is kept while whole paints come within a
+        // quarter of a second of each other, and dropped at any other paint, when they stop, and
+        // when the view goes.
+        constexpr double kInARow = 0.25;
         const QRect painted = event->region().boundingRect();
-        if (2 * qint64(painted.width()) * painted.height() > qint64(width()) * height()) {
-            m_holdsRendering = true;
-            return picture.paint(painter, target);
+        const bool whole =
+            2 * qint64(painted.width()) * painted.height() > qint64(width()) * height();
+        const double now = platform::monotonicSeconds();
+        const bool inARow = whole && now - std::exchange(m_lastWholePaint, now) < kInARow;
+        if (!inARow) {
+            dropRendering();
+            return picture.paintAfresh(painter, target);
         }
-        if (std::exchange(m_holdsRendering, false))
-            picture.forgetRenderings();
-        return picture.paintAfresh(painter, target);
+        m_heldRendering = picture;
+        m_release.start(kInARow, [this] { dropRendering(); });
+        return picture.paint(painter, target);
     }
 
     // A clip path would leave the corners jagged, so the picture is drawn into their shape.
