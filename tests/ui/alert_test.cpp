@@ -81,8 +81,6 @@ TEST_F(PopupAlert, DrawsItsBackdropWithoutKeepingARenderingOfTheWholeScreen) {
     alert->showAlertView();
     advance(1);
     const QImage shown = screenshot();
-    // Whole paints that follow each other closely, as of a fade, may keep one for a moment.
-    advance(0.5);
     EXPECT_FALSE(backdrop.hasRenderings());
     QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&drawn);

@@ -96,16 +96,21 @@ void ImageView::paintEvent(QPaintEvent *event) {
         if (m_keepsRendering)
             return picture.paint(painter, target);
         // Drawn afresh, the picture costs little while only small parts of it change, as under
-        // an animation. Painted whole at every frame, as while the view is dragged or faded, it
-        // would cost a full rendering each time, so one is kept while whole paints come within a
-        // quarter of a second of each other, and dropped at any other paint, when they stop, and
-        // when the view goes.
+        // an animation. Painted whole at every frame while it moves, as when it is dragged, it
+        // would cost a full rendering each time, so one is kept while whole paints in new places
+        // come within a quarter of a second of each other, and dropped at any other paint, when
+        // they stop, and when the view goes. What fades over it leaves it in place, and keeps none.
         constexpr double kInARow = 0.25;
         const QRect painted = event->region().boundingRect();
         const bool whole =
             2 * qint64(painted.width()) * painted.height() > qint64(width()) * height();
         const double now = platform::monotonicSeconds();
-        const bool inARow = whole && now - std::exchange(m_lastWholePaint, now) < kInARow;
+        const QPoint place = mapTo(window(), QPoint());
+        const bool inARow = whole && place != m_lastWholePlace && now - m_lastWholePaint < kInARow;
+        if (whole) {
+            m_lastWholePaint = now;
+            m_lastWholePlace = place;
+        }
         if (!inARow) {
             dropRendering();
             return picture.paintAfresh(painter, target);

@@ -39,8 +39,8 @@ public:
 
     /// Off for a large picture that is shown rarely or under small animations: each paint of a
     /// part of it then draws it anew instead of keeping a rendering of it at this view's size,
-    /// which is kept only while the whole view is painted again and again, as while it is dragged.
-    /// On by default.
+    /// which is kept only while the whole view is painted in new places again and again, as while
+    /// it is dragged. On by default.
     void setKeepsRendering(bool keeps) { m_keepsRendering = keeps; }
     const QList<platform::Picture> &frames() const { return m_frames; }
 
@@ -58,6 +58,7 @@ private:
     bool m_highlighted = false;
     bool m_keepsRendering = true;
     double m_lastWholePaint = -1e9;
+    QPoint m_lastWholePlace;
     platform::Picture m_heldRendering;
     platform::Timer m_release;
     QList<platform::Picture> m_frames;
