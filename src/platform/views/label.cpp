@@ -1,5 +1,6 @@
 #include "platform/views/label.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -128,7 +129,9 @@ QSize Label::sizeHint() const {
 
 const Label::Laid &Label::laidOut() {
     // The colour only paints; everything else that lays the text out resets the layout.
-    if (m_laid.layout && m_laid.text == text() && m_laid.size == size())
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    if (m_laid.layout && m_laid.text == text() && m_laid.size == size() &&
+        m_laid.direction == direction)
         return m_laid;
     const double gap = m_style.lineSpacing;
     const int room = std::max(1, int((height() + gap + 2) / (lineHeight(m_style.font) + gap)));
@@ -138,7 +141,7 @@ const Label::Laid &Label::laidOut() {
         layOut(*layout, m_style, size(), m_style.lines == 0 ? room : std::min(room, m_style.lines),
                m_keepClear)
             .second;
-    m_laid = {text(), size(), std::move(layout), top};
+    m_laid = {text(), size(), direction, std::move(layout), top};
     return m_laid;
 }
 

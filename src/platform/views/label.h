@@ -54,6 +54,9 @@ private:
     struct Laid {
         QString text;
         QSize size;
+        /// A text option takes the application's direction when it is made, and with it the side
+        /// that the lines keep to.
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         std::unique_ptr<QTextLayout> layout;
         double top = 0;
     };

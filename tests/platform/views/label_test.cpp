@@ -1,6 +1,8 @@
 #include "platform/views/label.h"
 #include "support/screen.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace views {
@@ -75,17 +77,23 @@ TEST(LabelRepaint, AChangeAfterAPaintShowsAsOnALabelMadeWithIt) {
          [](Label *label) {
              label->setKeepClear({150, 40, 100, 10});
          }},
+        // Last, as it holds for every label after it.
+        {"direction of the application",
+         [](Label *) { QGuiApplication::setLayoutDirection(Qt::RightToLeft); }},
     };
     View *screen = showRoot()->view();
     for (const Change &change : changes) {
         SCOPED_TRACE(change.what);
         const TextStyle style{.font = font(16), .lines = 0};
         auto *changed = add<Label>(screen, QRectF(0, 0, 250, 120), text, style);
-        std::ignore = changed->grab();
+        const QImage before = changed->grab().toImage();
         change.make(changed);
         auto *fresh = add<Label>(screen, QRectF(0, 0, 250, 120), text, style);
         change.make(fresh);
-        EXPECT_EQ(changed->grab().toImage(), fresh->grab().toImage());
+        const QImage shown = fresh->grab().toImage();
+        // Otherwise the change would prove nothing.
+        ASSERT_NE(shown, before);
+        EXPECT_EQ(changed->grab().toImage(), shown);
         delete changed;
         delete fresh;
     }
