@@ -115,6 +115,9 @@ void ImageView::paintEvent(QPaintEvent *event) {
             dropRendering();
             return picture.paintAfresh(painter, target);
         }
+        // A picture that took another's place mid-drag must not leave that one's rendering kept.
+        if (m_heldRendering != picture)
+            dropRendering();
         m_heldRendering = picture;
         m_release.start(kInARow, [this] { dropRendering(); });
         return picture.paint(painter, target);
