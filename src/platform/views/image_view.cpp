@@ -34,7 +34,7 @@ ImageView::~ImageView() {
 
 void ImageView::dropRendering() {
     m_release.stop();
-    std::exchange(m_heldRendering, {}).forgetRenderings();
+    m_held = {};
 }
 
 void ImageView::hideEvent(QHideEvent *event) {
@@ -115,12 +115,22 @@ void ImageView::paintEvent(QPaintEvent *event) {
             dropRendering();
             return picture.paintAfresh(painter, target);
         }
-        // A picture that took another's place mid-drag must not leave that one's rendering kept.
-        if (m_heldRendering != picture)
-            dropRendering();
-        m_heldRendering = picture;
+        // Kept here rather than in the pixmap cache, which refuses a rendering larger than its
+        // limit, such as one of a large screen at twice the density, and would push the small
+        // pictures of other views out to make room for one that it takes.
+        const double ratio = painter.device()->devicePixelRatio();
+        const QSize pixels = (target.size() * ratio).toSize();
+        if (m_held.picture != picture || m_held.rendering.size() != pixels) {
+            QPixmap rendering(pixels);
+            rendering.fill(Qt::transparent);
+            QPainter layer(&rendering);
+            picture.paintAfresh(layer, QRectF(QPointF(), pixels));
+            layer.end();
+            rendering.setDevicePixelRatio(ratio);
+            m_held = {picture, rendering};
+        }
         m_release.start(kInARow, [this] { dropRendering(); });
-        return picture.paint(painter, target);
+        return painter.drawPixmap(target.topLeft(), m_held.rendering);
     }
 
     // A clip path would leave the corners jagged, so the picture is drawn into their shape.

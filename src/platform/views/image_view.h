@@ -5,6 +5,8 @@
 #include "platform/views/animation.h"
 #include "platform/views/view.h"
 
+#include <QPixmap>
+
 namespace views {
 
 enum class ContentMode { Stretch, AspectFit, AspectFill, Center };
@@ -42,6 +44,8 @@ public:
     /// which is kept only while the whole view is painted in new places again and again, as while
     /// it is dragged. On by default.
     void setKeepsRendering(bool keeps) { m_keepsRendering = keeps; }
+    /// Whether such a view keeps a rendering now.
+    bool hasRendering() const { return !m_held.rendering.isNull(); }
     const QList<platform::Picture> &frames() const { return m_frames; }
 
 protected:
@@ -59,7 +63,11 @@ private:
     bool m_keepsRendering = true;
     double m_lastWholePaint = -1e9;
     QPoint m_lastWholePlace;
-    platform::Picture m_heldRendering;
+    struct Held {
+        platform::Picture picture;
+        QPixmap rendering;
+    };
+    Held m_held;
     platform::Timer m_release;
     QList<platform::Picture> m_frames;
     qsizetype m_frame = 0;
