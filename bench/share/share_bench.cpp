@@ -23,8 +23,12 @@ void bench::run(const QStringList &) {
     // Each share writes a pasteboard whatever its size, which weighs on a small picture.
     const QImage own = platform::Picture::named("weixinerweima").toImage();
     const QImage photo = platform::Picture::named("background2").toImage().scaled(2448, 3264);
-    for (const auto &[kind, image] :
-         {std::pair{"the application's picture", own}, {"a photo", photo}}) {
+    // A share to Weibo also archives the message with its class names and replaces the
+    // pasteboard's file, about 0.15 ms whatever the picture: 0.85 of the small picture's encoding
+    // at best, in 2,000 rounds on a quiet machine, and more on a busy one, where creating a file
+    // waits on the files that were deleted of late. A photo hides that cost.
+    for (const auto &[kind, image, weiboTarget] :
+         {std::tuple{"the application's picture", own, 2.5}, {"a photo", photo, 2.0}}) {
         const std::pair<QString, std::function<void()>> baselines[] = {
             {kWechatSession,
              [&] {
@@ -48,7 +52,7 @@ void bench::run(const QStringList &) {
             reportAtMost(QString("tap to launch on %1 with %2, to scaling and encoding it (%3 ms)")
                              .arg(name, kind)
                              .arg(1000 * encoding, 0, 'f', 2),
-                         sharing / encoding, 2);
+                         sharing / encoding, name == kSina ? weiboTarget : 2);
         }
     }
 }

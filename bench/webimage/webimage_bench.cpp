@@ -171,7 +171,9 @@ void measureDownloads() {
             for (next = 0; next < kAtOnce;)
                 fetchNext();
         }),
-        9);
+        // A round is a third of a second of work on several threads, which a busy machine slows
+        // for whole rounds at a time: nine turns now and then left one side no quiet round.
+        15);
     // Rates: the inverse of the times.
     bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", bare / ours, 0.8);
 }

@@ -1,4 +1,5 @@
 #include "app/common/app_color.h"
+#include "app/common/image_archive.h"
 #include "app/launched_app.h"
 #include "app/screens/good_reputation_view_controller.h"
 #include "app/screens/help_page.h"
@@ -112,6 +113,20 @@ TEST_F(Screens, KeepsNoRenderingOfTheLaunchPictureOnceItIsGone) {
     advance(2);
     screenshot();
     EXPECT_FALSE(picture.hasRenderings());
+}
+
+TEST_F(Screens, KeepsNoFullScreenRenderingOfTheSkinWhileTheMainScreenMoves) {
+    launchToMainScreen();
+    const QImage screen = screenshot();
+    advance(1.0 / 3);
+    const platform::Picture skin = platform::Picture::named(skinName(1));
+    EXPECT_FALSE(skin.hasRenderings());
+    // Drawn all the same: the corner, where nothing lies over it, is the drawing's own.
+    const QColor shown = screen.pixelColor(4, 4);
+    const QColor drawn = skin.toImage().pixelColor(4, 4);
+    EXPECT_NEAR(shown.red(), drawn.red(), 2);
+    EXPECT_NEAR(shown.green(), drawn.green(), 2);
+    EXPECT_NEAR(shown.blue(), drawn.blue(), 2);
 }
 
 TEST_F(Screens, RedSpansCoverExactlyTheirWords) {

@@ -61,6 +61,9 @@ MainView::MainView() {
     };
 
     bgView = add<ImageView>(this, screenBounds(), Picture(), ContentMode::AspectFill);
+    // The skin covers the whole screen, and its rendering would be kept beside the window's own
+    // pixels for as long as the screen is up; drawing it again costs only the frames' small areas.
+    bgView->setKeepsRendering(false);
     // The margin around the picture makes the button easier to hit.
     menu = add<Button>(this, QRectF(15, w / 11, 22, 22).adjusted(-10, -10, 10, 10),
                        Picture::named("menu.png"), QString("菜单"));

@@ -14,6 +14,7 @@
 #include <tiffio.h>
 
 #include <dlfcn.h>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -194,9 +195,15 @@ void Picture::paint(QPainter &painter, const QRectF &target) const {
 
 void Picture::paintAfresh(QPainter &painter, const QRectF &target) const {
     if (!m_name.isEmpty()) {
+        // Such a drawing is painted again at every frame of what moves over it, and reading its
+        // text each time would cost more than drawing it. Its parsed form is a few kilobytes.
+        static auto *parsed = new QHash<QString, std::shared_ptr<QSvgRenderer>>;
+        std::shared_ptr<QSvgRenderer> &renderer = (*parsed)[m_name];
+        if (!renderer)
+            renderer = std::make_shared<QSvgRenderer>(drawingPath(m_name));
         // Vectors drawn straight onto the target, where the painter's clip spares all but the
         // part that changed.
-        return QSvgRenderer(drawingPath(m_name)).render(&painter, target);
+        return renderer->render(&painter, target);
     }
     paint(painter, target);
 }

@@ -33,8 +33,9 @@ public:
     QImage toImage() const;
     /// Stretches the picture over `target`. Main thread.
     void paint(QPainter &painter, const QRectF &target) const;
-    /// As `paint`, keeping nothing: for a large drawing that is shown rarely, whose rendering
-    /// would cost more memory than drawing it again costs time. Main thread.
+    /// As `paint`, keeping no rendering, only the drawing's parsed form: for a large drawing that
+    /// is shown rarely, whose rendering would cost more memory than drawing it again costs time.
+    /// Main thread.
     void paintAfresh(QPainter &painter, const QRectF &target) const;
     /// Drops what painting kept of this drawing, at every size: for one that is not shown again
     /// soon, such as one that covers the whole screen once. Nothing for a raster image. Main

@@ -1,5 +1,7 @@
 #include "platform/views/image_view.h"
 
+#include "platform/clock.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -24,6 +26,20 @@ QRectF contentRect(const QSizeF &size, const QRectF &bounds, ContentMode mode) {
 ImageView::ImageView(const Picture &picture, ContentMode mode, QWidget *parent)
     : View({}, parent), m_picture(picture), m_mode(mode) {
     setInteractive(this, false);
+}
+
+ImageView::~ImageView() {
+    dropRendering();
+}
+
+void ImageView::dropRendering() {
+    m_release.stop();
+    m_held = {};
+}
+
+void ImageView::hideEvent(QHideEvent *event) {
+    dropRendering();
+    View::hideEvent(event);
 }
 
 void ImageView::setPicture(const Picture &picture) {
@@ -77,8 +93,44 @@ void ImageView::paintEvent(QPaintEvent *event) {
     const QRectF target = contentRect(picture.size(), rect(), m_mode);
     QPainter painter(this);
     if (backdrop().cornerRadius <= 0) {
-        return m_keepsRendering ? picture.paint(painter, target)
-                                : picture.paintAfresh(painter, target);
+        if (m_keepsRendering)
+            return picture.paint(painter, target);
+        // Drawn afresh, the picture costs little while only small parts of it change, as under
+        // an animation. Painted whole at every frame while it moves, as when it is dragged, it
+        // would cost a full rendering each time, so one is kept while whole paints in new places
+        // come within a quarter of a second of each other, and dropped at any other paint, when
+        // they stop, and when the view goes. What fades over it leaves it in place, and keeps none.
+        constexpr double kInARow = 0.25;
+        const QRect painted = event->region().boundingRect();
+        const bool whole =
+            2 * qint64(painted.width()) * painted.height() > qint64(width()) * height();
+        const double now = platform::monotonicSeconds();
+        const QPoint place = mapTo(window(), QPoint());
+        const bool inARow = whole && place != m_lastWholePlace && now - m_lastWholePaint < kInARow;
+        if (whole) {
+            m_lastWholePaint = now;
+            m_lastWholePlace = place;
+        }
+        if (!inARow) {
+            dropRendering();
+            return picture.paintAfresh(painter, target);
+        }
+        // Kept here rather than in the pixmap cache, which refuses a rendering larger than its
+        // limit, such as one of a large screen at twice the density, and would push the small
+        // pictures of other views out to make room for one that it takes.
+        const double ratio = painter.device()->devicePixelRatio();
+        const QSize pixels = (target.size() * ratio).toSize();
+        if (m_held.picture != picture || m_held.rendering.size() != pixels) {
+            QPixmap rendering(pixels);
+            rendering.fill(Qt::transparent);
+            QPainter layer(&rendering);
+            picture.paintAfresh(layer, QRectF(QPointF(), pixels));
+            layer.end();
+            rendering.setDevicePixelRatio(ratio);
+            m_held = {picture, rendering};
+        }
+        m_release.start(kInARow, [this] { dropRendering(); });
+        return painter.drawPixmap(target.topLeft(), m_held.rendering);
     }
 
     // A clip path would leave the corners jagged, so the picture is drawn into their shape.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/pictures/picture.h"
 #include "platform/views/animation.h"
 #include "platform/views/view.h"
+
+#include <QPixmap>
 
 namespace views {
 
@@ -19,6 +22,7 @@ class ImageView : public View {
 public:
     explicit ImageView(const platform::Picture &picture = {},
                        ContentMode mode = ContentMode::Stretch, QWidget *parent = nullptr);
+    ~ImageView() override;
 
     const platform::Picture &picture() const { return m_picture; }
     void setPicture(const platform::Picture &picture);
@@ -35,22 +39,36 @@ public:
     void stopAnimating();
     bool isAnimating() const { return m_animation.isRunning(); }
 
-    /// Off for a large picture that is shown rarely: each paint then draws it anew instead of
-    /// keeping a rendering of it at this view's size. On by default.
+    /// Off for a large picture that is shown rarely or under small animations: each paint of a
+    /// part of it then draws it anew instead of keeping a rendering of it at this view's size,
+    /// which is kept only while the whole view is painted in new places again and again, as while
+    /// it is dragged. On by default.
     void setKeepsRendering(bool keeps) { m_keepsRendering = keeps; }
+    /// Whether such a view keeps a rendering now.
+    bool hasRendering() const { return !m_held.rendering.isNull(); }
     const QList<platform::Picture> &frames() const { return m_frames; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     const platform::Picture &shownPicture() const;
+    void dropRendering();
 
     platform::Picture m_picture;
     platform::Picture m_highlightedPicture;
     ContentMode m_mode;
     bool m_highlighted = false;
     bool m_keepsRendering = true;
+    double m_lastWholePaint = -1e9;
+    QPoint m_lastWholePlace;
+    struct Held {
+        platform::Picture picture;
+        QPixmap rendering;
+    };
+    Held m_held;
+    platform::Timer m_release;
     QList<platform::Picture> m_frames;
     qsizetype m_frame = 0;
     Animation m_animation;

@@ -1,5 +1,6 @@
 #include "platform/views/label.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -88,6 +89,7 @@ Label::Label(const QString &text, const TextStyle &style, QWidget *parent) : QLa
 
 void Label::setTextStyle(const TextStyle &style) {
     m_style = style;
+    m_laid.layout.reset();
     update();
 }
 
@@ -103,11 +105,13 @@ void Label::setBackdrop(const Backdrop &backdrop) {
 
 void Label::setSpans(const QList<QTextLayout::FormatRange> &spans) {
     m_spans = spans;
+    m_laid.layout.reset();
     update();
 }
 
 void Label::setKeepClear(const QRectF &area) {
     m_keepClear = area;
+    m_laid.layout.reset();
     update();
 }
 
@@ -123,19 +127,30 @@ QSize Label::sizeHint() const {
     return textSize(text(), m_style).toSize();
 }
 
+const Label::Laid &Label::laidOut() {
+    // The colour only paints; everything else that lays the text out resets the layout.
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    if (m_laid.layout && m_laid.text == text() && m_laid.size == size() &&
+        m_laid.direction == direction)
+        return m_laid;
+    const double gap = m_style.lineSpacing;
+    const int room = std::max(1, int((height() + gap + 2) / (lineHeight(m_style.font) + gap)));
+    auto layout = std::make_unique<QTextLayout>(text(), m_style.font);
+    layout->setFormats(m_spans);
+    const double top =
+        layOut(*layout, m_style, size(), m_style.lines == 0 ? room : std::min(room, m_style.lines),
+               m_keepClear)
+            .second;
+    m_laid = {text(), size(), direction, std::move(layout), top};
+    return m_laid;
+}
+
 void Label::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     m_backdrop.paint(painter, rect());
 
-    const double gap = m_style.lineSpacing;
-    const int room = std::max(1, int((height() + gap + 2) / (lineHeight(m_style.font) + gap)));
-    QTextLayout layout(text(), m_style.font);
-    layout.setFormats(m_spans);
-    const double top =
-        layOut(layout, m_style, size(), m_style.lines == 0 ? room : std::min(room, m_style.lines),
-               m_keepClear)
-            .second;
-
+    const QTextLayout &layout = *laidOut().layout;
+    const double top = m_laid.top;
     painter.setPen(m_style.color);
     painter.setFont(m_style.font);
     for (int i = 0; i < layout.lineCount(); ++i) {

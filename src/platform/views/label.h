@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QTextLayout>
 
+#include <memory>
+
 namespace views {
 
 struct TextStyle {
@@ -47,10 +49,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// The text laid out for the label's present text and size, made again only when they or
+    /// what shapes the text change: a label under something that moves is painted at every frame.
+    struct Laid {
+        QString text;
+        QSize size;
+        /// A text option takes the application's direction when it is made, and with it the side
+        /// that the lines keep to.
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        std::unique_ptr<QTextLayout> layout;
+        double top = 0;
+    };
+    const Laid &laidOut();
+
     TextStyle m_style;
     Backdrop m_backdrop;
     QList<QTextLayout::FormatRange> m_spans;
     QRectF m_keepClear;
+    Laid m_laid;
 };
 
 /// The size that a `Label` of this style needs for `text` within `width`, without making one.

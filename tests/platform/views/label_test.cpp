@@ -1,6 +1,8 @@
 #include "platform/views/label.h"
 #include "support/screen.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace views {
@@ -51,6 +53,49 @@ TEST(LabelKeepClear, NoLineRunsIntoTheAreaAndOnlyTheLinesThatWouldAreShortened) 
         EXPECT_EQ(kept->grab().toImage(), plain->grab().toImage());
         delete kept;
         delete plain;
+    }
+}
+
+TEST(LabelRepaint, AChangeAfterAPaintShowsAsOnALabelMadeWithIt) {
+    struct Change {
+        const char *what;
+        std::function<void(Label *)> make;
+    };
+    const QString text = QString("拦截次数 12 ").repeated(6);
+    const Change changes[] = {
+        {"text", [](Label *label) { label->setText("广告过滤开启成功"); }},
+        {"size", [](Label *label) { label->resize(120, 90); }},
+        {"style", [](Label *label) { label->setTextStyle({.font = boldFont(20), .lines = 0}); }},
+        {"colour", [](Label *label) { label->setTextColor(Qt::red); }},
+        {"spans",
+         [](Label *label) {
+             QTextCharFormat red;
+             red.setForeground(Qt::red);
+             label->setSpans({{2, 3, red}});
+         }},
+        {"area kept clear",
+         [](Label *label) {
+             label->setKeepClear({150, 40, 100, 10});
+         }},
+        // Last, as it holds for every label after it.
+        {"direction of the application",
+         [](Label *) { QGuiApplication::setLayoutDirection(Qt::RightToLeft); }},
+    };
+    View *screen = showRoot()->view();
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        const TextStyle style{.font = font(16), .lines = 0};
+        auto *changed = add<Label>(screen, QRectF(0, 0, 250, 120), text, style);
+        const QImage before = changed->grab().toImage();
+        change.make(changed);
+        auto *fresh = add<Label>(screen, QRectF(0, 0, 250, 120), text, style);
+        change.make(fresh);
+        const QImage shown = fresh->grab().toImage();
+        // Otherwise the change would prove nothing.
+        ASSERT_NE(shown, before);
+        EXPECT_EQ(changed->grab().toImage(), shown);
+        delete changed;
+        delete fresh;
     }
 }
 
