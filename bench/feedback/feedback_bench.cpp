@@ -7,16 +7,13 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace {
 
 using namespace feedback;
 
 constexpr int kFrames = 200;
-
-struct Times {
-    double opening;
-    double scrolling;
-};
 
 Records conversation(int count) {
     Records records;
@@ -30,43 +27,47 @@ Records conversation(int count) {
     return records;
 }
 
-Times measure(int count) {
+/// The time of a scroll through the middle of a conversation of `count` messages.
+double scrolling(int count) {
     Feedback::sharedInstance().setTopicAndReplies(conversation(count));
+    FeedbackDataManager::sharedInstance().topicAndReplies = ConversationStore().topicAndReplies;
     views::Window &window = views::Window::shared();
-    FeedbackViewController *chat = nullptr;
-    // From the file to the first picture, on a new screen that has measured no text yet.
-    const double opening = bench::seconds(
-        [&] {
-            FeedbackDataManager::sharedInstance().topicAndReplies =
-                ConversationStore().topicAndReplies;
-            chat = support::showRoot<FeedbackViewController>();
-            window.repaint();
-        },
-        9,
-        [] {
-            support::showRoot();
-            support::settle();
-        });
-
+    FeedbackViewController *chat = support::showRoot<FeedbackViewController>();
+    window.repaint();
     support::finishAnimations();
     MessageList *list = chat->tableView();
-    const double scrolling = bench::seconds([&] {
+    return bench::seconds([&] {
         for (int frame = 0; frame < kFrames; ++frame) {
             list->setContentOffset({0, list->contentSize().height() / 2 + 20 * frame});
             window.repaint();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     });
-    return {opening, scrolling};
 }
 
 } // namespace
 
 void bench::run(const QStringList &) {
     platform::freezeClock();
-    const Times few = measure(500);
-    const Times many = measure(5000);
-    reportAtMost("opening 5,000 messages against 500", many.opening / few.opening, 12);
-    reportAtMost("a scroll frame in 5,000 messages against 500", many.scrolling / few.scrolling,
-                 1.5);
+    const auto preparing = [](int count) {
+        return [count] {
+            Feedback::sharedInstance().setTopicAndReplies(conversation(count));
+            support::showRoot();
+            support::settle();
+        };
+    };
+    // From the file to the first picture, on a new screen that has measured no text yet.
+    const auto open = [] {
+        FeedbackDataManager::sharedInstance().topicAndReplies = ConversationStore().topicAndReplies;
+        support::showRoot<FeedbackViewController>();
+        views::Window::shared().repaint();
+    };
+    const std::vector<double> opening =
+        bestTakingTurns({open, open}, 15, {preparing(500), preparing(5000)});
+    std::printf("opening 500 messages %.1f ms, 5,000 %.1f ms\n", opening[0] * 1e3,
+                opening[1] * 1e3);
+    const double few = scrolling(500);
+    const double many = scrolling(5000);
+    reportAtMost("opening 5,000 messages against 500", opening[1] / opening[0], 12);
+    reportAtMost("a scroll frame in 5,000 messages against 500", many / few, 1.5);
 }
