@@ -9,11 +9,17 @@
 #include "webimage/image/formats.h"
 #include "webimage/manager.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -176,6 +182,22 @@ void measureDownloads() {
     bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", bare / ours, 0.8);
 }
 
+/// What the file system itself takes to list, examine and remove every file of `folder`.
+void removeBarely(const QString &folder) {
+    DIR *directory = opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        qFatal("The cache's folder is missing");
+    const int descriptor = dirfd(directory);
+    while (const dirent *entry = readdir(directory)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat status {};
+        if (fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+            unlinkat(descriptor, entry->d_name, 0);
+    }
+    closedir(directory);
+}
+
 void measureCleaning() {
     ImageCache cache("cleaning");
     cache.maxCacheSize = 1;
@@ -190,9 +212,17 @@ void measureCleaning() {
         cache.cleanDisk();
         cache.ioQueue().drain();
     };
+    const auto bare = [&] { removeBarely(cache.diskCachePath()); };
     const std::vector<double> best =
-        bench::bestTakingTurns({clean, clean}, 3, {filling(10'000), filling(1000)});
-    bench::reportAtMost("cleaning 10,000 files, to 1,000", best[0] / best[1], 12);
+        bench::bestTakingTurns({clean, clean, bare, bare}, 7,
+                               {filling(10'000), filling(1000), filling(10'000), filling(1000)});
+    const double fileSystems = best[2] / best[3];
+    std::printf("cleaning 10,000 files %.1f ms, 1,000 %.1f ms; the bare calls %.1f ms, %.1f ms\n",
+                best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3);
+    // Ten times the files take the file system itself about twelve times as long to list, examine
+    // and remove, more or less from run to run, as the bare calls measure: the cleaning cannot
+    // grow by less than that. It may add a tenth for its own work per file, a path and a sort.
+    bench::reportAtMost("cleaning 10,000 files, to 1,000", best[0] / best[1], fileSystems * 1.1);
 }
 
 } // namespace
