@@ -212,7 +212,12 @@ void measureCleaning() {
         cache.cleanDisk();
         cache.ioQueue().drain();
     };
-    const auto bare = [&] { removeBarely(cache.diskCachePath()); };
+    // On the cache's own thread, handed over and waited for alike: a thread that shares its core
+    // with a busy process runs slower, and the two must not be on different ones.
+    const auto bare = [&] {
+        cache.ioQueue().post([&cache] { removeBarely(cache.diskCachePath()); });
+        cache.ioQueue().drain();
+    };
     const std::vector<double> best =
         bench::bestTakingTurns({clean, clean, bare, bare}, 7,
                                {filling(10'000), filling(1000), filling(10'000), filling(1000)});
