@@ -21,7 +21,27 @@ void logStepFailure(int code, const QString &message) {
                                     qUtf8Printable(message)));
 }
 
+/// One result set's memory, kept for the thread's next query.
+struct SpareMemory {
+    void *block = nullptr;
+    ~SpareMemory() { ::operator delete(block, sizeof(WBResultSet)); }
+};
+thread_local SpareMemory t_spare;
+
 } // namespace
+
+void *WBResultSet::operator new(std::size_t size) {
+    if (void *block = std::exchange(t_spare.block, nullptr))
+        return block;
+    return ::operator new(size);
+}
+
+void WBResultSet::operator delete(void *memory, std::size_t size) {
+    if (!t_spare.block)
+        t_spare.block = memory;
+    else
+        ::operator delete(memory, size);
+}
 
 WBResultSet::WBResultSet(std::shared_ptr<WBStatement> statement, WBDatabase &parent)
     : m_statement(std::move(statement)), m_parent(&parent) {
@@ -39,7 +59,7 @@ bool WBResultSet::next() {
         return false;
     }
     const bool wasStepping = std::exchange(m_parent->m_isSteppingQuery, true);
-    const int code = BusyRetry(*m_parent).step(handle(), kNextSite, "rs");
+    const int code = stepRetryingWhileBusy(*m_parent, handle(), kNextSite, "rs");
     m_parent->m_isSteppingQuery = wasStepping;
     if (code == SQLITE_ROW)
         return true;

@@ -45,7 +45,9 @@ QString WBStatement::description() const {
 int WBStatement::bindObject(const QVariant &value, int parameter) {
     if (parameter < 1 || parameter > parameterCount())
         return SQLITE_RANGE;
-    switch (value.typeId()) {
+    // `typeId` is a call into Qt for every value; the type is at hand in the variant itself.
+    const QtPrivate::QMetaTypeInterface *type = value.data_ptr().typeInterface();
+    switch (type ? QMetaType(type).id() : int(QMetaType::UnknownType)) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
         return sqlite3_bind_null(m_statement, parameter);
@@ -81,6 +83,22 @@ int WBStatement::bindObject(const QVariant &value, int parameter) {
 int WBStatement::bindText(const QString &text, int parameter) {
     // The buffer serves every run of a cached statement.
     QByteArray &buffer = m_boundBytes[parameter - 1];
+    // Most texts are ASCII, which takes two plain loops that the compiler vectorises, where the
+    // encoder would keep state for every unit.
+    const auto *units = reinterpret_cast<const ushort *>(text.constData());
+    const qsizetype size = text.size();
+    ushort all = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        all |= units[i];
+    if (all < 0x80) {
+        if (buffer.size() < size + 1)
+            buffer.resize(size + 1);
+        char *bytes = buffer.data();
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(units[i]);
+        bytes[size] = '\0';
+        return sqlite3_bind_text(m_statement, parameter, bytes, -1, SQLITE_STATIC);
+    }
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     if (const qsizetype room = encoder.requiredSpace(text.size()) + 1; buffer.size() < room)
         buffer.resize(room);

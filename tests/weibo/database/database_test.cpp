@@ -55,6 +55,25 @@ TEST_F(WeiboDatabase, BindsEachTypeByItsRule) {
         EXPECT_EQ(stringForQuery(db, "select quote(?)", {value}), stored);
 }
 
+// A cached statement keeps its buffer for texts from one run to the next, long and short, and
+// takes ASCII on a path of its own.
+TEST_F(WeiboDatabase, ACachedStatementBindsEachTextWhole) {
+    db.setShouldCacheStatements(true);
+    const QString texts[] = {
+        "微博微博微博微博",
+        "ab",
+        QString(),
+        "seventeen letters",
+        "sixteen letters é",
+        "x",
+        QString(40, 'a') + "微",
+        QString(33, 'b'),
+        QString::fromUtf16(u"\u0080"),
+    };
+    for (const QString &text : texts)
+        EXPECT_EQ(stringForQuery(db, "select ?", {text}), text);
+}
+
 TEST_F(WeiboDatabase, ValuesMustCoverTheParameters) {
     const QString named = "insert into t values (:a, :b)";
     EXPECT_TRUE(db.executeUpdate(named, QVariantMap{{"a", 1}, {"b", "x"}}));
