@@ -161,6 +161,14 @@ Result<void> WBDatabase::bind(Kind kind, WBStatement &statement, WBArguments arg
         if (const int code = statement.bindObject(value, ++bound); code != SQLITE_OK)
             return failureWithCode(code);
     }
+    for (const WBValue &value : arguments.listed) {
+        if (bound == wanted)
+            break;
+        if (traceExecution)
+            platform::log("obj: " + descriptionOf(value.toVariant()));
+        if (const int code = statement.bindValue(value, ++bound); code != SQLITE_OK)
+            return failureWithCode(code);
+    }
     if (bound == wanted)
         return {};
     return loggedBindFailure("Error: the bind count is not correct for the # of variables " +

@@ -28,6 +28,19 @@ QString descriptionOf(const QVariant &value) {
     }
 }
 
+QVariant WBValue::toVariant() const {
+    switch (m_kind) {
+    case Kind::Integer:
+        return m_integer;
+    case Kind::Real:
+        return m_real;
+    case Kind::Text:
+        return *m_text;
+    default:
+        return variant();
+    }
+}
+
 WBStatement::WBStatement(sqlite3_stmt *statement, QString query)
     : m_statement(statement), m_query(std::move(query)),
       m_boundBytes(sqlite3_bind_parameter_count(statement)) {}
@@ -77,6 +90,22 @@ int WBStatement::bindObject(const QVariant &value, int parameter) {
         return bindText(held<QString>(value), parameter);
     default:
         return bindText(descriptionOf(value), parameter);
+    }
+}
+
+int WBStatement::bindValue(const WBValue &value, int parameter) {
+    if (parameter < 1 || parameter > parameterCount())
+        return SQLITE_RANGE;
+    // As `bindObject` binds the variant of each.
+    switch (value.kind()) {
+    case WBValue::Kind::Integer:
+        return sqlite3_bind_int64(m_statement, parameter, value.integer());
+    case WBValue::Kind::Real:
+        return sqlite3_bind_double(m_statement, parameter, value.real());
+    case WBValue::Kind::Text:
+        return bindText(value.text(), parameter);
+    default:
+        return bindObject(value.variant(), parameter);
     }
 }
 

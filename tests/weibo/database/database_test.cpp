@@ -55,6 +55,18 @@ TEST_F(WeiboDatabase, BindsEachTypeByItsRule) {
         EXPECT_EQ(stringForQuery(db, "select quote(?)", {value}), stored);
 }
 
+// Values written out at the call are bound as the variants that they would make.
+TEST_F(WeiboDatabase, ValuesWrittenAtTheCallBindAsTheirVariants) {
+    const QString text = "微博";
+    const QVariant blob = QByteArray("ab");
+    EXPECT_EQ(stringForQuery(db, "select quote(?) || quote(?) || quote(?) || quote(?) || quote(?)",
+                             {-7, 0.5, text, true, 0.5f}),
+              "-70.5'微博'10.5");
+    EXPECT_EQ(stringForQuery(db, "select quote(?) || quote(?) || quote(?) || quote(?) || quote(?)",
+                             {"x", qint64(1) << 40, short(5), blob, QString("y")}),
+              "'x'10995116277765X'6162''y'");
+}
+
 // A cached statement keeps its buffer for texts from one run to the next, long and short, and
 // takes ASCII on a path of its own.
 TEST_F(WeiboDatabase, ACachedStatementBindsEachTextWhole) {
