@@ -43,7 +43,7 @@ QVariant WBValue::toVariant() const {
 
 WBStatement::WBStatement(sqlite3_stmt *statement, QString query)
     : m_statement(statement), m_query(std::move(query)),
-      m_boundBytes(sqlite3_bind_parameter_count(statement)) {}
+      m_parameterCount(sqlite3_bind_parameter_count(statement)), m_boundBytes(m_parameterCount) {}
 
 WBStatement::~WBStatement() {
     close();
@@ -148,6 +148,7 @@ int WBStatement::reset() {
 void WBStatement::close() {
     sqlite3_finalize(std::exchange(m_statement, nullptr));
     m_boundBytes.clear();
+    m_parameterCount = 0;
 }
 
 } // namespace weibo

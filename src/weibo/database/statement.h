@@ -90,7 +90,7 @@ public:
     sqlite3_stmt *statement() const { return m_statement; }
     const QString &query() const { return m_query; }
     qint64 useCount() const { return m_useCount; }
-    int parameterCount() const { return int(m_boundBytes.size()); }
+    int parameterCount() const { return m_parameterCount; }
     QString description() const;
 
     /// Parameters count from 1. Returns SQLite's code.
@@ -110,6 +110,8 @@ private:
     sqlite3_stmt *m_statement;
     QString m_query;
     qint64 m_useCount = 0;
+    /// Asked for every value bound: SQLite's answer, kept, and 0 once closed.
+    int m_parameterCount;
     bool m_inUse = false;
     /// SQLite borrows text and blobs, and a query reads them long after its caller's are gone.
     std::vector<QByteArray> m_boundBytes;
