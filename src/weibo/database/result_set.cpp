@@ -21,10 +21,11 @@ void logStepFailure(int code, const QString &message) {
                                     qUtf8Printable(message)));
 }
 
-/// One result set's memory, kept for the thread's next query.
+/// One result set's memory, kept for the thread's next query. A result set that dies after the
+/// thread's own objects, at the end of the program, leaves its memory here unused.
 struct SpareMemory {
     void *block = nullptr;
-    ~SpareMemory() { ::operator delete(block, sizeof(WBResultSet)); }
+    ~SpareMemory() { ::operator delete(std::exchange(block, nullptr), sizeof(WBResultSet)); }
 };
 thread_local SpareMemory t_spare;
 
