@@ -190,6 +190,18 @@ TEST_F(WeiboDatabase, ClosingEndsResultSetsAndLeakedStatements) {
     EXPECT_TRUE(db.close());
 }
 
+// The next query takes a freed result set's memory; until then the address sanitizer must see a
+// use of it, as it would of any freed object.
+TEST_F(WeiboDatabase, AFreedResultSetIsSeenAsFreed) {
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "Only the address sanitizer sees it.";
+#else
+    WBResultSet *rows = db.executeQuery("select 1").release();
+    delete rows;
+    EXPECT_DEATH(std::ignore = rows->columnCount(), "AddressSanitizer");
+#endif
+}
+
 TEST_F(WeiboDatabase, GivesUpAfterTheLimitAndTwoMoreBusyResults) {
     WBDatabase other(path);
     ASSERT_TRUE(other.open() && other.beginTransaction());
