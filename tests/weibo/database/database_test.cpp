@@ -223,6 +223,43 @@ TEST_F(WeiboDatabase, GivesUpAfterTheLimitAndTwoMoreBusyResults) {
     EXPECT_TRUE(insert(1));
 }
 
+// The holder lets go during the sixth busy result of a step: a write and a read of the rows both go
+// on trying until then when nothing limits them, or within a limit that is not yet used up, and
+// give up at a limit that is.
+TEST_F(WeiboDatabase, KeepsTryingABusyStepUntilTheDatabaseIsFree) {
+    ASSERT_TRUE(insert(1));
+    struct Holder {
+        WBDatabase db;
+        int busyResults = 0;
+    };
+    const std::function<bool(WBDatabase &)> steps[] = {
+        [](WBDatabase &db) { return db.executeUpdate("insert into t (a) values (2)"); },
+        [](WBDatabase &db) { return db.executeQuery("select a from t")->next(); },
+    };
+    const std::tuple<int, bool, int> limits[] = {{0, true, 6}, {5, true, 6}, {4, false, 6}};
+    for (const auto &step : steps) {
+        for (const auto &[limit, succeeds, busyResults] : limits) {
+            Holder holder{WBDatabase(path)};
+            ASSERT_TRUE(holder.db.open() && holder.db.beginTransaction());
+            sqlite3_busy_handler(
+                db.sqliteHandle(),
+                [](void *data, int) {
+                    auto &holder = *static_cast<Holder *>(data);
+                    if (++holder.busyResults == 6) {
+                        EXPECT_TRUE(holder.db.rollback());
+                    }
+                    return 0;
+                },
+                &holder);
+            db.busyRetryTimeout = limit;
+            EXPECT_EQ(step(db), succeeds) << limit;
+            EXPECT_EQ(holder.busyResults, busyResults) << limit;
+            sqlite3_busy_handler(db.sqliteHandle(), nullptr, nullptr);
+            db.executeUpdate("delete from t where a = 2");
+        }
+    }
+}
+
 TEST_F(WeiboDatabase, CachedStatementsAreReusedOnlyWhenFree) {
     db.setShouldCacheStatements(true);
     ASSERT_TRUE(insert(1) && insert(2));
