@@ -226,7 +226,7 @@ void measureCleaning() {
         cache.ioQueue().drain();
     };
     const std::vector<double> best =
-        bench::bestTakingTurns({clean, clean, bare, bare}, 7,
+        bench::bestTakingTurns({clean, clean, bare, bare}, 15,
                                {filling(10'000), filling(1000), filling(10'000), filling(1000)});
     const double fileSystems = best[2] / best[3];
     std::printf("cleaning 10,000 files %.1f ms, 1,000 %.1f ms; the bare calls %.1f ms, %.1f ms\n",
