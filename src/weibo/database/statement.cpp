@@ -58,9 +58,7 @@ QString WBStatement::description() const {
 int WBStatement::bindObject(const QVariant &value, int parameter) {
     if (parameter < 1 || parameter > parameterCount())
         return SQLITE_RANGE;
-    // `typeId` is a call into Qt for every value; the type is at hand in the variant itself.
-    const QtPrivate::QMetaTypeInterface *type = value.data_ptr().typeInterface();
-    switch (type ? QMetaType(type).id() : int(QMetaType::UnknownType)) {
+    switch (value.typeId()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
         return sqlite3_bind_null(m_statement, parameter);
