@@ -63,23 +63,27 @@ void measureRecording() {
 }
 
 void measureEnvelopes() {
-    const auto withEvents = [](int count, const std::function<void()> &work) {
-        return bench::seconds(work, kRounds, [=] { recordEvents(count); });
-    };
     const auto build = [] {
         const Entity entity = AnalyticsThrift::sharedInstance().entityData().value();
         benchmark::DoNotOptimize(
             AnalyticsEnvelope::sharedInstance().toDataWithEntity(entity, platform::now()));
     };
-    const double small = withEvents(1000, build);
-    const double large = withEvents(5000, build);
-    const double stored =
-        withEvents(5000, [] { AnalyticsInternal::sharedInstance().generateEnvelopeFile(); });
-
     recordEvents(5000);
     const QByteArray entry = AnalyticsThrift::sharedInstance().toData().value();
-    const double compression = bench::seconds(
-        [&] { benchmark::DoNotOptimize(AnalyticsDeflated::deflatedData(entry)); }, kRounds);
+    const auto withEvents = [](int count) { return [=] { recordEvents(count); }; };
+    // A build of a few milliseconds is a scheduler slice or two: measured one after the other, a
+    // busy spell could fall on one size alone. So all take turns, each after its own recording,
+    // and each keeps its best round.
+    const std::vector<double> best = bench::bestTakingTurns(
+        {build, build, [] { AnalyticsInternal::sharedInstance().generateEnvelopeFile(); },
+         [&] { benchmark::DoNotOptimize(AnalyticsDeflated::deflatedData(entry)); }},
+        kRounds, {withEvents(1000), withEvents(5000), withEvents(5000)});
+    const double small = best[0];
+    const double large = best[1];
+    const double stored = best[2];
+    const double compression = best[3];
+    std::printf("building an envelope of 1,000 events %.2f ms, of 5,000 %.2f ms\n", small * 1e3,
+                large * 1e3);
     bench::reportAtMost("Building an envelope of 5,000 events against one of 1,000", large / small,
                         6);
     bench::reportAtMost("Building an envelope of 5,000 events against its compression",

@@ -9,11 +9,18 @@
 #include "webimage/image/formats.h"
 #include "webimage/manager.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +185,28 @@ void measureDownloads() {
     bench::reportAtLeast("rate of 1,000 downloads, to bare Qt requests'", bare / ours, 0.8);
 }
 
+/// What the file system itself takes to list, examine and remove every file of `folder`, asked as
+/// the cleaning asks it: the whole folder examined first, then each file removed, both by its
+/// whole path, whose look-up in a folder of many files is part of what grows.
+void removeBarely(const QString &folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    DIR *directory = opendir(name.constData());
+    if (!directory)
+        qFatal("The cache's folder is missing");
+    std::vector<std::string> paths;
+    while (const dirent *entry = readdir(directory)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string path = name.toStdString() + '/' + entry->d_name;
+        struct stat status {};
+        if (lstat(path.c_str(), &status) == 0)
+            paths.push_back(std::move(path));
+    }
+    closedir(directory);
+    for (const std::string &path : paths)
+        unlink(path.c_str());
+}
+
 void measureCleaning() {
     ImageCache cache("cleaning");
     cache.maxCacheSize = 1;
@@ -192,9 +221,24 @@ void measureCleaning() {
         cache.cleanDisk();
         cache.ioQueue().drain();
     };
+    // On the cache's own thread, handed over and waited for alike: a thread that shares its core
+    // with a busy process runs slower, and the two must not be on different ones.
+    const auto bare = [&] {
+        cache.ioQueue().post([&cache] { removeBarely(cache.diskCachePath()); });
+        cache.ioQueue().drain();
+    };
     const std::vector<double> best =
-        bench::bestTakingTurns({clean, clean}, 3, {filling(10'000), filling(1000)});
-    bench::reportAtMost("cleaning 10,000 files, to 1,000", best[0] / best[1], 12);
+        bench::bestTakingTurns({clean, clean, bare, bare}, 15,
+                               {filling(10'000), filling(1000), filling(10'000), filling(1000)});
+    const double fileSystems = best[2] / best[3];
+    std::printf("cleaning 10,000 files %.1f ms, 1,000 %.1f ms; the bare calls %.1f ms, %.1f ms\n",
+                best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3);
+    // Ten times the files take the file system itself ten and a half to twelve times as long to
+    // list, examine and remove, more or less from run to run, as the bare calls measure: the
+    // cleaning cannot grow by less than that. Its own work, a path and an entry for each file and a
+    // sort, is a tenth of its time or less, and only the sort grows faster than the files; a tenth
+    // on top covers that and the wobble of two ratios of best rounds.
+    bench::reportAtMost("cleaning 10,000 files, to 1,000", best[0] / best[1], fileSystems * 1.1);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kRows = 100'000;
@@ -70,12 +72,12 @@ void directly(const QString &path) {
 
 void bench::run(const QStringList &) {
     const QString path = support::homePath("bench.db");
-    const auto secondsOf = [&](void (*work)(const QString &)) {
-        return seconds([&] { work(path); }, 1, [&] { QFile::remove(path); });
-    };
-    // In pairs, so that a change in the machine's load falls on both.
-    std::vector<double> ratios(15);
-    std::ranges::generate(ratios, [&] { return secondsOf(throughWrapper) / secondsOf(directly); });
-    std::ranges::sort(ratios);
-    reportAtMost("100,000 inserts and reads: time to SQLite's own", ratios[ratios.size() / 2], 1.2);
+    const auto removeFile = [&] { QFile::remove(path); };
+    // Each side starts from no file and ends with a commit that waits for the disk, whose time on a
+    // busy machine varies more than the wrapper's whole cost: so the sides take turns, and each
+    // keeps its best round.
+    const std::vector<double> best = bestTakingTurns(
+        {[&] { throughWrapper(path); }, [&] { directly(path); }}, 21, {removeFile, removeFile});
+    std::printf("through the wrapper %.1f ms, directly %.1f ms\n", best[0] * 1e3, best[1] * 1e3);
+    reportAtMost("100,000 inserts and reads: time to SQLite's own", best[0] / best[1], 1.2);
 }

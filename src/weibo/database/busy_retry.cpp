@@ -30,17 +30,17 @@ int BusyRetry::prepare(const char *sql, sqlite3_stmt **statement, BusySite site)
     return code;
 }
 
-int BusyRetry::step(sqlite3_stmt *statement, BusySite site, const char *tag) {
-    int code;
-    do {
+int BusyRetry::stepAgain(sqlite3_stmt *statement, int code, BusySite site, const char *tag) {
+    for (;;) {
+        if (code == SQLITE_LOCKED) {
+            if (const int reset = sqlite3_reset(statement); reset != SQLITE_LOCKED)
+                platform::log(
+                    QString::asprintf("Unexpected result from sqlite3_reset (%d) %s", reset, tag));
+        }
+        if (!isBusy(code) || !waitOrGiveUp(site))
+            return code;
         code = sqlite3_step(statement);
-        if (code != SQLITE_LOCKED)
-            continue;
-        if (const int reset = sqlite3_reset(statement); reset != SQLITE_LOCKED)
-            platform::log(
-                QString::asprintf("Unexpected result from sqlite3_reset (%d) %s", reset, tag));
-    } while (isBusy(code) && waitOrGiveUp(site));
-    return code;
+    }
 }
 
 } // namespace weibo

@@ -26,8 +26,9 @@ public:
 
     /// Both try until the result is not busy, or log that they gave up, and return SQLite's code.
     int prepare(const char *sql, sqlite3_stmt **statement, BusySite site);
-    /// `tag` ends the line about a reset that went wrong.
-    int step(sqlite3_stmt *statement, BusySite site, const char *tag);
+    /// Goes on from a first step whose result was `code`. `tag` ends the line about a reset that
+    /// went wrong.
+    int stepAgain(sqlite3_stmt *statement, int code, BusySite site, const char *tag);
 
 private:
     bool waitOrGiveUp(BusySite site);
@@ -35,5 +36,12 @@ private:
     const WBDatabase &m_database;
     long long m_retries = 0;
 };
+
+/// Steps as `BusyRetry` does, with no retry to set up for the step that is not busy.
+inline int stepRetryingWhileBusy(const WBDatabase &database, sqlite3_stmt *statement, BusySite site,
+                                 const char *tag) {
+    const int code = sqlite3_step(statement);
+    return isBusy(code) ? BusyRetry(database).stepAgain(statement, code, site, tag) : code;
+}
 
 } // namespace weibo

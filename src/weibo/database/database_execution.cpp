@@ -35,14 +35,20 @@ void logStepFailure(int code, const QString &message, const QString &sql) {
     platform::log("DB Query: " + sql);
 }
 
+bool isSameText(const QString &one, const QString &other) {
+    return (one.constData() == other.constData() && one.size() == other.size()) || one == other;
+}
+
 } // namespace
 
 /// Marks the database as occupied for as long as it lives, if it is open and was not.
 class WBDatabase::Execution {
 public:
     explicit Execution(WBDatabase &database) {
-        if (!database.databaseExists())
+        if (!database.m_connection) {
+            database.databaseExists();
             return;
+        }
         if (database.m_isExecutingStatement.exchange(true, std::memory_order_acquire))
             database.warnInUse();
         else
@@ -112,7 +118,8 @@ Result<WBDatabase::Statement> WBDatabase::boundStatement(Kind kind, const QStrin
 }
 
 const WBDatabase::Statement &WBDatabase::lookUpStatement(const QString &sql) {
-    if (!m_recentStatement || m_recentStatement->query() != sql)
+    // A loop passes the same text each time, which then needs no comparing.
+    if (!m_recentStatement || !isSameText(m_recentStatement->query(), sql))
         m_recentStatement = m_cachedStatements.value(sql);
     return m_recentStatement;
 }
@@ -154,6 +161,14 @@ Result<void> WBDatabase::bind(Kind kind, WBStatement &statement, WBArguments arg
         if (const int code = statement.bindObject(value, ++bound); code != SQLITE_OK)
             return failureWithCode(code);
     }
+    for (const WBValue &value : arguments.listed) {
+        if (bound == wanted)
+            break;
+        if (traceExecution)
+            platform::log("obj: " + descriptionOf(value.toVariant()));
+        if (const int code = statement.bindValue(value, ++bound); code != SQLITE_OK)
+            return failureWithCode(code);
+    }
     if (bound == wanted)
         return {};
     return loggedBindFailure("Error: the bind count is not correct for the # of variables " +
@@ -163,7 +178,7 @@ Result<void> WBDatabase::bind(Kind kind, WBStatement &statement, WBArguments arg
 
 Result<void> WBDatabase::run(WBStatement &statement) {
     statement.beginUse();
-    const int code = BusyRetry(*this).step(statement.statement(), kStepUpdateSite, "eu");
+    const int code = stepRetryingWhileBusy(*this, statement.statement(), kStepUpdateSite, "eu");
     Result<void> result;
     if (code != SQLITE_DONE) {
         result = platform::failure(kDatabaseErrorDomain, code, lastErrorMessage());

@@ -4,6 +4,8 @@
 #include "weibo/database/busy_retry.h"
 #include "weibo/database/database.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cmath>
 
 namespace weibo {
@@ -21,7 +23,38 @@ void logStepFailure(int code, const QString &message) {
                                     qUtf8Printable(message)));
 }
 
+/// One result set's memory, kept for the thread's next query. A result set that dies after the
+/// thread's own objects, at the end of the program, leaves its memory here unused. While it waits
+/// the address sanitizer counts it as freed, so that a result set used after its end is still seen.
+struct SpareMemory {
+    void *block = nullptr;
+    ~SpareMemory() {
+        if (void *memory = std::exchange(block, nullptr)) {
+            ASAN_UNPOISON_MEMORY_REGION(memory, sizeof(WBResultSet));
+            ::operator delete(memory, sizeof(WBResultSet));
+        }
+    }
+};
+thread_local SpareMemory t_spare;
+
 } // namespace
+
+void *WBResultSet::operator new(std::size_t size) {
+    if (void *block = std::exchange(t_spare.block, nullptr)) {
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void WBResultSet::operator delete(void *memory, std::size_t size) {
+    if (!t_spare.block) {
+        ASAN_POISON_MEMORY_REGION(memory, size);
+        t_spare.block = memory;
+    } else {
+        ::operator delete(memory, size);
+    }
+}
 
 WBResultSet::WBResultSet(std::shared_ptr<WBStatement> statement, WBDatabase &parent)
     : m_statement(std::move(statement)), m_parent(&parent) {
@@ -39,7 +72,7 @@ bool WBResultSet::next() {
         return false;
     }
     const bool wasStepping = std::exchange(m_parent->m_isSteppingQuery, true);
-    const int code = BusyRetry(*m_parent).step(handle(), kNextSite, "rs");
+    const int code = stepRetryingWhileBusy(*m_parent, handle(), kNextSite, "rs");
     m_parent->m_isSteppingQuery = wasStepping;
     if (code == SQLITE_ROW)
         return true;

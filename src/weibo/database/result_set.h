@@ -15,7 +15,7 @@ namespace weibo {
 class WBDatabase;
 
 /// A cursor over the rows of one query. It may outlive its database, whose `close` closes it.
-class WBResultSet {
+class WBResultSet final {
 public:
     /// An index from 0, or a name in any letter case.
     using Column = std::variant<int, QString>;
@@ -23,6 +23,10 @@ public:
     WBResultSet(std::shared_ptr<WBStatement> statement, WBDatabase &parent);
     ~WBResultSet();
     Q_DISABLE_COPY_MOVE(WBResultSet)
+
+    /// A query made in a loop takes the memory of the result set that the last one gave back.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *memory, std::size_t size);
 
     /// Moves to the next row. At the end, and on an error, it closes the set and is false.
     bool next();

@@ -28,9 +28,22 @@ QString descriptionOf(const QVariant &value) {
     }
 }
 
+QVariant WBValue::toVariant() const {
+    switch (m_kind) {
+    case Kind::Integer:
+        return m_integer;
+    case Kind::Real:
+        return m_real;
+    case Kind::Text:
+        return *m_text;
+    default:
+        return variant();
+    }
+}
+
 WBStatement::WBStatement(sqlite3_stmt *statement, QString query)
     : m_statement(statement), m_query(std::move(query)),
-      m_boundBytes(sqlite3_bind_parameter_count(statement)) {}
+      m_parameterCount(sqlite3_bind_parameter_count(statement)), m_boundBytes(m_parameterCount) {}
 
 WBStatement::~WBStatement() {
     close();
@@ -78,9 +91,41 @@ int WBStatement::bindObject(const QVariant &value, int parameter) {
     }
 }
 
+int WBStatement::bindValue(const WBValue &value, int parameter) {
+    if (parameter < 1 || parameter > parameterCount())
+        return SQLITE_RANGE;
+    // As `bindObject` binds the variant of each.
+    switch (value.kind()) {
+    case WBValue::Kind::Integer:
+        return sqlite3_bind_int64(m_statement, parameter, value.integer());
+    case WBValue::Kind::Real:
+        return sqlite3_bind_double(m_statement, parameter, value.real());
+    case WBValue::Kind::Text:
+        return bindText(value.text(), parameter);
+    default:
+        return bindObject(value.variant(), parameter);
+    }
+}
+
 int WBStatement::bindText(const QString &text, int parameter) {
     // The buffer serves every run of a cached statement.
     QByteArray &buffer = m_boundBytes[parameter - 1];
+    // Most texts are ASCII, which takes two plain loops that the compiler vectorises, where the
+    // encoder would keep state for every unit.
+    const auto *units = reinterpret_cast<const ushort *>(text.constData());
+    const qsizetype size = text.size();
+    ushort all = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        all |= units[i];
+    if (all < 0x80) {
+        if (buffer.size() < size + 1)
+            buffer.resize(size + 1);
+        char *bytes = buffer.data();
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(units[i]);
+        bytes[size] = '\0';
+        return sqlite3_bind_text(m_statement, parameter, bytes, -1, SQLITE_STATIC);
+    }
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     if (const qsizetype room = encoder.requiredSpace(text.size()) + 1; buffer.size() < room)
         buffer.resize(room);
@@ -101,6 +146,7 @@ int WBStatement::reset() {
 void WBStatement::close() {
     sqlite3_finalize(std::exchange(m_statement, nullptr));
     m_boundBytes.clear();
+    m_parameterCount = 0;
 }
 
 } // namespace weibo

@@ -55,6 +55,37 @@ TEST_F(WeiboDatabase, BindsEachTypeByItsRule) {
         EXPECT_EQ(stringForQuery(db, "select quote(?)", {value}), stored);
 }
 
+// Values written out at the call are bound as the variants that they would make.
+TEST_F(WeiboDatabase, ValuesWrittenAtTheCallBindAsTheirVariants) {
+    const QString text = "微博";
+    const QVariant blob = QByteArray("ab");
+    EXPECT_EQ(stringForQuery(db, "select quote(?) || quote(?) || quote(?) || quote(?) || quote(?)",
+                             {-7, 0.5, text, true, 0.5f}),
+              "-70.5'微博'10.5");
+    EXPECT_EQ(stringForQuery(db, "select quote(?) || quote(?) || quote(?) || quote(?) || quote(?)",
+                             {"x", qint64(1) << 40, short(5), blob, QString("y")}),
+              "'x'10995116277765X'6162''y'");
+}
+
+// A cached statement keeps its buffer for texts from one run to the next, long and short, and
+// takes ASCII on a path of its own.
+TEST_F(WeiboDatabase, ACachedStatementBindsEachTextWhole) {
+    db.setShouldCacheStatements(true);
+    const QString texts[] = {
+        "微博微博微博微博",
+        "ab",
+        QString(),
+        "seventeen letters",
+        "sixteen letters é",
+        "x",
+        QString(40, 'a') + "微",
+        QString(33, 'b'),
+        QString::fromUtf16(u"\u0080"),
+    };
+    for (const QString &text : texts)
+        EXPECT_EQ(stringForQuery(db, "select ?", {text}), text);
+}
+
 TEST_F(WeiboDatabase, ValuesMustCoverTheParameters) {
     const QString named = "insert into t values (:a, :b)";
     EXPECT_TRUE(db.executeUpdate(named, QVariantMap{{"a", 1}, {"b", "x"}}));
@@ -159,6 +190,18 @@ TEST_F(WeiboDatabase, ClosingEndsResultSetsAndLeakedStatements) {
     EXPECT_TRUE(db.close());
 }
 
+// The next query takes a freed result set's memory; until then the address sanitizer must see a
+// use of it, as it would of any freed object.
+TEST_F(WeiboDatabase, AFreedResultSetIsSeenAsFreed) {
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "Only the address sanitizer sees it.";
+#else
+    WBResultSet *rows = db.executeQuery("select 1").release();
+    delete rows;
+    EXPECT_DEATH(std::ignore = rows->columnCount(), "AddressSanitizer");
+#endif
+}
+
 TEST_F(WeiboDatabase, GivesUpAfterTheLimitAndTwoMoreBusyResults) {
     WBDatabase other(path);
     ASSERT_TRUE(other.open() && other.beginTransaction());
@@ -178,6 +221,43 @@ TEST_F(WeiboDatabase, GivesUpAfterTheLimitAndTwoMoreBusyResults) {
 
     ASSERT_TRUE(other.commit());
     EXPECT_TRUE(insert(1));
+}
+
+// The holder lets go during the sixth busy result of a step: a write and a read of the rows both go
+// on trying until then when nothing limits them, or within a limit that is not yet used up, and
+// give up at a limit that is.
+TEST_F(WeiboDatabase, KeepsTryingABusyStepUntilTheDatabaseIsFree) {
+    ASSERT_TRUE(insert(1));
+    struct Holder {
+        WBDatabase db;
+        int busyResults = 0;
+    };
+    const std::function<bool(WBDatabase &)> steps[] = {
+        [](WBDatabase &db) { return db.executeUpdate("insert into t (a) values (2)"); },
+        [](WBDatabase &db) { return db.executeQuery("select a from t")->next(); },
+    };
+    const std::tuple<int, bool, int> limits[] = {{0, true, 6}, {5, true, 6}, {4, false, 6}};
+    for (const auto &step : steps) {
+        for (const auto &[limit, succeeds, busyResults] : limits) {
+            Holder holder{WBDatabase(path)};
+            ASSERT_TRUE(holder.db.open() && holder.db.beginTransaction());
+            sqlite3_busy_handler(
+                db.sqliteHandle(),
+                [](void *data, int) {
+                    auto &holder = *static_cast<Holder *>(data);
+                    if (++holder.busyResults == 6) {
+                        EXPECT_TRUE(holder.db.rollback());
+                    }
+                    return 0;
+                },
+                &holder);
+            db.busyRetryTimeout = limit;
+            EXPECT_EQ(step(db), succeeds) << limit;
+            EXPECT_EQ(holder.busyResults, busyResults) << limit;
+            sqlite3_busy_handler(db.sqliteHandle(), nullptr, nullptr);
+            db.executeUpdate("delete from t where a = 2");
+        }
+    }
 }
 
 TEST_F(WeiboDatabase, CachedStatementsAreReusedOnlyWhenFree) {
