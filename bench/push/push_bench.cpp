@@ -44,8 +44,9 @@ constexpr int kRounds = 21;
 } // namespace
 
 void bench::run(const QStringList &) {
-    LoopbackService service;
+    // Made first, so that it outlives the service whose threads pass through it.
     Gate gate;
+    LoopbackService service;
     service.handle("*", [&gate](const LoopbackService::Request &) {
         gate.pass();
         return LoopbackService::Reply{.body = R"({"success":"ok"})"};
